@@ -1,0 +1,90 @@
+#include "Unit1.h"
+
+#include "editor/textload.h"
+#include "editor/typingfilter.h"
+#include "export/hexexport.h"
+
+TForm1 *Form1 = nullptr;
+
+TForm1::TForm1(QWidget *parent)
+    : TForm(parent)
+{
+    SetCaption(QStringLiteral("Scrolling message HEX file creator"));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    setFont(font);
+
+    createEditor();
+    createMenu();
+    createDialogs();
+    SetBounds(192, 107, 696, 480);
+}
+
+void TForm1::createEditor()
+{
+    Memo1 = new TMemo(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    setCentralWidget(Memo1);
+    Memo1->Lines->Clear();
+    Memo1->Lines->Add("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE");
+    Memo1->moveCursor(QTextCursor::Start);
+    Memo1->OnKeyPress = [this](TObject *sender, unsigned char &key) { Memo1KeyPress(sender, key); };
+    Memo1->setFocus();
+}
+
+void TForm1::createMenu()
+{
+    MainMenu1 = new TMainMenu(this);
+    File1 = new TMenuItem(QStringLiteral("&File"), {}, this);
+    OpentxtFile1 = new TMenuItem(QStringLiteral("Open txt File"), QKeySequence(QStringLiteral("Ctrl+O")), this);
+    SavetoHEXfile1 = new TMenuItem(QStringLiteral("Save to HEX file"), QKeySequence(QStringLiteral("Ctrl+S")), this);
+    N1 = new TMenuItem(QStringLiteral("-"), {}, this);
+    Exit1 = new TMenuItem(QStringLiteral("E&xit"), {}, this);
+
+    OpentxtFile1->OnClick = [this](TObject *sender) { OpentxtFile1Click(sender); };
+    SavetoHEXfile1->OnClick = [this](TObject *sender) { SavetoHEXfile1Click(sender); };
+    Exit1->OnClick = [this](TObject *sender) { Exit1Click(sender); };
+
+    for (TMenuItem *item : {OpentxtFile1, SavetoHEXfile1, N1, Exit1})
+        File1->Add(item);
+    MainMenu1->Add(File1);
+}
+
+void TForm1::createDialogs()
+{
+    OpenDialog1->Title = QStringLiteral("Open TXT file...");
+    OpenDialog1->Filter = QStringLiteral("Text Files|*.txt");
+    OpenDialog1->DefaultExt = QStringLiteral("txt");
+    SaveDialog1->Filter = QStringLiteral("HEX files|*.hex");
+    SaveDialog1->DefaultExt = QStringLiteral("hex");
+}
+
+void TForm1::Memo1KeyPress(TObject *, unsigned char &Key)
+{
+    if (Key == 13) {
+        typingfilter::addClosingSpace(*Memo1->Lines);
+    } else if (!typingfilter::allowed(Key)) {
+        ShowMessage(typingfilter::refusalNotice(Key));
+        Key = 0;
+    }
+}
+
+void TForm1::OpentxtFile1Click(TObject *)
+{
+    if (!OpenDialog1->Execute(this))
+        return;
+    LoadText(*Memo1, ReadTextFile(OpenDialog1->FileName));
+}
+
+void TForm1::SavetoHEXfile1Click(TObject *)
+{
+    if (!SaveDialog1->Execute(this))
+        return;
+    ExportHex(*Memo1->Lines, SaveDialog1->FileName);
+}
+
+void TForm1::Exit1Click(TObject *)
+{
+    Application->Terminate();
+}

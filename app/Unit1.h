@@ -1,0 +1,37 @@
+#pragma once
+// The main window: the message editor, the File menu and the two file dialogs.
+
+#include "editor/memo.h"
+#include "vcl/dialogs.h"
+#include "vcl/forms.h"
+#include "vcl/menus.h"
+
+class TForm1 : public TForm {
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+
+    TMemo *Memo1;
+    TMainMenu *MainMenu1;
+    TMenuItem *File1;
+    TMenuItem *OpentxtFile1;
+    TMenuItem *SavetoHEXfile1;
+    TMenuItem *N1;
+    TMenuItem *Exit1;
+    TOpenDialog *const OpenDialog1 = &openDialog_;
+    TSaveDialog *const SaveDialog1 = &saveDialog_;
+
+    void Memo1KeyPress(TObject *Sender, unsigned char &Key);
+    void OpentxtFile1Click(TObject *Sender);
+    void SavetoHEXfile1Click(TObject *Sender);
+    void Exit1Click(TObject *Sender);
+
+private:
+    void createEditor();
+    void createMenu();
+    void createDialogs();
+
+    TOpenDialog openDialog_;
+    TSaveDialog saveDialog_;
+};
+
+extern TForm1 *Form1;

@@ -1,0 +1,12 @@
+#include "Unit1.h"
+
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    TForm1 form;
+    Form1 = &form;
+    form.show();
+    application.Run();
+    Form1 = nullptr;
+    return 0;
+}

@@ -1,0 +1,62 @@
+#include "keyrules.h"
+
+#include "vcl/charset.h"
+
+namespace keyrules {
+
+unsigned char codeOf(QChar ch)
+{
+    const int code = charset::toCode(ch);
+    return static_cast<unsigned char>(code < 0 ? '?' : code);
+}
+
+QByteArray typedCodes(int key, Qt::KeyboardModifiers modifiers, const QString &text)
+{
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const bool alt = modifiers & (Qt::AltModifier | Qt::MetaModifier);
+    const auto one = [](int code) { return QByteArray(1, static_cast<char>(code)); };
+
+    if (alt)
+        return {};
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return one(ctrl ? 10 : 13);
+    case Qt::Key_Backspace:
+        return one(ctrl ? 127 : 8);
+    case Qt::Key_Escape:
+        return one(27);
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return {};
+    default:
+        break;
+    }
+    if (ctrl) {
+        if (key >= Qt::Key_A && key <= Qt::Key_Z)
+            return one(key - Qt::Key_A + 1);
+        switch (key) {
+        case Qt::Key_BracketLeft:
+            return one(27);
+        case Qt::Key_Backslash:
+            return one(28);
+        case Qt::Key_BracketRight:
+            return one(29);
+        default:
+            return {};
+        }
+    }
+
+    QByteArray codes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch.category() == QChar::Other_Control)
+            return {};
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i; // one character outside the set
+        codes += static_cast<char>(ch.isSurrogate() ? '?' : codeOf(ch));
+    }
+    return codes;
+}
+
+} // namespace keyrules

@@ -1,0 +1,29 @@
+#pragma once
+// Which characters a key press types, as codes of the editor's character set.
+// The rules follow the keys, not the text Qt attaches to the event, because
+// that text differs between a real X server and synthesized events (under X
+// Ctrl+C carries "\x03", from QTest it carries "c").
+//
+//   Enter, Shift+Enter, keypad Enter   13      Ctrl+Enter        10
+//   Backspace                          8       Ctrl+Backspace    127
+//   Esc                                27      Ctrl+A .. Ctrl+Z  1 .. 26
+//   Ctrl+[  Ctrl+\  Ctrl+]             27 28 29
+//   printable text                     its codes; '?' (63) for a character outside the set
+//
+// Tab moves the focus and types nothing here; other Ctrl, Alt or Meta
+// combinations, and keys without printable text (arrows, Delete, F-keys),
+// type nothing.
+
+#include <QByteArray>
+#include <QString>
+#include <Qt>
+
+namespace keyrules {
+
+QByteArray typedCodes(int key, Qt::KeyboardModifiers modifiers, const QString &text);
+
+// The code of one character of committed text (input method, compose):
+// its code in the set, or 63 ('?') when the set has none for it.
+unsigned char codeOf(QChar ch);
+
+} // namespace keyrules

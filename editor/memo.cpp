@@ -1,0 +1,132 @@
+#include "memo.h"
+
+#include "editor/keyrules.h"
+#include "vcl/charset.h"
+#include "vcl/forms.h"
+#include "vcl/sysutils.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+
+TMemo::TMemo(QWidget *parent)
+    : QPlainTextEdit(parent)
+    , Lines(&lines_)
+    , lines_(this)
+{
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // With no scroll bar the width, and so the wrapping, never jumps.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+}
+
+bool TMemo::fits(qsizetype added) const
+{
+    return lines_.TextLength() - textCursor().selectedText().size() + added <= kMemoCapacity;
+}
+
+unsigned char TMemo::filtered(unsigned char code)
+{
+    unsigned char key = code;
+    if (OnKeyPress && !CallHandler([&] { OnKeyPress(this, key); }))
+        return 0;
+    return key;
+}
+
+void TMemo::forwardKey(QKeyEvent *event, int key, Qt::KeyboardModifiers modifiers, const QString &text)
+{
+    QKeyEvent copy(event->type(), key, modifiers, event->nativeScanCode(), event->nativeVirtualKey(),
+                   event->nativeModifiers(), text, event->isAutoRepeat(), event->count());
+    QPlainTextEdit::keyPressEvent(&copy);
+}
+
+void TMemo::keyPressEvent(QKeyEvent *event)
+{
+    const QByteArray codes = keyrules::typedCodes(event->key(), event->modifiers(), event->text());
+    if (codes.isEmpty()) {
+        // A key that types nothing keeps the editor's own handling (caret
+        // movement, Delete, Shift+Insert), without any text to insert.
+        forwardKey(event, event->key(), event->modifiers(), QString());
+        event->accept();
+        return;
+    }
+    for (const char c : codes) {
+        const unsigned char code = filtered(static_cast<unsigned char>(c));
+        switch (code) {
+        case 0:
+            break;
+        case 8:
+            forwardKey(event, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+            break;
+        case 13:
+            if (fits(2))
+                forwardKey(event, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            break;
+        default:
+            type(code);
+        }
+    }
+    event->accept();
+}
+
+void TMemo::type(unsigned char code)
+{
+    // Other control codes have no visible effect in a plain editor.
+    if (code < 32 && code != 9)
+        return;
+    if (code == 127)
+        return;
+    if (!fits(1)) {
+        QApplication::beep();
+        return;
+    }
+    insertPlainText(QString(charset::toChar(code)));
+    ensureCursorVisible();
+}
+
+void TMemo::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString commit = event->commitString();
+    if (commit.isEmpty()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QString passed;
+    for (qsizetype i = 0; i < commit.size(); ++i) {
+        QChar ch = commit.at(i);
+        if (ch.isHighSurrogate() && i + 1 < commit.size() && commit.at(i + 1).isLowSurrogate()) {
+            ++i;
+            ch = u'?';
+        }
+        const unsigned char code = filtered(keyrules::codeOf(ch));
+        if (code >= 32 && code != 127 && fits(passed.size() + 1))
+            passed += charset::toChar(code);
+    }
+    QInputMethodEvent copy(event->preeditString(), event->attributes());
+    copy.setCommitString(passed, event->replacementStart(), event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&copy);
+}
+
+bool TMemo::canInsertFromMimeData(const QMimeData *source) const
+{
+    return source && source->hasText();
+}
+
+void TMemo::insertFromMimeData(const QMimeData *source)
+{
+    // An empty clipboard under X arrives as mime data without any format.
+    if (!source || !source->hasText())
+        return;
+    const QString text = charset::sanitize(source->text());
+    if (!fits(text.size() + text.count(u'\n'))) {
+        CallHandler([] { throw Exception(QStringLiteral("Text exceeds memo capacity")); });
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    cursor.insertText(text);
+    setTextCursor(cursor);
+}

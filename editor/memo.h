@@ -1,0 +1,43 @@
+#pragma once
+// TMemo: the message editor, a QPlainTextEdit that wraps at its width, shows
+// no scroll bars and holds only characters of the single-byte set.
+//
+// Every key press that types a character is turned into its code first
+// (editor/keyrules.h) and handed to OnKeyPress, which may let it pass or set
+// it to 0; the editor then acts on what is left, so Qt's own bindings on those
+// keys (Ctrl+C, Ctrl+V, Ctrl+Z, Ctrl+A, ...) never act behind the handler's
+// back. Text committed by an input method goes through OnKeyPress one
+// character at a time. Paste and drops skip OnKeyPress but are brought into
+// the character set, and do nothing when the clipboard holds no text.
+
+#include "editor/memostrings.h"
+
+#include <QPlainTextEdit>
+#include <functional>
+
+// The most text the editor takes, line breaks counted as two characters.
+constexpr qsizetype kMemoCapacity = 1 << 20;
+
+class TMemo : public QPlainTextEdit {
+public:
+    explicit TMemo(QWidget *parent = nullptr);
+
+    TMemoStrings *const Lines;
+
+    std::function<void(QObject *Sender, unsigned char &Key)> OnKeyPress;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    // Runs OnKeyPress; the code that is left, 0 when refused or failed.
+    unsigned char filtered(unsigned char code);
+    void type(unsigned char code);
+    void forwardKey(QKeyEvent *event, int key, Qt::KeyboardModifiers modifiers, const QString &text);
+    bool fits(qsizetype added) const;
+
+    TMemoStrings lines_;
+};

@@ -1,0 +1,178 @@
+#include "memostrings.h"
+
+#include "vcl/charset.h"
+
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextLayout>
+
+namespace {
+
+QPlainTextDocumentLayout *layoutOf(const QTextDocument *doc)
+{
+    return qobject_cast<QPlainTextDocumentLayout *>(doc->documentLayout());
+}
+
+// Drops the undo history around an edit, so the edit itself cannot be undone.
+class NoUndo {
+public:
+    explicit NoUndo(QTextDocument *doc) : doc_(doc) { doc_->setUndoRedoEnabled(false); }
+    ~NoUndo() { doc_->setUndoRedoEnabled(true); }
+
+private:
+    QTextDocument *doc_;
+};
+
+} // namespace
+
+TMemoStrings::TMemoStrings(QPlainTextEdit *edit)
+    : edit_(edit)
+{
+    QObject::connect(edit_->document(), &QTextDocument::contentsChange, edit_,
+                     [this](int, int, int) { ++changes_; });
+}
+
+int TMemoStrings::rowsIn(const QTextBlock &block) const
+{
+    layoutOf(block.document())->ensureBlockLayout(block);
+    return block.layout()->lineCount();
+}
+
+bool TMemoStrings::cacheValid() const
+{
+    const QTextDocument *doc = edit_->document();
+    return cachedBlock_.isValid() && cachedChanges_ == changes_
+        && cachedWidth_ == edit_->viewport()->width() && cachedFont_ == doc->defaultFont();
+}
+
+void TMemoStrings::cacheBlock(const QTextBlock &block, int firstRow) const
+{
+    const QTextDocument *doc = edit_->document();
+    cachedBlock_ = block;
+    cachedFirstRow_ = firstRow;
+    cachedChanges_ = changes_;
+    cachedWidth_ = edit_->viewport()->width();
+    cachedFont_ = doc->defaultFont();
+}
+
+int TMemoStrings::Count() const
+{
+    const QTextDocument *doc = edit_->document();
+    int rows = 0;
+    QTextBlock last;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        last = b;
+        rows += rowsIn(b);
+    }
+    const int lastRows = rowsIn(last);
+    cacheBlock(last, rows - lastRows);
+    return last.text().isEmpty() ? rows - 1 : rows;
+}
+
+TMemoStrings::Row TMemoStrings::rowAt(int index) const
+{
+    if (index == -1)
+        return caretRow();
+    if (index < 0)
+        return {};
+    QTextBlock b = edit_->document()->begin();
+    int first = 0;
+    if (cacheValid() && index >= cachedFirstRow_) {
+        b = cachedBlock_;
+        first = cachedFirstRow_;
+    }
+    for (; b.isValid(); b = b.next()) {
+        const int rows = rowsIn(b);
+        if (index < first + rows) {
+            cacheBlock(b, first);
+            return {b, index - first};
+        }
+        first += rows;
+    }
+    return {};
+}
+
+TMemoStrings::Row TMemoStrings::caretRow() const
+{
+    const QTextCursor caret = edit_->textCursor();
+    const QTextBlock block = caret.block();
+    rowsIn(block);
+    const QTextLine line = block.layout()->lineForTextPosition(caret.positionInBlock());
+    return {block, line.isValid() ? line.lineNumber() : 0};
+}
+
+QTextLine TMemoStrings::lineOf(const Row &row) const
+{
+    return row.block.layout()->lineAt(row.line);
+}
+
+AnsiString TMemoStrings::Get(int index) const
+{
+    const Row row = rowAt(index);
+    if (!row.block.isValid())
+        return {};
+    const QTextLine line = lineOf(row);
+    return charset::encode(row.block.text().mid(line.textStart(), line.textLength()));
+}
+
+void TMemoStrings::Put(int index, const AnsiString &s)
+{
+    const Row row = rowAt(index);
+    if (!row.block.isValid())
+        return;
+    const QTextLine line = lineOf(row);
+    QTextCursor cursor(edit_->document());
+    cursor.setPosition(row.block.position() + line.textStart());
+    cursor.setPosition(row.block.position() + line.textStart() + line.textLength(),
+                       QTextCursor::KeepAnchor);
+    {
+        NoUndo noUndo(edit_->document());
+        cursor.insertText(charset::decode(s));
+    }
+    edit_->setTextCursor(cursor);
+}
+
+void TMemoStrings::Clear()
+{
+    edit_->setPlainText(QString());
+}
+
+void TMemoStrings::Add(const AnsiString &s)
+{
+    QTextDocument *doc = edit_->document();
+    QTextCursor cursor(doc);
+    const QTextBlock last = doc->lastBlock();
+    NoUndo noUndo(doc);
+    if (last.text().isEmpty()) {
+        cursor.setPosition(last.position());
+        cursor.insertText(charset::decode(s) + u'\n');
+    } else {
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(u'\n' + charset::decode(s));
+    }
+}
+
+AnsiString TMemoStrings::Text() const
+{
+    AnsiString text;
+    text.reserve(TextLength());
+    for (QTextBlock b = edit_->document()->begin(); b.isValid(); b = b.next()) {
+        if (b.position() > 0)
+            text += "\r\n";
+        text += charset::encode(b.text());
+    }
+    return text;
+}
+
+void TMemoStrings::SetText(const AnsiString &text)
+{
+    edit_->setPlainText(charset::decode(text));
+}
+
+qsizetype TMemoStrings::TextLength() const
+{
+    const QTextDocument *doc = edit_->document();
+    // characterCount() counts one separator per block, the last one included.
+    return doc->characterCount() - 1 + (doc->blockCount() - 1);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// TMemoStrings: the editor's lines as displayed. Each row the editor shows is
+// a line, whether a hard line break or word wrap ends it; a final empty row is
+// not counted. The list holds nothing of its own: every call reads or changes
+// the editor's text as it stands.
+//
+// Qt lays out text lazily (only what has been drawn), so every call forces the
+// layout of the blocks it looks at; counts are then right for text out of view
+// and before the first paint. Walking the lines in order is linear: the block
+// where the last lookup ended is remembered until the text, width or font change.
+
+#include "vcl/classes.h"
+
+#include <QFont>
+#include <QTextBlock>
+
+class QPlainTextEdit;
+class QTextLine;
+
+class TMemoStrings : public TStrings {
+public:
+    explicit TMemoStrings(QPlainTextEdit *edit);
+
+    int Count() const override;
+    // Line `index`, whole; an index past the last row gives an empty text;
+    // -1 is the line that holds the caret.
+    AnsiString Get(int index) const override;
+    // Replaces the characters of line `index` (not its line break); -1 is the
+    // caret's line. The caret ends right after the new text with nothing
+    // selected. An index at or past the rows shown changes nothing. The
+    // editor's undo history is dropped: the change cannot be undone from it.
+    void Put(int index, const AnsiString &s) override;
+    void Clear() override;
+    // Where the text ends in an empty row the line goes there, followed by a
+    // line break; otherwise a line break and the line are added at the end.
+    void Add(const AnsiString &s) override;
+    AnsiString Text() const override;
+    void SetText(const AnsiString &text) override;
+
+    // Characters in Text(), line breaks counted as two.
+    qsizetype TextLength() const;
+
+private:
+    struct Row {
+        QTextBlock block;
+        int line = -1;  // row within the block
+    };
+
+    Row rowAt(int index) const;
+    Row caretRow() const;
+    int rowsIn(const QTextBlock &block) const;
+    QTextLine lineOf(const Row &row) const;
+    void cacheBlock(const QTextBlock &block, int firstRow) const;
+    bool cacheValid() const;
+
+    QPlainTextEdit *edit_;
+    quint64 changes_ = 0;
+
+    mutable QTextBlock cachedBlock_;
+    mutable int cachedFirstRow_ = 0;
+    mutable quint64 cachedChanges_ = 0;
+    mutable int cachedWidth_ = -1;
+    mutable QFont cachedFont_;
+};

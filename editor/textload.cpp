@@ -1,0 +1,85 @@
+#include "textload.h"
+
+#include "editor/linebreaks.h"
+#include "editor/memo.h"
+#include "vcl/sysutils.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QScrollBar>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+Exception capacityError()
+{
+    return Exception(QStringLiteral("Text exceeds memo capacity"));
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() { if (fd_ >= 0) ::close(fd_); }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+QByteArray readAtMost(int fd, qsizetype limit, qsizetype sizeHint)
+{
+    QByteArray bytes;
+    bytes.reserve(qMin(sizeHint, limit) + 1);
+    char buf[64 * 1024];
+    while (bytes.size() <= limit) {
+        const ssize_t n = ::read(fd, buf, size_t(qMin<qsizetype>(sizeof buf, limit + 1 - bytes.size())));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw inOutError(errno);
+        }
+        if (n == 0)
+            break;
+        bytes.append(buf, n);
+    }
+    return bytes;
+}
+
+} // namespace
+
+AnsiString ReadTextFile(const QString &fileName)
+{
+    const EFOpenError cannotOpen(QStringLiteral("Cannot open file %1").arg(QFileInfo(fileName).absoluteFilePath()));
+    // Non-blocking, so that opening a FIFO never waits for a writer.
+    const Fd fd(::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw cannotOpen;
+    try {
+        const QByteArray bytes = readAtMost(fd.get(), kMemoCapacity, st.st_size);
+        if (bytes.size() > kMemoCapacity)
+            throw capacityError();
+        AnsiString text = toEditorText(bytes);
+        if (text.size() > kMemoCapacity)
+            throw capacityError();
+        return text;
+    } catch (const std::bad_alloc &) {
+        throw EOutOfMemory();
+    }
+}
+
+void LoadText(TMemo &memo, const AnsiString &text)
+{
+    if (text == memo.Lines->Text())
+        return;
+    memo.setUpdatesEnabled(false);
+    memo.Lines->SetText(text);
+    memo.moveCursor(QTextCursor::Start);
+    memo.verticalScrollBar()->setValue(0);
+    memo.setUpdatesEnabled(true);
+}

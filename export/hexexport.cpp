@@ -1,0 +1,58 @@
+#include "hexexport.h"
+
+#include "export/hexrecord.h"
+#include "export/outputfile.h"
+#include "vcl/sysutils.h"
+
+namespace {
+
+constexpr char kMarker = '1';
+
+void removeMarker(TStrings &lines)
+{
+    const int last = lines.Count() - 1;
+    AnsiString line = lines.Get(last);
+    line.chop(1);
+    lines.Put(last, line);
+}
+
+} // namespace
+
+void ExportHex(TStrings &lines, const QString &fileName)
+{
+    // Refused before any file or the editor is touched.
+    qsizetype bytes = 1;
+    const int count = lines.Count();
+    for (int i = 0; i < count; ++i)
+        bytes += lines.Get(i).size();
+    if (bytes > kMaxHexBytes)
+        throw Exception(QStringLiteral("Message too long for a HEX file: %1 bytes, at most %2")
+                            .arg(bytes)
+                            .arg(kMaxHexBytes));
+
+    OutputFile out(fileName);
+
+    const int last = lines.Count() - 1;
+    lines.Put(last, lines.Get(last) + kMarker);
+    std::string hex;
+    try {
+        // Count afresh: the longer last line may wrap anew.
+        std::uint32_t address = 0;
+        const int rows = lines.Count();
+        for (int i = 0; i < rows; ++i) {
+            const AnsiString line = lines.Get(i);
+            if (address + line.size() > hexrec::kAddressSpace)
+                throw Exception(QStringLiteral("Message too long for a HEX file"));
+            hex += hexrec::lineRecords(address, std::string_view(line.constData(), line.size()));
+            address += std::uint32_t(line.size());
+        }
+    } catch (...) {
+        removeMarker(lines);
+        throw;
+    }
+    removeMarker(lines);
+    hex += hexrec::endRecord();
+
+    out.write(QByteArray::fromStdString(hex));
+    out.commit();
+}

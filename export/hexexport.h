@@ -1,0 +1,18 @@
+#pragma once
+// Writes the message to an Intel HEX file: one data record per line of the
+// list, the bytes of all lines end to end from address 0, the marker "1" after
+// the last character, and the end record.
+//
+// The marker is put into the last line (a final empty line does not count)
+// while the records are made, and taken out again whatever happens, so the
+// text afterwards is the text before. The file is replaced only once all of it
+// has been written (export/outputfile.h). Failures throw.
+
+#include "vcl/classes.h"
+
+#include <QString>
+
+// Data bytes with the marker that the 16-bit address field can hold.
+constexpr qsizetype kMaxHexBytes = 0x10000;
+
+void ExportHex(TStrings &lines, const QString &fileName);

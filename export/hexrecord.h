@@ -1,0 +1,35 @@
+#pragma once
+// Intel HEX record text, pure formatting with no file I/O.
+//
+//   std::string text;
+//   std::uint32_t address = 0;
+//   for (line : lines) { text += hexrec::lineRecords(address, line); address += line.size(); }
+//   text += hexrec::endRecord();
+//
+// Every record comes with its CR LF. Hex digits are upper case.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace hexrec {
+
+constexpr std::size_t kMaxRecordBytes = 255;      // the length field is one byte
+constexpr std::uint32_t kAddressSpace = 0x10000;  // the address field is 16 bits
+
+// Two's complement of the byte sum of length, address and data.
+std::uint8_t checksum(std::uint16_t address, std::string_view data);
+
+// One data record, without its line end. Requires data.size() <= kMaxRecordBytes.
+std::string dataRecord(std::uint16_t address, std::string_view data);
+
+// The records of one message line starting at `address`, each followed by CR LF:
+// one record, or consecutive records of at most 255 bytes at contiguous
+// addresses for a longer line. An empty line gives one record of length 00.
+// Requires address + line.size() <= kAddressSpace.
+std::string lineRecords(std::uint32_t address, std::string_view line);
+
+// The end-of-file record with its CR LF.
+std::string endRecord();
+
+} // namespace hexrec

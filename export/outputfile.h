@@ -1,0 +1,43 @@
+#pragma once
+// An output file that is replaced only when all of it has been written.
+//
+//   OutputFile out(name);   // checks the name can be written; creates nothing visible
+//   out.write(bytes);
+//   out.commit();           // flushed to disk, then put in place of the old file
+//
+// A regular file (or a name that does not exist yet) is written to a
+// temporary file beside it and renamed over it at commit, so a failure leaves
+// the old file as it was and no partial file behind. A symlink keeps pointing
+// where it did; its target is replaced. The old file's permission bits carry
+// over; a new file gets 0666 less the umask. Anything that is not a regular
+// file (a device, a FIFO) is written directly and never replaced; a FIFO
+// without a reader fails at once instead of waiting.
+//
+// Every failure throws EInOutError with the errno of the call that failed.
+
+#include <QByteArray>
+#include <QString>
+#include <string>
+
+class OutputFile {
+public:
+    explicit OutputFile(const QString &fileName);
+    ~OutputFile();
+    OutputFile(const OutputFile &) = delete;
+    OutputFile &operator=(const OutputFile &) = delete;
+
+    void write(const QByteArray &bytes);
+    void commit();
+
+private:
+    enum class Mode { Replace, InPlace, Direct };
+
+    void fail(int error);
+    void writeAll(const char *data, qint64 size, qint64 offset);
+
+    std::string target_;
+    std::string temp_;
+    Mode mode_ = Mode::Replace;
+    int fd_ = -1;
+    qint64 written_ = 0;
+};

@@ -1,0 +1,73 @@
+#include "dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPushButton>
+
+namespace {
+TFileDialog::ExecHook gExecHook;
+MessageBoxHook gMessageBoxHook;
+
+void showBox(QMessageBox::Icon icon, const QString &text)
+{
+    const QString title = QApplication::applicationDisplayName();
+    if (gMessageBoxHook) {
+        gMessageBoxHook({icon, title, text});
+        return;
+    }
+    // No parent: the box is centred on the screen, not on the window.
+    QMessageBox box(icon, title, text, QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.exec();
+}
+} // namespace
+
+QString qtNameFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        entries << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(u';', u' '));
+    return entries.join(QStringLiteral(";;"));
+}
+
+void TFileDialog::SetExecHook(ExecHook hook)
+{
+    gExecHook = std::move(hook);
+}
+
+bool TFileDialog::Execute(QWidget *owner)
+{
+    QFileDialog dialog(owner, Title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(forSaving_ ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // Any name is taken: a missing file is reported by the command that opens it.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !forSaving_);
+    dialog.setNameFilter(qtNameFilter(Filter));
+    dialog.setDefaultSuffix(DefaultExt);
+    if (!FileName.isEmpty())
+        dialog.selectFile(FileName);
+
+    const bool accepted = gExecHook ? gExecHook(dialog) : dialog.exec() == QDialog::Accepted;
+    if (!accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    FileName = dialog.selectedFiles().constFirst();
+    return true;
+}
+
+void SetMessageBoxHook(MessageBoxHook hook)
+{
+    gMessageBoxHook = std::move(hook);
+}
+
+void ShowMessage(const QString &text)
+{
+    showBox(QMessageBox::NoIcon, text);
+}
+
+void ShowErrorMessage(const QString &text)
+{
+    showBox(QMessageBox::Critical, text);
+}

@@ -1,0 +1,118 @@
+#include "forms.h"
+
+#include "apptext.h"
+#include "dialogs.h"
+#include "sysutils.h"
+
+#include <QTimer>
+#include <new>
+
+TApplication *Application = nullptr;
+
+// The last line of defence: an error that escapes an event handler without
+// passing CallHandler still reaches the error box instead of ending the program.
+class TApplication::QtApp : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            if (Application)
+                Application->HandleException();
+            return false;
+        }
+    }
+};
+
+TApplication::TApplication(int &argc, char **argv)
+    : app_(new QtApp(argc, argv))
+{
+    QApplication::setApplicationDisplayName(
+        applicationTitleFor(QString::fromLocal8Bit(argc > 0 ? argv[0] : "")));
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    Application = nullptr;
+    delete app_;
+}
+
+QString TApplication::Title() const
+{
+    return QApplication::applicationDisplayName();
+}
+
+void TApplication::Run()
+{
+    QApplication::exec();
+}
+
+void TApplication::Terminate()
+{
+    QApplication::quit();
+}
+
+void TApplication::HandleException()
+{
+    QString message;
+    try {
+        throw;
+    } catch (const Exception &e) {
+        message = e.Message;
+    } catch (const std::bad_alloc &) {
+        message = EOutOfMemory().Message;
+    } catch (const std::exception &e) {
+        message = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        message = QStringLiteral("Unknown error");
+    }
+    ShowErrorMessage(withFullStop(message));
+}
+
+bool CallHandler(const std::function<void()> &handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (...) {
+        if (Application)
+            Application->HandleException();
+        else
+            ShowErrorMessage(QStringLiteral("Unknown error"));
+        return false;
+    }
+}
+
+TForm::TForm(QWidget *parent)
+    : QMainWindow(parent)
+{
+}
+
+void TForm::SetBounds(int left, int top, int width, int height)
+{
+    bounds_ = QRect(left, top, width, height);
+    fitted_ = false;
+    setGeometry(bounds_);
+}
+
+void TForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!fitted_ && bounds_.isValid()) {
+        fitted_ = true;
+        // The frame is known only once the window manager has framed the window.
+        QTimer::singleShot(0, this, [this] { fitFrameToBounds(); });
+    }
+}
+
+void TForm::fitFrameToBounds()
+{
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.isEmpty() || isMaximized() || isMinimized())
+        return;
+    resize(bounds_.size() - frame);
+    move(bounds_.topLeft());
+}

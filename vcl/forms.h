@@ -1,0 +1,59 @@
+#pragma once
+// The application object and the form.
+//
+// TApplication owns the event loop and the one place where a failed command
+// ends: every handler runs through CallHandler, which shows an escaping error
+// in the error box and lets the loop go on serving events. Handlers never
+// catch their own failures.
+//
+// TForm is a QMainWindow whose size and position are those of the whole
+// window, frame included, as far as the window manager lets us know them.
+
+#include <QApplication>
+#include <QMainWindow>
+#include <functional>
+
+using TObject = QObject;
+
+class TApplication {
+public:
+    TApplication(int &argc, char **argv);
+    ~TApplication();
+
+    // The title that message boxes carry, derived from the executable's name.
+    QString Title() const;
+
+    void Run();
+    void Terminate();
+
+    // Shows the error that is being handled (call from a catch block).
+    void HandleException();
+
+private:
+    class QtApp;
+    QtApp *app_;
+};
+
+extern TApplication *Application;
+
+// Runs a handler; an error escaping it is shown in the error box. Returns
+// whether the handler completed.
+bool CallHandler(const std::function<void()> &handler);
+
+class TForm : public QMainWindow {
+public:
+    explicit TForm(QWidget *parent = nullptr);
+
+    void SetCaption(const QString &caption) { setWindowTitle(caption); }
+    // Outer bounds, frame included.
+    void SetBounds(int left, int top, int width, int height);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void fitFrameToBounds();
+
+    QRect bounds_;
+    bool fitted_ = false;
+};

@@ -1,0 +1,46 @@
+#include "menus.h"
+
+#include "forms.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+TMenuItem::TMenuItem(const QString &caption, const QKeySequence &shortcut, QObject *parent)
+    : QObject(parent)
+    , action_(new QAction(caption, this))
+{
+    action_->setSeparator(caption == QLatin1String("-"));
+    action_->setShortcut(shortcut);
+    QObject::connect(action_, &QAction::triggered, this, [this] {
+        if (OnClick)
+            CallHandler([this] { OnClick(this); });
+    });
+}
+
+TMenuItem::~TMenuItem()
+{
+    delete submenu_;
+}
+
+void TMenuItem::Add(TMenuItem *item)
+{
+    if (!submenu_) {
+        submenu_ = new QMenu(action_->text());
+        action_->setMenu(submenu_);
+    }
+    submenu_->addAction(item->Action());
+}
+
+TMainMenu::TMainMenu(QWidget *form)
+    : QObject(form)
+{
+    auto *window = qobject_cast<QMainWindow *>(form);
+    bar_ = window ? window->menuBar() : new QMenuBar(form);
+}
+
+void TMainMenu::Add(TMenuItem *item)
+{
+    bar_->addAction(item->Action());
+}
