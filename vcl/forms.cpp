@@ -19,8 +19,7 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (...) {
-            if (Application)
-                Application->HandleException();
+            HandleException();
             return false;
         }
     }
@@ -55,7 +54,7 @@ void TApplication::Terminate()
     QApplication::quit();
 }
 
-void TApplication::HandleException()
+void HandleException()
 {
     QString message;
     try {
@@ -78,10 +77,7 @@ bool CallHandler(const std::function<void()> &handler)
         handler();
         return true;
     } catch (...) {
-        if (Application)
-            Application->HandleException();
-        else
-            ShowErrorMessage(QStringLiteral("Unknown error"));
+        HandleException();
         return false;
     }
 }

@@ -26,15 +26,16 @@ public:
     void Run();
     void Terminate();
 
-    // Shows the error that is being handled (call from a catch block).
-    void HandleException();
-
 private:
     class QtApp;
     QtApp *app_;
 };
 
 extern TApplication *Application;
+
+// Shows the error that is being handled in the error box (call it from a
+// catch block).
+void HandleException();
 
 // Runs a handler; an error escaping it is shown in the error box. Returns
 // whether the handler completed.

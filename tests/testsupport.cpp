@@ -1,0 +1,101 @@
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+MessageLog::MessageLog()
+{
+    SetMessageBoxHook([this](const MessageBoxRequest &box) { boxes << box; });
+}
+
+MessageLog::~MessageLog()
+{
+    SetMessageBoxHook({});
+}
+
+QStringList MessageLog::texts() const
+{
+    QStringList out;
+    for (const auto &box : boxes)
+        out << box.text;
+    return out;
+}
+
+DialogAnswer::DialogAnswer(const QString &typed)
+{
+    TFileDialog::SetExecHook([this, typed](QFileDialog &dialog) {
+        ++shown;
+        title = dialog.windowTitle();
+        nameFilters = dialog.nameFilters();
+        defaultSuffix = dialog.defaultSuffix();
+        confirmsOverwrite = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
+        auto *field = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!field)
+            return false;
+        offeredName = field->text();
+        if (typed.isEmpty())
+            return false;
+        field->setText(typed);
+        static_cast<QDialog &>(dialog).accept(); // QFileDialog::accept, with its checks
+        return dialog.result() == QDialog::Accepted;
+    });
+}
+
+DialogAnswer::~DialogAnswer()
+{
+    TFileDialog::SetExecHook({});
+}
+
+bool AsNobody::possible()
+{
+    return ::geteuid() != 0 || ::getpwnam("nobody") != nullptr;
+}
+
+AsNobody::AsNobody()
+{
+    if (::geteuid() != 0)
+        return; // already unprivileged
+    const passwd *nobody = ::getpwnam("nobody");
+    if (!nobody)
+        return;
+    const gid_t none[] = {nobody->pw_gid};
+    if (::setgroups(1, none) == 0 && ::setegid(nobody->pw_gid) == 0 && ::seteuid(nobody->pw_uid) == 0)
+        switched_ = true;
+}
+
+AsNobody::~AsNobody()
+{
+    if (!switched_)
+        return;
+    if (::seteuid(0) != 0 || ::setegid(0) != 0 || ::setgroups(0, nullptr) != 0)
+        qFatal("could not get root back");
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<cannot read ") + path.toUtf8() + '>';
+    return file.readAll();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void showAt(QWidget &widget, int width, int height)
+{
+    widget.resize(width, height);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Shared fixtures of the widget tests: boxes and dialogs answered without
+// blocking, and real failures set up for real.
+
+#include "vcl/dialogs.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+// Records the message boxes shown while it lives, instead of showing them.
+class MessageLog {
+public:
+    MessageLog();
+    ~MessageLog();
+    QList<MessageBoxRequest> boxes;
+    QStringList texts() const;
+};
+
+// While it lives, file dialogs are answered as a user would: `typed` goes into
+// the name field and the dialog is accepted (an empty string cancels). The
+// configured dialog's title, filter and suffix are kept for inspection.
+class DialogAnswer {
+public:
+    explicit DialogAnswer(const QString &typed);
+    ~DialogAnswer();
+    int shown = 0;
+    QString title;
+    QStringList nameFilters;
+    QString defaultSuffix;
+    bool confirmsOverwrite = false;
+    QString offeredName;   // the name in the field when it opened
+};
+
+// While it lives, file access is checked as for the unprivileged user
+// "nobody" (effective ids only; root gets its rights back afterwards).
+class AsNobody {
+public:
+    AsNobody();
+    ~AsNobody();
+    static bool possible();
+
+private:
+    bool switched_ = false;
+};
+
+QByteArray readAll(const QString &path);
+void writeAll(const QString &path, const QByteArray &bytes);
+
+// A widget shown offscreen at a given size, with its events processed.
+void showAt(QWidget &widget, int width, int height);

@@ -1,0 +1,202 @@
+#include "editor/memo.h"
+#include "testsupport.h"
+
+#include <QTest>
+#include <memory>
+
+class TestMemoStrings : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void countLeavesOutTheFinalEmptyRow_data();
+    void countLeavesOutTheFinalEmptyRow();
+    void getReadsDisplayedRows();
+    void put_data();
+    void put();
+    void putCannotBeUndone();
+    void addGoesIntoTheFinalEmptyRow_data();
+    void addGoesIntoTheFinalEmptyRow();
+    void wrappedParagraphIsTwoLinesUntilItFits();
+    void rowsAreCountedOutOfViewAndBeforePainting();
+    void rowLongerThan4096IsReadWhole();
+    void everyCodeSurvivesTheEditor();
+
+private:
+    std::unique_ptr<TMemo> memo;
+};
+
+void TestMemoStrings::init()
+{
+    memo = std::make_unique<TMemo>();
+    showAt(*memo, 688, 434);
+}
+
+void TestMemoStrings::cleanup()
+{
+    memo.reset();
+}
+
+void TestMemoStrings::countLeavesOutTheFinalEmptyRow_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("last");
+    QTest::newRow("empty") << QByteArray() << 0 << QByteArray();
+    QTest::newRow("ABC") << QByteArray("ABC") << 1 << QByteArray("ABC");
+    QTest::newRow("ABC and a break") << QByteArray("ABC\r\n") << 1 << QByteArray("ABC");
+    QTest::newRow("ABC and two breaks") << QByteArray("ABC\r\n\r\n") << 2 << QByteArray();
+    QTest::newRow("empty line inside") << QByteArray("AB\r\n\r\nC") << 3 << QByteArray("C");
+}
+
+void TestMemoStrings::countLeavesOutTheFinalEmptyRow()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, count);
+    QFETCH(QByteArray, last);
+    memo->Lines->SetText(text);
+    QCOMPARE(memo->Lines->Count(), count);
+    QCOMPARE(memo->Lines->Get(count - 1), last);
+}
+
+void TestMemoStrings::getReadsDisplayedRows()
+{
+    memo->Lines->SetText("AB\r\n\r\nCD\r\n");
+    const QList<QByteArray> expected = {"AB", "", "CD", ""};
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(memo->Lines->Get(i), expected[i]);
+    QCOMPARE(memo->Lines->Get(4), QByteArray());
+    QCOMPARE(memo->Lines->Get(100), QByteArray());
+}
+
+void TestMemoStrings::put_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("s");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("caretAfter");
+
+    QTest::newRow("-1 fills an empty editor") << QByteArray() << 0 << -1 << QByteArray("1") << QByteArray("1") << 1;
+    QTest::newRow("second line") << QByteArray("AB\r\nCD") << 0 << 1 << QByteArray("XYZ") << QByteArray("AB\r\nXYZ") << 6;
+    QTest::newRow("-1 is the caret's line") << QByteArray("AB\r\nCD") << 4 << -1 << QByteArray("XYZ") << QByteArray("AB\r\nXYZ") << 6;
+    QTest::newRow("the empty final row") << QByteArray("ABC\r\n") << 0 << 1 << QByteArray("XYZ") << QByteArray("ABC\r\nXYZ") << 7;
+    QTest::newRow("past the final row: nothing") << QByteArray("ABC\r\n") << 2 << 2 << QByteArray("XYZ") << QByteArray("ABC\r\n") << 2;
+    QTest::newRow("past the last row: nothing") << QByteArray("ABC") << 1 << 1 << QByteArray("XYZ") << QByteArray("ABC") << 1;
+    QTest::newRow("empty text removes the characters") << QByteArray("AB\r\nCD") << 3 << 0 << QByteArray() << QByteArray("\r\nCD") << 0;
+}
+
+void TestMemoStrings::put()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, caret);
+    QFETCH(int, index);
+    QFETCH(QByteArray, s);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, caretAfter);
+
+    memo->Lines->SetText(text);
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(caret);
+    memo->setTextCursor(cursor);
+    memo->Lines->Put(index, s);
+    QCOMPARE(memo->Lines->Text(), expected);
+    QCOMPARE(memo->textCursor().position(), caretAfter);
+    QVERIFY(!memo->textCursor().hasSelection());
+}
+
+void TestMemoStrings::putCannotBeUndone()
+{
+    memo->Lines->SetText("AB");
+    memo->moveCursor(QTextCursor::End);
+    memo->insertPlainText(QStringLiteral("C"));
+    QVERIFY(memo->document()->isUndoAvailable());
+    memo->Lines->Put(0, "XY");
+    memo->undo();
+    QCOMPARE(memo->Lines->Text(), QByteArray("XY"));
+}
+
+void TestMemoStrings::addGoesIntoTheFinalEmptyRow_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("empty editor") << QByteArray() << QByteArray("NEW\r\n");
+    QTest::newRow("ends in a break") << QByteArray("A\r\n") << QByteArray("A\r\nNEW\r\n");
+    QTest::newRow("ends in text") << QByteArray("A") << QByteArray("A\r\nNEW");
+}
+
+void TestMemoStrings::addGoesIntoTheFinalEmptyRow()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, expected);
+    memo->Lines->SetText(text);
+    memo->Lines->Add("NEW");
+    QCOMPARE(memo->Lines->Text(), expected);
+}
+
+void TestMemoStrings::wrappedParagraphIsTwoLinesUntilItFits()
+{
+    QByteArray paragraph;
+    while (paragraph.size() < 150)
+        paragraph += "SCROLLING MESSAGE ";
+    memo->Lines->SetText(paragraph);
+    QCOMPARE(memo->Lines->Count(), 2);
+    QCOMPARE(memo->Lines->Get(0) + memo->Lines->Get(1), paragraph);
+    QVERIFY(memo->Lines->Get(0).endsWith(' ')); // the space at the wrap stays on its row
+
+    memo->resize(3000, 434);
+    QCOMPARE(memo->Lines->Count(), 1);
+    QCOMPARE(memo->Lines->Get(0), paragraph);
+}
+
+void TestMemoStrings::rowsAreCountedOutOfViewAndBeforePainting()
+{
+    QByteArray line;
+    while (line.size() < 150)
+        line += "WORDS THAT WRAP ";
+    QByteArray text;
+    for (int i = 0; i < 300; ++i)
+        text += line + "\r\n";
+    // No event processing between setting the text and counting.
+    memo->Lines->SetText(text);
+    QCOMPARE(memo->Lines->Count(), 600);
+    QCOMPARE(memo->Lines->Get(598) + memo->Lines->Get(599), line);
+    // Backwards after forwards: the remembered position must not mislead.
+    QVERIFY(!memo->Lines->Get(0).isEmpty());
+    QVERIFY(line.startsWith(memo->Lines->Get(0)));
+}
+
+void TestMemoStrings::rowLongerThan4096IsReadWhole()
+{
+    // Tabs are wide; a row of narrow characters is not. Check both ways: a
+    // 5000-byte row comes back whole, and the rows of any paragraph give it back.
+    const QByteArray row(5000, '\x01');
+    memo->Lines->SetText(row);
+    QByteArray joined;
+    for (int i = 0; i < memo->Lines->Count(); ++i)
+        joined += memo->Lines->Get(i);
+    QCOMPARE(joined, row);
+    if (memo->Lines->Count() == 1)
+        QCOMPARE(memo->Lines->Get(0).size(), 5000);
+}
+
+void TestMemoStrings::everyCodeSurvivesTheEditor()
+{
+    QByteArray all;
+    for (int c = 1; c < 256; ++c)
+        if (c != '\r' && c != '\n')
+            all += char(c);
+    memo->Lines->SetText(all);
+    QCOMPARE(memo->Lines->Text(), all);
+    memo->Lines->Clear();
+    memo->Lines->Put(-1, all);
+    QByteArray joined;
+    for (int i = 0; i < memo->Lines->Count(); ++i)
+        joined += memo->Lines->Get(i);
+    QCOMPARE(joined, all);
+}
+
+QTEST_MAIN(TestMemoStrings)
+#include "tst_memostrings.moc"
