@@ -1,0 +1,23 @@
+#!/bin/bash
+# Keys that would type a character other than A-Z, space, Enter or Backspace
+# bring up a box and leave the text as it was.
+source "$(dirname "$0")/x11lib.sh"
+
+start_x
+prepare_env
+start_app
+mkdir "$WORK/out"
+
+# Ctrl+C, Escape and Ctrl+Enter would act in a stock editor; a is the
+# lowercase letter a person types most.
+keys_refused=(ctrl+c Escape ctrl+Return a)
+for i in "${!keys_refused[@]}"; do
+    key=${keys_refused[i]}
+    log "$key is refused"
+    focus "$MAIN"
+    keys "$key"
+    expect_box "the box for $key"
+    assert_running
+    save_and_check "$WORK/out/$i.hex" "$STARTUP_HEX"
+done
+log "passed"

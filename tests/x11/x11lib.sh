@@ -1,0 +1,242 @@
+# Shared by the X tests: a private Xvfb, the program on it, bounded waits and
+# the key presses a person makes. A test script sources this file with the
+# path of the built program as its first argument.
+#
+# There is no window manager. Keyboard focus then follows the pointer, and Qt
+# takes shortcuts (Ctrl+S, Alt+F) only in a window it was told is active, so
+# every key goes to a window that has the pointer over it and was given the
+# focus explicitly (focus). Nothing clicks into the editor: a click moves the
+# caret.
+
+set -euo pipefail
+
+APP=${1:?usage: $0 PATH_TO_SCROLLHEX}
+[[ -x $APP ]] || { echo "FAIL: not an executable: $APP" >&2; exit 1; }
+command -v Xvfb xdotool >/dev/null || { echo "FAIL: needs Xvfb and xdotool" >&2; exit 1; }
+
+# How long one wait may take; only ever reached when something hangs.
+WAIT_SECONDS=${X11_WAIT_SECONDS:-15}
+MAIN_TITLE='Scrolling message HEX file creator'
+# The program's message boxes carry the program's name as their title.
+BOX_TITLE=$(basename "$APP")
+STARTUP_HEX=':2A0000005459504520594F5552204D4553534147452048455245204F52204C4F41442041205458542046494C4531C9\r\n:00000001FF\r\n'
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/scrollhex-x11.XXXXXX")
+chmod 755 "$WORK"
+XVFB_PID=
+APP_PID=
+MAIN=
+WIN=
+
+cleanup() {
+    local rc=$?
+    set +e
+    if [[ -n $APP_PID ]]; then
+        kill "$APP_PID" 2>/dev/null
+        wait "$APP_PID" 2>/dev/null
+    fi
+    if [[ -n $XVFB_PID ]]; then
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+    fi
+    rm -rf "$WORK"
+    exit "$rc"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+log() { echo "== $*"; }
+
+die() {
+    echo "FAIL: $*" >&2
+    if [[ -n $APP_PID && -n ${DISPLAY:-} ]]; then
+        local w
+        for w in $(visible_windows); do
+            echo "  visible window $w: $(xdotool getwindowname "$w" 2>/dev/null)" >&2
+        done
+    fi
+    [[ -s $WORK/app.log ]] && sed 's/^/  program: /' "$WORK/app.log" >&2
+    exit 1
+}
+
+# wait_for WHAT COMMAND...: polls COMMAND until it succeeds; fails the test
+# naming WHAT once WAIT_SECONDS have passed.
+wait_for() {
+    local what=$1
+    shift
+    local deadline=$((SECONDS + WAIT_SECONDS))
+    until "$@"; do
+        ((SECONDS < deadline)) || die "timed out after ${WAIT_SECONDS}s waiting for $what"
+        sleep 0.1
+    done
+}
+
+start_x() {
+    local extra=("$@")
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "${extra[@]}" \
+        3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    xvfb_ready() {
+        kill -0 "$XVFB_PID" 2>/dev/null || die "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+        grep -qx '[0-9]\+' "$WORK/display"
+    }
+    wait_for "Xvfb to start" xvfb_ready
+    export DISPLAY=":$(head -n1 "$WORK/display")"
+}
+
+# A home of its own, so no dialog history or setting of the caller's leaks in.
+prepare_env() {
+    mkdir -p "$WORK/home" "$WORK/run"
+    chmod 700 "$WORK/run"
+    export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_CACHE_HOME=$WORK/home/.cache
+    export XDG_RUNTIME_DIR=$WORK/run QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8
+    unset XAUTHORITY WAYLAND_DISPLAY QT_STYLE_OVERRIDE QT_SCALE_FACTOR DBUS_SESSION_BUS_ADDRESS
+}
+
+visible_windows() {
+    xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null || true
+}
+
+app_alive() {
+    kill -0 "$APP_PID" 2>/dev/null && [[ $(ps -o stat= -p "$APP_PID") != Z* ]]
+}
+
+# start_app [COMMAND...]: starts the program (behind COMMAND, e.g. setpriv)
+# and waits for its main window, kept in MAIN.
+start_app() {
+    "$@" "$APP" >"$WORK/app.log" 2>&1 &
+    APP_PID=$!
+    main_shown() {
+        app_alive || die "the program ended at start-up"
+        MAIN=$(xdotool search --onlyvisible --pid "$APP_PID" --name "^$MAIN_TITLE" 2>/dev/null | head -n1)
+        [[ -n $MAIN ]]
+    }
+    wait_for "the main window" main_shown
+}
+
+# Pointer over the window's middle, then the keyboard focus to it.
+focus() {
+    local WIDTH HEIGHT X Y SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove --window "$1" $((WIDTH / 2)) $((HEIGHT / 2))
+    xdotool windowfocus --sync "$1"
+}
+
+keys() { xdotool key --delay 40 "$@"; }
+type_text() { xdotool type --delay 30 -- "$1"; }
+
+# wait_window WHAT [TITLE_REGEX [SKIP...]]: waits for a visible window of
+# the program other than MAIN and the SKIP windows (a dialog, box or menu),
+# kept in WIN, and checks its title.
+wait_window() {
+    local what=$1 title=${2:-}
+    local skip=" $MAIN ${*:3} "
+    other_shown() {
+        app_alive || die "the program ended while waiting for $what"
+        local w
+        WIN=
+        for w in $(visible_windows); do
+            [[ $skip == *" $w "* ]] || WIN=$w
+        done
+        [[ -n $WIN ]]
+    }
+    wait_for "$what" other_shown
+    if [[ -n $title ]]; then
+        local name
+        name=$(xdotool getwindowname "$WIN")
+        [[ $name =~ $title ]] || die "$what has the title '$name', expected /$title/"
+    fi
+}
+
+wait_gone() {
+    local w=$1 what=$2
+    hidden() { ! visible_windows | grep -qx "$w"; }
+    wait_for "$what to close" hidden
+}
+
+# expect_box WHAT: a message box of the program comes up (X shows only its
+# title, not its text); Return closes it.
+expect_box() {
+    local what=$1
+    wait_window "$what" "^$BOX_TITLE\$"
+    focus "$WIN"
+    keys Return
+    wait_gone "$WIN" "$what"
+}
+
+# Answers a file dialog WIN with a full path typed into its name field.
+answer_dialog() {
+    focus "$WIN"
+    keys ctrl+a
+    type_text "$1"
+    keys Return
+}
+
+# save_as PATH: Ctrl+S, the path (the dialog may add ".hex"), Return.
+save_as() {
+    focus "$MAIN"
+    keys ctrl+s
+    wait_window "the save dialog" "^Save As"
+    local dialog=$WIN
+    answer_dialog "$1"
+    wait_gone "$dialog" "the save dialog"
+}
+
+# open_file PATH: Ctrl+O, the path (the dialog may add ".txt"), Return.
+open_file() {
+    focus "$MAIN"
+    keys ctrl+o
+    wait_window "the open dialog" '^Open TXT file\.\.\.'
+    local dialog=$WIN
+    answer_dialog "$1"
+    wait_gone "$dialog" "the open dialog"
+}
+
+# assert_file PATH HEX: the file holds exactly HEX (printf escapes such as
+# \r\n expanded). Polled, as the program may still be writing it.
+assert_file() {
+    local path=$1
+    printf '%b' "$2" >"$WORK/expected"
+    local deadline=$((SECONDS + WAIT_SECONDS))
+    until cmp -s "$WORK/expected" "$path"; do
+        if ((SECONDS >= deadline)); then
+            echo "expected:" >&2
+            od -c "$WORK/expected" >&2
+            echo "got:" >&2
+            od -c "$path" >&2 || true
+            die "$path does not hold the expected bytes"
+        fi
+        sleep 0.1
+    done
+}
+
+# save_and_check PATH HEX: saves the editor's text under PATH, typed without
+# its ".hex", and compares the file.
+save_and_check() {
+    save_as "${1%.hex}"
+    assert_file "$1" "$2"
+}
+
+assert_running() {
+    app_alive || die "the program is not running any more"
+}
+
+# Exit from the File menu by keyboard; the program must end with status 0.
+exit_by_menu() {
+    focus "$MAIN"
+    keys alt+f
+    wait_window "the File menu"
+    keys x
+    ended() { ! app_alive; }
+    wait_for "the program to end" ended
+    local rc=0
+    wait "$APP_PID" || rc=$?
+    APP_PID=
+    ((rc == 0)) || die "the program ended with status $rc"
+}
+
+# Removes the start-up text with keys that type nothing.
+clear_editor() {
+    focus "$MAIN"
+    keys ctrl+Home shift+ctrl+End Delete
+}
