@@ -197,7 +197,7 @@ std::vector<double> mediansMs(Timing t, const std::vector<Case> &cases)
 
 void line(const char *what, double ms, double target)
 {
-    std::printf("%-46s %9.3f ms                               target <= %g ms   %s\n", what, ms, target,
+    std::printf("%-48s %9.3f ms                                | target <= %g ms   %s\n", what, ms, target,
                 ms <= target ? "met" : "NOT MET");
 }
 
@@ -205,15 +205,15 @@ void ratioLine(const char *what, double ms, const char *baseName, double baseMs,
 {
     const double ratio = ms / baseMs;
     if (target > 0)
-        std::printf("%-46s %9.3f ms | %-18s %9.3f ms | %6.2fx   target <= %gx   %s\n", what, ms, baseName, baseMs,
+        std::printf("%-48s %9.3f ms | %-18s %9.3f ms | %6.2fx | target <= %gx   %s\n", what, ms, baseName, baseMs,
                     ratio, target, ratio <= target ? "met" : "NOT MET");
     else
-        std::printf("%-46s %9.3f ms | %-18s %9.3f ms | %6.2fx   (no target)\n", what, ms, baseName, baseMs, ratio);
+        std::printf("%-48s %9.3f ms | %-18s %9.3f ms | %6.2fx | no target\n", what, ms, baseName, baseMs, ratio);
 }
 
 void infoLine(const char *what, double ms)
 {
-    std::printf("%-46s %9.3f ms   (part of the line above, no target)\n", what, ms);
+    std::printf("%-48s %9.3f ms   share of the line above, no target\n", what, ms);
 }
 
 // ---- plain-Qt baselines ---------------------------------------------------
@@ -277,18 +277,23 @@ void chopEnd(QPlainTextEdit &edit, int n)
 
 // ---- 1. export ------------------------------------------------------------
 
-void benchExport(TMemo &memo, const QByteArray &message, const char *label, const QString &dir)
+void benchExport(TMemo &memo, const QByteArray &message, const char *label, const char *kind, const QString &dir)
 {
     LoadText(memo, message);
     const int rows = memo.Lines->Count();
     const QString hexName = dir + QStringLiteral("/message.hex");
     const Timing t{3, 21};
 
+    // The same export into memory-backed storage, where fsync costs nothing:
+    // what is left is the export's own work, free of the disk's mood.
+    QTemporaryDir shm(QStringLiteral("/dev/shm/scrollhex-bench-XXXXXX"));
+    const QString shmHexName = shm.isValid() ? shm.path() + QStringLiteral("/message.hex") : hexName;
     const std::vector<QByteArray> rowTexts = rowsOf(memo);
     std::string hex;
     QByteArray hexBytes;
     const std::vector<double> ms = mediansMs(t, {
         {[&](int) { ExportHex(*memo.Lines, hexName); }},
+        {[&](int) { ExportHex(*memo.Lines, shmHexName); }},
         // Baselines: reading the rows with Qt's calls, and the same after
         // the relayout that any edit of the last paragraph costs.
         {[&](int) { gSink = gSink + walkRows(memo); }},
@@ -333,27 +338,29 @@ void benchExport(TMemo &memo, const QByteArray &message, const char *label, cons
         fail("the export changed the text");
     if (QFileInfo(hexName).size() < 2 * message.size())
         fail("the HEX file is too short");
-    const double exportMs = ms[0], walkMs = ms[1], relayoutMs = ms[2], listMs = ms[3], markerMs = ms[4],
-                 recordsMs = ms[5], fileMs = ms[6];
+    const double exportMs = ms[0], shmMs = ms[1], walkMs = ms[2], relayoutMs = ms[3], listMs = ms[4],
+                 markerMs = ms[5], recordsMs = ms[6], fileMs = ms[7];
 
     char what[128];
-    std::snprintf(what, sizeof what, "1%s export, %lld B, %d rows", label, (long long)message.size(), rows);
+    std::snprintf(what, sizeof what, "1%s export %lld B, %s, %d rows", label, (long long)message.size(), kind, rows);
     ratioLine(what, exportMs, "row walk", walkMs, 2);
-    std::snprintf(what, sizeof what, "1%s export vs Qt relayout + row walk", label);
+    std::snprintf(what, sizeof what, "1%s export vs Qt's relayout + row walk", label);
     ratioLine(what, exportMs, "append/remove+walk", relayoutMs, 0);
-    std::snprintf(what, sizeof what, "1%s   of which: Count + Get of every row", label);
+    std::snprintf(what, sizeof what, "1%s export to %s", label, shm.isValid() ? "/dev/shm (no disk flush)" : "the same folder");
+    ratioLine(what, shmMs, "row walk", walkMs, 0);
+    std::snprintf(what, sizeof what, "1%s   Count + Get of every row", label);
     infoLine(what, listMs);
-    std::snprintf(what, sizeof what, "1%s   of which: marker in and out (2 Put)", label);
+    std::snprintf(what, sizeof what, "1%s   marker in and out (2 Put)", label);
     infoLine(what, markerMs);
-    std::snprintf(what, sizeof what, "1%s   of which: HEX records of the rows", label);
+    std::snprintf(what, sizeof what, "1%s   HEX records of the rows", label);
     infoLine(what, recordsMs);
-    std::snprintf(what, sizeof what, "1%s   of which: file write + fsync", label);
+    std::snprintf(what, sizeof what, "1%s   file write + fsync (OutputFile)", label);
     infoLine(what, fileMs);
 }
 
 // ---- 2. the lookups every Enter does ---------------------------------------
 
-void benchLastLine(TMemo &memo, const QByteArray &message, const char *label)
+void benchLastLine(TMemo &memo, const QByteArray &message, const char *label, const char *kind)
 {
     LoadText(memo, message);
     memo.Lines->Count();
@@ -362,13 +369,13 @@ void benchLastLine(TMemo &memo, const QByteArray &message, const char *label)
         gSink = gSink + quint64(memo.Lines->Get(n - 1).size());
     }}})[0];
     char what[128];
-    std::snprintf(what, sizeof what, "2%s Count() + Get(Count()-1)", label);
+    std::snprintf(what, sizeof what, "2%s Count() + Get(Count()-1), %s", label, kind);
     line(what, ms, 2);
 }
 
 // ---- 3. Enter -------------------------------------------------------------
 
-void benchEnter(TMemo &memo, const QByteArray &message, const char *label)
+void benchEnter(TMemo &memo, const QByteArray &message, const char *label, const char *kind)
 {
     LoadText(memo, message);
     memo.Lines->Count();
@@ -408,11 +415,11 @@ void benchEnter(TMemo &memo, const QByteArray &message, const char *label)
     const double enterMs = ms[0], keyMs = ms[1], plainMs = ms[2];
 
     char what[128];
-    std::snprintf(what, sizeof what, "3%s Enter at the end (closing space + break)", label);
+    std::snprintf(what, sizeof what, "3%s Enter at the end, %s", label, kind);
     line(what, enterMs, 16);
     std::snprintf(what, sizeof what, "3%s Enter vs plain insertBlock", label);
     ratioLine(what, enterMs, "insertBlock", plainMs, 0);
-    std::snprintf(what, sizeof what, "3%s   Return key without the closing space", label);
+    std::snprintf(what, sizeof what, "3%s   Return key alone (no closing space)", label);
     ratioLine(what, keyMs, "insertBlock", plainMs, 0);
 }
 
@@ -485,10 +492,10 @@ void benchLoad(const QString &dir)
     const double loadMs = ms[0], plainMs = ms[1], readMs = ms[2], sameMs = ms[3];
 
     char what[128];
-    std::snprintf(what, sizeof what, "4  load %lld B file (ReadTextFile+LoadText)", (long long)kLoadBytes);
+    std::snprintf(what, sizeof what, "4  load %lld B file: ReadTextFile + LoadText", (long long)kLoadBytes);
     ratioLine(what, loadMs, "setPlainText", plainMs, 1.5);
-    infoLine("4    of which: ReadTextFile", readMs);
-    infoLine("4    of which: Lines->Text() (the no-change check)", sameMs);
+    infoLine("4    ReadTextFile", readMs);
+    infoLine("4    Lines->Text() (LoadText's no-change check)", sameMs);
 
     std::vector<long> loaded, base;
     for (int i = 0; i < 3; ++i) {
@@ -499,8 +506,9 @@ void benchLoad(const QString &dir)
     const long baseKiB = medianOf(base);
     const double extraMiB = double(loadedKiB - baseKiB) / 1024;
     const double ratio = double(loadedKiB - baseKiB) * 1024 / double(kLoadBytes);
-    std::printf("%-46s %9.1f MiB | peak %ld KiB - no-load peak %ld KiB | %6.2fx file size   target <= 20x   %s\n",
-                "4  load memory peak", extraMiB, loadedKiB, baseKiB, ratio, ratio <= 20 ? "met" : "NOT MET");
+    std::printf("%-48s %9.1f MiB | peak %ld - no-load peak %ld KiB | %6.2fx file size | target <= 20x   %s\n",
+                "4  load memory peak over a no-load run", extraMiB, loadedKiB, baseKiB, ratio,
+                ratio <= 20 ? "met" : "NOT MET");
 }
 
 // ---- the memory modes -------------------------------------------------------
@@ -543,19 +551,19 @@ int main(int argc, char *argv[])
     TMemo memo;
     showEditor(memo);
     const QFontInfo fi(memo.font());
-    std::printf("scrollhex-bench: Qt %s, platform %s, editor %dx%d (viewport %dx%d), font %s %dpt, medians\n",
+    std::printf("scrollhex-bench: Qt %s, platform %s, editor %dx%d (viewport %dx%d), font %s %dpt; medians of 21 runs (101 for 2), warmed up\n",
                 qVersion(), qPrintable(QGuiApplication::platformName()), memo.width(), memo.height(),
                 memo.viewport()->width(), memo.viewport()->height(), qPrintable(fi.family()), fi.pointSize());
 
     const QByteArray rows = rowsText(kMessageBytes, 1);
     const QByteArray paragraph = paragraphText(kMessageBytes, 2);
 
-    benchExport(memo, rows, "a", dir.path());
-    benchExport(memo, paragraph, "b", dir.path());
-    benchLastLine(memo, rows, "a");
-    benchLastLine(memo, paragraph, "b");
-    benchEnter(memo, rows, "a");
-    benchEnter(memo, paragraph, "b");
+    benchExport(memo, rows, "a", "lines", dir.path());
+    benchExport(memo, paragraph, "b", "1 paragraph", dir.path());
+    benchLastLine(memo, rows, "a", "lines");
+    benchLastLine(memo, paragraph, "b", "1 paragraph");
+    benchEnter(memo, rows, "a", "lines");
+    benchEnter(memo, paragraph, "b", "1 paragraph");
     benchLoad(dir.path());
     return gSink == 42 ? 1 : 0;
 }
