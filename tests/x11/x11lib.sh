@@ -8,7 +8,9 @@
 # focus explicitly (focus). Nothing clicks into the editor: a click moves the
 # caret.
 
-set -euo pipefail
+set -Eeuo pipefail
+# A command that fails outside any check still says where.
+trap 'echo "FAIL: status $? from: $BASH_COMMAND (${BASH_SOURCE[0]}:$LINENO)" >&2' ERR
 
 APP=${1:?usage: $0 PATH_TO_SCROLLHEX}
 [[ -x $APP ]] || { echo "FAIL: not an executable: $APP" >&2; exit 1; }
@@ -30,6 +32,7 @@ WIN=
 
 cleanup() {
     local rc=$?
+    trap - ERR
     set +e
     if [[ -n $APP_PID ]]; then
         kill "$APP_PID" 2>/dev/null
@@ -116,8 +119,10 @@ start_app() {
 
 # Pointer over the window's middle, then the keyboard focus to it.
 focus() {
-    local WIDTH HEIGHT X Y SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$1")"
+    assert_running
+    local geometry WIDTH HEIGHT X Y SCREEN WINDOW
+    geometry=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || die "window $1 is gone"
+    eval "$geometry"
     xdotool mousemove --window "$1" $((WIDTH / 2)) $((HEIGHT / 2))
     xdotool windowfocus --sync "$1"
 }
@@ -218,7 +223,11 @@ save_and_check() {
 }
 
 assert_running() {
-    app_alive || die "the program is not running any more"
+    app_alive && return
+    local rc=0
+    wait "$APP_PID" || rc=$?
+    APP_PID=
+    die "the program is not running any more (status $rc)"
 }
 
 # Exit from the File menu by keyboard; the program must end with status 0.
