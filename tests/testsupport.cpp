@@ -1,10 +1,14 @@
 #include "testsupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <grp.h>
 #include <pwd.h>
@@ -42,7 +46,18 @@ DialogAnswer::DialogAnswer(const QString &typed)
         offeredName = field->text();
         if (typed.isEmpty())
             return false;
+        // Typing into the focused field deselects the files of the list;
+        // the field of a dialog that is not shown has no focus, so do it here.
+        for (auto *view : dialog.findChildren<QAbstractItemView *>())
+            view->clearSelection();
         field->setText(typed);
+        // The overwrite question comes up modally inside accept(): answer Yes.
+        QTimer::singleShot(0, &dialog, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                overwriteQuestion = box->text();
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
         static_cast<QDialog &>(dialog).accept(); // QFileDialog::accept, with its checks
         return dialog.result() == QDialog::Accepted;
     });

@@ -20,7 +20,8 @@ public:
 };
 
 // While it lives, file dialogs are answered as a user would: `typed` goes into
-// the name field and the dialog is accepted (an empty string cancels). The
+// the name field and the dialog is accepted (an empty string cancels); the
+// question before overwriting a file is answered Yes. The
 // configured dialog's title, filter and suffix are kept for inspection.
 class DialogAnswer {
 public:
@@ -32,6 +33,7 @@ public:
     QString defaultSuffix;
     bool confirmsOverwrite = false;
     QString offeredName;   // the name in the field when it opened
+    QString overwriteQuestion;  // asked before overwriting, answered Yes
 };
 
 // While it lives, file access is checked as for the unprivileged user

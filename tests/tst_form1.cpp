@@ -1,0 +1,219 @@
+#include "app/Unit1.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startsWithItsLayout();
+    void startsWithTheInitialLineAndCaretAtTheStart();
+    void menuHasCaptionsAndShortcuts_data();
+    void menuHasCaptionsAndShortcuts();
+    void dialogsAreConfigured();
+    void ctrlSSavesWithTheDefaultExtension();
+    void cancelChangesNothing();
+    void lastChosenNameIsOfferedAgain();
+    void failingSaveShowsTheErrorAndGoesOn();
+    void exitAndCloseBoxEndTheProgram_data();
+    void exitAndCloseBoxEndTheProgram();
+
+private:
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestForm1::init()
+{
+    form = std::make_unique<TForm1>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    dir = std::make_unique<QTemporaryDir>();
+}
+
+void TestForm1::cleanup()
+{
+    form.reset();
+    dir.reset();
+}
+
+void TestForm1::startsWithItsLayout()
+{
+    QCOMPARE(form->windowTitle(), QStringLiteral("Scrolling message HEX file creator"));
+    QTRY_COMPARE(form->frameGeometry(), QRect(192, 107, 696, 480));
+    QCOMPARE(form->centralWidget(), form->Memo1);
+    QCOMPARE(form->Memo1->width(), form->width());
+    QCOMPARE(form->Memo1->height(), form->height() - form->menuBar()->height());
+    QCOMPARE(form->Memo1->font().pointSize(), 8);
+    QCOMPARE(form->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(form->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(form->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(form->Memo1->frameShadow(), QFrame::Sunken);
+    QVERIFY(form->Memo1->tabChangesFocus());
+}
+
+void TestForm1::startsWithTheInitialLineAndCaretAtTheStart()
+{
+    QCOMPARE(form->Memo1->Lines->Text(), QByteArray("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE\r\n"));
+    QCOMPARE(form->Memo1->Lines->Count(), 1);
+    QCOMPARE(form->Memo1->textCursor().position(), 0);
+    QVERIFY(!form->Memo1->textCursor().hasSelection());
+    QCOMPARE(QApplication::focusWidget(), form->Memo1);
+    QVERIFY(!form->Memo1->document()->isUndoAvailable());
+}
+
+void TestForm1::menuHasCaptionsAndShortcuts_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+    QTest::newRow("open") << 0 << "Open txt File" << "Ctrl+O";
+    QTest::newRow("save") << 1 << "Save to HEX file" << "Ctrl+S";
+    QTest::newRow("separator") << 2 << "-" << "";
+    QTest::newRow("exit") << 3 << "E&xit" << "";
+}
+
+void TestForm1::menuHasCaptionsAndShortcuts()
+{
+    QFETCH(int, index);
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    const QList<QAction *> bar = form->menuBar()->actions();
+    QCOMPARE(bar.size(), 1);
+    QCOMPARE(bar[0]->text(), QStringLiteral("&File"));
+    const QList<QAction *> items = bar[0]->menu()->actions();
+    QCOMPARE(items.size(), 4);
+    QCOMPARE(items[index]->isSeparator(), caption == "-");
+    if (caption != "-")
+        QCOMPARE(items[index]->text(), caption);
+    QCOMPARE(items[index]->shortcut().toString(), shortcut);
+}
+
+void TestForm1::dialogsAreConfigured()
+{
+    DialogAnswer open(QString{});
+    form->OpentxtFile1->Action()->trigger();
+    QCOMPARE(open.shown, 1);
+    QCOMPARE(open.title, QStringLiteral("Open TXT file..."));
+    QCOMPARE(open.nameFilters, QStringList{"Text Files (*.txt)"});
+    QCOMPARE(open.defaultSuffix, QStringLiteral("txt"));
+    QVERIFY(!open.confirmsOverwrite);
+    QCOMPARE(open.offeredName, QString());
+
+    DialogAnswer save(QString{});
+    form->SavetoHEXfile1->Action()->trigger();
+    QCOMPARE(save.title, QStringLiteral("Save As"));
+    QCOMPARE(save.nameFilters, QStringList{"HEX files (*.hex)"});
+    QCOMPARE(save.defaultSuffix, QStringLiteral("hex"));
+    QVERIFY(save.confirmsOverwrite);
+}
+
+void TestForm1::ctrlSSavesWithTheDefaultExtension()
+{
+    MessageLog log;
+    DialogAnswer answer(dir->filePath("msg"));
+    QTest::keyClick(form->Memo1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(answer.shown, 1);
+    QCOMPARE(log.texts(), QStringList());
+    QCOMPARE(readAll(dir->filePath("msg.hex")),
+             QByteArray(":2A0000005459504520594F5552204D4553534147452048455245204F52204C4F41442041205458542046494C4531C9\r\n"
+                        ":00000001FF\r\n"));
+    QCOMPARE(form->Memo1->Lines->Text(), QByteArray("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE\r\n"));
+}
+
+void TestForm1::cancelChangesNothing()
+{
+    DialogAnswer cancel(QString{});
+    form->SavetoHEXfile1->Action()->trigger();
+    form->OpentxtFile1->Action()->trigger();
+    QCOMPARE(cancel.shown, 2);
+    QCOMPARE(form->Memo1->textCursor().position(), 0);
+    QCOMPARE(form->Memo1->Lines->Text(), QByteArray("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE\r\n"));
+    QVERIFY(QDir(dir->path()).isEmpty());
+}
+
+void TestForm1::lastChosenNameIsOfferedAgain()
+{
+    {
+        DialogAnswer answer(dir->filePath("first"));
+        form->SavetoHEXfile1->Action()->trigger();
+    }
+    QCOMPARE(form->SaveDialog1->FileName, dir->filePath("first.hex"));
+    DialogAnswer again(QString{});
+    form->SavetoHEXfile1->Action()->trigger();
+    QCOMPARE(again.offeredName, QStringLiteral("first.hex"));
+}
+
+void TestForm1::failingSaveShowsTheErrorAndGoesOn()
+{
+    if (!AsNobody::possible())
+        QSKIP("no unprivileged user to test with");
+    const QString target = dir->filePath("locked.hex");
+    writeAll(target, "OLD");
+    QVERIFY(QFile::setPermissions(dir->path(), QFileDevice::Permissions(0x7777)));
+    QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+
+    MessageLog log;
+    QString question;
+    {
+        DialogAnswer answer(target);
+        AsNobody nobody;
+        form->SavetoHEXfile1->Action()->trigger();
+        question = answer.overwriteQuestion;
+    }
+    QVERIFY(question.contains("already exists"));
+    QCOMPARE(log.boxes.size(), 1);
+    QCOMPARE(log.boxes[0].text, QStringLiteral("File access denied."));
+    QCOMPARE(log.boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(log.boxes[0].title, QStringLiteral("tst_form1"));
+    QCOMPARE(readAll(target), QByteArray("OLD"));
+    QCOMPARE(form->Memo1->Lines->Text(), QByteArray("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE\r\n"));
+
+    // The window goes on: the next command works.
+    DialogAnswer answer(dir->filePath("next.hex"));
+    form->SavetoHEXfile1->Action()->trigger();
+    QCOMPARE(log.texts().size(), 1);
+    QVERIFY(QFileInfo::exists(dir->filePath("next.hex")));
+}
+
+void TestForm1::exitAndCloseBoxEndTheProgram_data()
+{
+    QTest::addColumn<bool>("viaMenu");
+    QTest::newRow("Exit") << true;
+    QTest::newRow("close box") << false;
+}
+
+void TestForm1::exitAndCloseBoxEndTheProgram()
+{
+    QFETCH(bool, viaMenu);
+    MessageLog log;
+    QTimer::singleShot(0, form.get(), [&] {
+        if (viaMenu)
+            form->Exit1->Action()->trigger();
+        else
+            form->close();
+    });
+    QTimer fallback;
+    fallback.callOnTimeout([] { QApplication::exit(1); });
+    fallback.start(10000);
+    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(log.boxes.size(), 0); // no question on the way out
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    TestForm1 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_form1.moc"
