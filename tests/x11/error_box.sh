@@ -30,7 +30,7 @@ keys ctrl+s
 wait_window "the save dialog" '^Save As'
 dialog=$WIN
 answer_dialog "$locked/old"
-wait_window "the overwrite question" '' "$dialog"
+wait_window "the overwrite question" '^Save As' "$dialog"
 focus "$WIN"
 keys alt+y
 wait_gone "$dialog" "the save dialog"

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Keys that would type a character other than A-Z, space, Enter or Backspace
-# bring up a box and leave the text as it was.
+# bring up a modal box and leave the text as it was.
 source "$(dirname "$0")/x11lib.sh"
 
 start_x
@@ -16,7 +16,14 @@ for i in "${!keys_refused[@]}"; do
     log "$key is refused"
     focus "$MAIN"
     keys "$key"
-    expect_box "the box for $key"
+    wait_window "the box for $key" "^$BOX_TITLE\$"
+    box=$WIN
+    # The box is application-modal: the editor takes no key meanwhile.
+    focus "$MAIN"
+    type_text Q
+    focus "$box"
+    keys Return
+    wait_gone "$box" "the box for $key"
     assert_running
     save_and_check "$WORK/out/$i.hex" "$STARTUP_HEX"
 done

@@ -14,7 +14,9 @@ trap 'echo "FAIL: status $? from: $BASH_COMMAND (${BASH_SOURCE[0]}:$LINENO)" >&2
 
 APP=${1:?usage: $0 PATH_TO_SCROLLHEX}
 [[ -x $APP ]] || { echo "FAIL: not an executable: $APP" >&2; exit 1; }
-command -v Xvfb xdotool >/dev/null || { echo "FAIL: needs Xvfb and xdotool" >&2; exit 1; }
+for tool in Xvfb xdotool xclip xwininfo objcopy; do
+    command -v "$tool" >/dev/null || { echo "FAIL: needs $tool" >&2; exit 1; }
+done
 
 # How long one wait may take; only ever reached when something hangs.
 WAIT_SECONDS=${X11_WAIT_SECONDS:-15}
@@ -55,7 +57,8 @@ die() {
     if [[ -n $APP_PID && -n ${DISPLAY:-} ]]; then
         local w
         for w in $(visible_windows); do
-            echo "  visible window $w: $(xdotool getwindowname "$w" 2>/dev/null)" >&2
+            echo "  visible $(is_popup "$w" && echo popup || echo window) $w:" \
+                "$(xdotool getwindowname "$w" 2>/dev/null)" >&2
         done
     fi
     [[ -s $WORK/app.log ]] && sed 's/^/  program: /' "$WORK/app.log" >&2
@@ -111,7 +114,8 @@ start_app() {
     APP_PID=$!
     main_shown() {
         app_alive || die "the program ended at start-up"
-        MAIN=$(xdotool search --onlyvisible --pid "$APP_PID" --name "^$MAIN_TITLE" 2>/dev/null | head -n1)
+        MAIN=$(xdotool search --onlyvisible --pid "$APP_PID" --name "^$MAIN_TITLE" 2>/dev/null) || true
+        MAIN=${MAIN%%$'\n'*}
         [[ -n $MAIN ]]
     }
     wait_for "the main window" main_shown
@@ -130,32 +134,45 @@ focus() {
 keys() { xdotool key --delay 40 "$@"; }
 type_text() { xdotool type --delay 30 -- "$1"; }
 
-# wait_window WHAT [TITLE_REGEX [SKIP...]]: waits for a visible window of
-# the program other than MAIN and the SKIP windows (a dialog, box or menu),
-# kept in WIN, and checks its title.
+# Menus and completion lists are popups (override-redirect); dialogs and
+# message boxes are not, though a popup may carry the same title as a box.
+is_popup() {
+    [[ $(xwininfo -id "$1" 2>/dev/null) == *'Override Redirect State: yes'* ]]
+}
+
+# wait_window WHAT [TITLE_REGEX [SKIP...]]: waits for a visible dialog or
+# box of the program, other than MAIN and the SKIP windows, whose title
+# matches; it is kept in WIN.
 wait_window() {
-    local what=$1 title=${2:-}
-    local skip=" $MAIN ${*:3} "
-    other_shown() {
+    wait_visible no "$@"
+}
+
+# wait_popup WHAT: the same for a menu.
+wait_popup() {
+    wait_visible yes "$1"
+}
+
+wait_visible() {
+    local popup=$1 what=$2 title=${3:-}
+    local skip=" $MAIN ${*:4} "
+    matching_shown() {
         app_alive || die "the program ended while waiting for $what"
         local w
-        WIN=
         for w in $(visible_windows); do
-            [[ $skip == *" $w "* ]] || WIN=$w
+            [[ $skip != *" $w "* ]] || continue
+            if is_popup "$w"; then [[ $popup == yes ]] || continue; else [[ $popup == no ]] || continue; fi
+            [[ $(xdotool getwindowname "$w" 2>/dev/null) =~ $title ]] || continue
+            WIN=$w
+            return 0
         done
-        [[ -n $WIN ]]
+        return 1
     }
-    wait_for "$what" other_shown
-    if [[ -n $title ]]; then
-        local name
-        name=$(xdotool getwindowname "$WIN")
-        [[ $name =~ $title ]] || die "$what has the title '$name', expected /$title/"
-    fi
+    wait_for "$what" matching_shown
 }
 
 wait_gone() {
     local w=$1 what=$2
-    hidden() { ! visible_windows | grep -qx "$w"; }
+    hidden() { [[ $'\n'$(visible_windows)$'\n' != *$'\n'$w$'\n'* ]]; }
     wait_for "$what to close" hidden
 }
 
@@ -234,7 +251,7 @@ assert_running() {
 exit_by_menu() {
     focus "$MAIN"
     keys alt+f
-    wait_window "the File menu"
+    wait_popup "the File menu"
     keys x
     ended() { ! app_alive; }
     wait_for "the program to end" ended
