@@ -23,6 +23,7 @@ WAIT_SECONDS=${X11_WAIT_SECONDS:-15}
 MAIN_TITLE='Scrolling message HEX file creator'
 # The program's message boxes carry the program's name as their title.
 BOX_TITLE=$(basename "$APP")
+# shellcheck disable=SC2034 # used by the test scripts
 STARTUP_HEX=':2A0000005459504520594F5552204D4553534147452048455245204F52204C4F41442041205458542046494C4531C9\r\n:00000001FF\r\n'
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/scrollhex-x11.XXXXXX")
@@ -77,9 +78,9 @@ wait_for() {
     done
 }
 
+# Without -auth the server takes any local client, the user nobody too.
 start_x() {
-    local extra=("$@")
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "${extra[@]}" \
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
         3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     xvfb_ready() {
@@ -87,7 +88,8 @@ start_x() {
         grep -qx '[0-9]\+' "$WORK/display"
     }
     wait_for "Xvfb to start" xvfb_ready
-    export DISPLAY=":$(head -n1 "$WORK/display")"
+    DISPLAY=":$(head -n1 "$WORK/display")"
+    export DISPLAY
 }
 
 # A home of its own, so no dialog history or setting of the caller's leaks in.
@@ -124,6 +126,7 @@ start_app() {
 # Pointer over the window's middle, then the keyboard focus to it.
 focus() {
     assert_running
+    # shellcheck disable=SC2034 # all set by the eval, only the size is used
     local geometry WIDTH HEIGHT X Y SCREEN WINDOW
     geometry=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || die "window $1 is gone"
     eval "$geometry"
