@@ -3,19 +3,25 @@
 QByteArray toEditorText(const QByteArray &fileBytes)
 {
     const qsizetype nul = fileBytes.indexOf('\0');
-    const qsizetype end = nul < 0 ? fileBytes.size() : nul;
-    QByteArray text;
-    text.reserve(end + end / 16);
-    for (qsizetype i = 0; i < end; ++i) {
-        const char c = fileBytes.at(i);
-        if (c == '\r') {
-            text += "\r\n";
-            if (i + 1 < end && fileBytes.at(i + 1) == '\n')
-                ++i;
-        } else if (c == '\n') {
-            text += "\r\n";
+    const char *const begin = fileBytes.constData();
+    const char *const end = begin + (nul < 0 ? fileBytes.size() : nul);
+
+    // Sized first and filled once: a 1 MiB file is one allocation and one pass.
+    qsizetype size = end - begin;
+    for (const char *p = begin; p < end; ++p)
+        if ((*p == '\r' && (p + 1 == end || p[1] != '\n')) || (*p == '\n' && (p == begin || p[-1] != '\r')))
+            ++size;
+
+    QByteArray text(size, Qt::Uninitialized);
+    char *out = text.data();
+    for (const char *p = begin; p < end; ++p) {
+        if (*p == '\r' || *p == '\n') {
+            *out++ = '\r';
+            *out++ = '\n';
+            if (*p == '\r' && p + 1 < end && p[1] == '\n')
+                ++p;
         } else {
-            text += c;
+            *out++ = *p;
         }
     }
     return text;

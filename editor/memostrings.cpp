@@ -49,6 +49,8 @@ bool TMemoStrings::cacheValid() const
 void TMemoStrings::cacheBlock(const QTextBlock &block, int firstRow) const
 {
     const QTextDocument *doc = edit_->document();
+    if (cachedBlock_ != block || cachedChanges_ != changes_)
+        cachedText_.clear();
     cachedBlock_ = block;
     cachedFirstRow_ = firstRow;
     cachedChanges_ = changes_;
@@ -102,6 +104,15 @@ TMemoStrings::Row TMemoStrings::caretRow() const
     return {block, line.isValid() ? line.lineNumber() : 0};
 }
 
+QString TMemoStrings::textOf(const QTextBlock &block) const
+{
+    if (!cacheValid() || cachedBlock_ != block)
+        return block.text();
+    if (cachedText_.isNull())
+        cachedText_ = block.text();
+    return cachedText_;
+}
+
 QTextLine TMemoStrings::lineOf(const Row &row) const
 {
     return row.block.layout()->lineAt(row.line);
@@ -113,7 +124,7 @@ AnsiString TMemoStrings::Get(int index) const
     if (!row.block.isValid())
         return {};
     const QTextLine line = lineOf(row);
-    return charset::encode(row.block.text().mid(line.textStart(), line.textLength()));
+    return charset::encode(textOf(row.block).mid(line.textStart(), line.textLength()));
 }
 
 void TMemoStrings::Put(int index, const AnsiString &s)

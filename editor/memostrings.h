@@ -51,12 +51,14 @@ private:
     int rowsIn(const QTextBlock &block) const;
     QTextLine lineOf(const Row &row) const;
     void cacheBlock(const QTextBlock &block, int firstRow) const;
+    QString textOf(const QTextBlock &block) const;
     bool cacheValid() const;
 
     QPlainTextEdit *edit_;
     quint64 changes_ = 0;
 
     mutable QTextBlock cachedBlock_;
+    mutable QString cachedText_;  // of cachedBlock_, read once for all its rows
     mutable int cachedFirstRow_ = 0;
     mutable quint64 cachedChanges_ = 0;
     mutable int cachedWidth_ = -1;
