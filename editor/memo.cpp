@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTextBlock>
 
 TMemo::TMemo(QWidget *parent)
@@ -55,7 +56,18 @@ void TMemo::keyPressEvent(QKeyEvent *event)
         return;
     }
     for (const char c : codes) {
+        // Enter's handler changes the text before the line break goes in; as
+        // one edit, a long paragraph is laid out once instead of twice.
+        QTextCursor edit(document());
+        if (c == 13)
+            edit.beginEditBlock();
         const unsigned char code = filtered(static_cast<unsigned char>(c));
+        const auto endEdit = qScopeGuard([&] {
+            if (c == 13) {
+                edit.endEditBlock();
+                ensureCursorVisible();
+            }
+        });
         switch (code) {
         case 0:
             break;

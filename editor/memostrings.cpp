@@ -141,6 +141,8 @@ void TMemoStrings::Put(int index, const AnsiString &s)
         NoUndo noUndo(edit_->document());
         cursor.insertText(charset::decode(s));
     }
+    // Inside an edit block the document reports the change only at its end.
+    ++changes_;
     edit_->setTextCursor(cursor);
 }
 
