@@ -157,7 +157,7 @@ void TestTextLoad::emptyFileThenExportWritesTheMarkerAlone()
     QCOMPARE(readAll(dir->filePath("empty.hex")), QByteArray(":0100000031CE\r\n:00000001FF\r\n"));
 }
 
-enum Failure { Missing, AccessDenied, Fifo, OverCapacity, Device };
+enum Failure { Missing, AccessDenied, Fifo, OverCapacity, Device, ReadError };
 
 void TestTextLoad::failuresLeaveTheEditorAsItWas_data()
 {
@@ -168,6 +168,7 @@ void TestTextLoad::failuresLeaveTheEditorAsItWas_data()
     QTest::newRow("access denied") << int(AccessDenied) << "secret.txt" << "Cannot open file %1/secret.txt.";
     QTest::newRow("a FIFO") << int(Fifo) << "pipe.txt" << "Cannot open file %1/pipe.txt.";
     QTest::newRow("an endless device") << int(Device) << "zero.txt" << "Cannot open file %1/zero.txt.";
+    QTest::newRow("read error after opening") << int(ReadError) << "mem.txt" << "I/O error 5.";
     QTest::newRow("one byte over the capacity") << int(OverCapacity) << "big.txt" << "Text exceeds memo capacity.";
 }
 
@@ -183,6 +184,10 @@ void TestTextLoad::failuresLeaveTheEditorAsItWas()
         break;
     case Device:
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        break;
+    case ReadError:
+        // Opens as a regular file; reading its first page fails with EIO.
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path));
         break;
     case AccessDenied:
         if (!AsNobody::possible())
