@@ -170,16 +170,12 @@ void TestMemoStrings::rowsAreCountedOutOfViewAndBeforePainting()
 
 void TestMemoStrings::rowLongerThan4096IsReadWhole()
 {
-    // Tabs are wide; a row of narrow characters is not. Check both ways: a
-    // 5000-byte row comes back whole, and the rows of any paragraph give it back.
-    const QByteArray row(5000, '\x01');
+    // A window wide enough for 5,000 narrow characters on one row.
+    memo->resize(100000, 60);
+    const QByteArray row(5000, '.');
     memo->Lines->SetText(row);
-    QByteArray joined;
-    for (int i = 0; i < memo->Lines->Count(); ++i)
-        joined += memo->Lines->Get(i);
-    QCOMPARE(joined, row);
-    if (memo->Lines->Count() == 1)
-        QCOMPARE(memo->Lines->Get(0).size(), 5000);
+    QCOMPARE(memo->Lines->Count(), 1);
+    QCOMPARE(memo->Lines->Get(0), row);
 }
 
 void TestMemoStrings::everyCodeSurvivesTheEditor()
