@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include "apptext.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QPushButton>
@@ -10,7 +12,7 @@ MessageBoxHook gMessageBoxHook;
 
 void showBox(QMessageBox::Icon icon, const QString &text)
 {
-    const QString title = QApplication::applicationDisplayName();
+    const QString title = ApplicationTitle();
     if (gMessageBoxHook) {
         gMessageBoxHook({icon, title, text});
         return;
@@ -55,6 +57,11 @@ bool TFileDialog::Execute(QWidget *owner)
         return false;
     FileName = dialog.selectedFiles().constFirst();
     return true;
+}
+
+QString ApplicationTitle()
+{
+    return applicationTitleFor(QCoreApplication::applicationFilePath());
 }
 
 void SetMessageBoxHook(MessageBoxHook hook)

@@ -54,6 +54,9 @@ public:
 // "Text Files|*.txt" as Qt's name filter "Text Files (*.txt)".
 QString qtNameFilter(const QString &filter);
 
+// The title of message boxes, from the executable's file name.
+QString ApplicationTitle();
+
 struct MessageBoxRequest {
     QMessageBox::Icon icon;
     QString title;

@@ -28,8 +28,6 @@ public:
 TApplication::TApplication(int &argc, char **argv)
     : app_(new QtApp(argc, argv))
 {
-    QApplication::setApplicationDisplayName(
-        applicationTitleFor(QString::fromLocal8Bit(argc > 0 ? argv[0] : "")));
     Application = this;
 }
 
@@ -41,7 +39,7 @@ TApplication::~TApplication()
 
 QString TApplication::Title() const
 {
-    return QApplication::applicationDisplayName();
+    return ApplicationTitle();
 }
 
 void TApplication::Run()
