@@ -11,7 +11,11 @@ TMenuItem::TMenuItem(const QString &caption, const QKeySequence &shortcut, QObje
     : QObject(parent)
     , action_(new QAction(caption, this))
 {
-    action_->setSeparator(caption == QLatin1String("-"));
+    if (caption == QLatin1String("-")) {
+        // A separator with text is drawn as a titled section by some styles.
+        action_->setText(QString());
+        action_->setSeparator(true);
+    }
     action_->setShortcut(shortcut);
     QObject::connect(action_, &QAction::triggered, this, [this] {
         if (OnClick)
