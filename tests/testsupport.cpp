@@ -93,6 +93,23 @@ AsNobody::~AsNobody()
         qFatal("could not get root back");
 }
 
+QByteArray everyCodeButLineBreaks()
+{
+    QByteArray codes;
+    for (int c = 1; c < 256; ++c)
+        if (c != '\r' && c != '\n')
+            codes += char(c);
+    return codes;
+}
+
+QByteArray twoRowParagraph()
+{
+    QByteArray paragraph;
+    while (paragraph.size() < 150)
+        paragraph += "SCROLLING MESSAGE ";
+    return paragraph;
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile file(path);

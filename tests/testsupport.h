@@ -48,6 +48,11 @@ private:
     bool switched_ = false;
 };
 
+// Every code 1..255 but CR and LF: one line of every character the editor holds.
+QByteArray everyCodeButLineBreaks();
+// A paragraph of words that a 688-pixel editor shows on two rows.
+QByteArray twoRowParagraph();
+
 QByteArray readAll(const QString &path);
 void writeAll(const QString &path, const QByteArray &bytes);
 

@@ -114,9 +114,7 @@ void TestExport::savingTwiceGivesTheSameFile()
 
 void TestExport::wrappedParagraphIsOneRecordPerRow()
 {
-    QByteArray paragraph;
-    while (paragraph.size() < 150)
-        paragraph += "SCROLLING MESSAGE ";
+    const QByteArray paragraph = twoRowParagraph();
     memo->Lines->SetText(paragraph);
     QCOMPARE(memo->Lines->Count(), 2);
     const QByteArray first = memo->Lines->Get(0);
@@ -139,11 +137,7 @@ void TestExport::wrappedParagraphIsOneRecordPerRow()
 void TestExport::independentReaderAgrees()
 {
     // Every byte value, rows longer than 255 bytes, many lines.
-    QByteArray message;
-    for (int c = 1; c < 256; ++c)
-        if (c != '\r' && c != '\n')
-            message += char(c);
-    message += "\r\n";
+    QByteArray message = everyCodeButLineBreaks() + "\r\n";
     for (int i = 0; i < 200; ++i)
         message += "LINE " + QByteArray::number(i) + " OF A MESSAGE THAT IS LONG ENOUGH TO WRAP IN THE EDITOR WINDOW\r\n";
     message += QByteArray(600, 'X');

@@ -138,9 +138,7 @@ void TestMemoStrings::addGoesIntoTheFinalEmptyRow()
 
 void TestMemoStrings::wrappedParagraphIsTwoLinesUntilItFits()
 {
-    QByteArray paragraph;
-    while (paragraph.size() < 150)
-        paragraph += "SCROLLING MESSAGE ";
+    const QByteArray paragraph = twoRowParagraph();
     memo->Lines->SetText(paragraph);
     QCOMPARE(memo->Lines->Count(), 2);
     QCOMPARE(memo->Lines->Get(0) + memo->Lines->Get(1), paragraph);
@@ -180,10 +178,7 @@ void TestMemoStrings::rowLongerThan4096IsReadWhole()
 
 void TestMemoStrings::everyCodeSurvivesTheEditor()
 {
-    QByteArray all;
-    for (int c = 1; c < 256; ++c)
-        if (c != '\r' && c != '\n')
-            all += char(c);
+    const QByteArray all = everyCodeButLineBreaks();
     memo->Lines->SetText(all);
     QCOMPARE(memo->Lines->Text(), all);
     memo->Lines->Clear();

@@ -129,10 +129,7 @@ void TestTextLoad::equalTextChangesNothing()
 
 void TestTextLoad::everyByteSurvivesLoadAndExport()
 {
-    QByteArray bytes;
-    for (int c = 1; c < 256; ++c)
-        if (c != '\r' && c != '\n')
-            bytes += char(c);
+    const QByteArray bytes = everyCodeButLineBreaks();
     writeAll(dir->filePath("all.txt"), bytes + "\n" + bytes);
     open(dir->filePath("all.txt"));
     QCOMPARE(memo->Lines->Text(), bytes + "\r\n" + bytes);
