@@ -63,6 +63,10 @@ die() {
         done
     fi
     [[ -s $WORK/app.log ]] && sed 's/^/  program: /' "$WORK/app.log" >&2
+    if [[ -n $XVFB_PID ]] && ! alive "$XVFB_PID"; then
+        echo "  Xvfb on ${DISPLAY:-?} has ended" >&2
+        sed 's/^/  Xvfb: /' "$WORK/xvfb.log" >&2
+    fi
     exit 1
 }
 
@@ -78,18 +82,30 @@ wait_for() {
     done
 }
 
-# Without -auth the server takes any local client, the user nobody too.
+# A display number of its own from a range that servers picking the first
+# free number (-displayfd, xvfb-run -a) do not reach: one of those starting
+# next to ours could take over the socket of a display it probes. Without
+# -auth the server takes any local client, the user nobody too.
 start_x() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
-        3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    xvfb_ready() {
-        kill -0 "$XVFB_PID" 2>/dev/null || die "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-        grep -qx '[0-9]\+' "$WORK/display"
-    }
-    wait_for "Xvfb to start" xvfb_ready
-    DISPLAY=":$(head -n1 "$WORK/display")"
-    export DISPLAY
+    local n
+    for _ in 1 2 3 4 5; do
+        n=$((200 + RANDOM % 700))
+        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+        : >"$WORK/display"
+        Xvfb ":$n" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+            3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        xvfb_settled() { ! alive "$XVFB_PID" || grep -qx "$n" "$WORK/display"; }
+        wait_for "Xvfb to start on :$n" xvfb_settled
+        if alive "$XVFB_PID"; then
+            export DISPLAY=:$n
+            xdotool getdisplaygeometry >/dev/null || die "Xvfb on $DISPLAY takes no client"
+            return
+        fi
+        wait "$XVFB_PID" || true # taken meanwhile: try another number
+        XVFB_PID=
+    done
+    die "found no free display for Xvfb: $(cat "$WORK/xvfb.log")"
 }
 
 # A home of its own, so no dialog history or setting of the caller's leaks in.
@@ -105,9 +121,12 @@ visible_windows() {
     xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null || true
 }
 
-app_alive() {
-    kill -0 "$APP_PID" 2>/dev/null && [[ $(ps -o stat= -p "$APP_PID") != Z* ]]
+# Running, not merely waiting to be reaped.
+alive() {
+    kill -0 "$1" 2>/dev/null && [[ $(ps -o stat= -p "$1") != Z* ]]
 }
+
+app_alive() { alive "$APP_PID"; }
 
 # start_app [COMMAND...]: starts the program (behind COMMAND, e.g. setpriv)
 # and waits for its main window, kept in MAIN.
