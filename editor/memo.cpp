@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QScopeGuard>
 #include <QTextBlock>
 
 TMemo::TMemo(QWidget *parent)
@@ -56,33 +55,37 @@ void TMemo::keyPressEvent(QKeyEvent *event)
         return;
     }
     for (const char c : codes) {
+        const auto typed = static_cast<unsigned char>(c);
+        if (typed != 13) {
+            act(event, filtered(typed));
+            continue;
+        }
         // Enter's handler changes the text before the line break goes in; as
         // one edit, a long paragraph is laid out once instead of twice.
         QTextCursor edit(document());
-        if (c == 13)
-            edit.beginEditBlock();
-        const unsigned char code = filtered(static_cast<unsigned char>(c));
-        const auto endEdit = qScopeGuard([&] {
-            if (c == 13) {
-                edit.endEditBlock();
-                ensureCursorVisible();
-            }
-        });
-        switch (code) {
-        case 0:
-            break;
-        case 8:
-            forwardKey(event, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
-            break;
-        case 13:
-            if (fits(2))
-                forwardKey(event, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-            break;
-        default:
-            type(code);
-        }
+        edit.beginEditBlock();
+        act(event, filtered(typed));
+        edit.endEditBlock();
+        ensureCursorVisible();
     }
     event->accept();
+}
+
+void TMemo::act(QKeyEvent *event, unsigned char code)
+{
+    switch (code) {
+    case 0:
+        break;
+    case 8:
+        forwardKey(event, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+        break;
+    case 13:
+        if (fits(2))
+            forwardKey(event, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        break;
+    default:
+        type(code);
+    }
 }
 
 void TMemo::type(unsigned char code)

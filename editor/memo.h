@@ -35,6 +35,8 @@ protected:
 private:
     // Runs OnKeyPress; the code that is left, 0 when refused or failed.
     unsigned char filtered(unsigned char code);
+    // What the editor does with a code that passed.
+    void act(QKeyEvent *event, unsigned char code);
     void type(unsigned char code);
     void forwardKey(QKeyEvent *event, int key, Qt::KeyboardModifiers modifiers, const QString &text);
     bool fits(qsizetype added) const;
