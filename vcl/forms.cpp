@@ -97,15 +97,21 @@ void TForm::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!fitted_ && bounds_.isValid()) {
         fitted_ = true;
-        // The frame is known only once the window manager has framed the window.
-        QTimer::singleShot(0, this, [this] { fitFrameToBounds(); });
+        fitFrameToBounds(20);
     }
 }
 
-void TForm::fitFrameToBounds()
+void TForm::fitFrameToBounds(int triesLeft)
 {
+    // A window manager reports the frame some time after the window is
+    // mapped; without one there is no frame and the window keeps its size.
     const QSize frame = frameGeometry().size() - geometry().size();
-    if (frame.isEmpty() || isMaximized() || isMinimized())
+    if (frame.isNull()) {
+        if (triesLeft > 0)
+            QTimer::singleShot(25, this, [this, triesLeft] { fitFrameToBounds(triesLeft - 1); });
+        return;
+    }
+    if (isMaximized() || isMinimized() || isFullScreen())
         return;
     resize(bounds_.size() - frame);
     move(bounds_.topLeft());

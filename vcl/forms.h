@@ -53,7 +53,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void fitFrameToBounds();
+    void fitFrameToBounds(int triesLeft);
 
     QRect bounds_;
     bool fitted_ = false;
