@@ -85,7 +85,8 @@ OutputFile::OutputFile(const QString &fileName)
         ::close(probe);
     }
 
-    temp_ = dirOf(target_) + "/." + baseOf(target_) + ".XXXXXX";
+    // Short enough for any name the folder can hold (NAME_MAX is 255 on Linux).
+    temp_ = dirOf(target_) + "/." + baseOf(target_).substr(0, 200) + ".XXXXXX";
     fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
     if (fd_ < 0) {
         const int error = errno;

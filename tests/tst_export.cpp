@@ -53,6 +53,7 @@ private Q_SLOTS:
     void fullDiskKeepsTheOldFile();
     void tooLongMessageIsRefusedBeforeAnyFile();
     void replacesLinkTargetAndKeepsPermissions();
+    void longestFileNameIsWritten();
 
 private:
     std::unique_ptr<TMemo> memo;
@@ -287,6 +288,15 @@ void TestExport::replacesLinkTargetAndKeepsPermissions()
     QCOMPARE(exportError(*memo->Lines, dir->filePath("new.hex")), QString());
     ::umask(mask);
     QCOMPARE(modeOf(dir->filePath("new.hex")), mode_t(0644));
+}
+
+void TestExport::longestFileNameIsWritten()
+{
+    // The temporary file beside it must not need a longer name than the folder allows.
+    const QString target = dir->filePath(QString(251, u'M') + ".hex");
+    memo->Lines->SetText("AB");
+    QCOMPARE(exportError(*memo->Lines, target), QString());
+    QCOMPARE(readAll(target), QByteArray(":0300000041423149\r\n" + kEnd));
 }
 
 QTEST_MAIN(TestExport)
