@@ -101,9 +101,9 @@ QByteArray cutTo(QByteArray text, qsizetype size)
 }
 
 // Rows of 60 to 80 characters joined with CR LF.
-QByteArray rowsText(qsizetype size, unsigned seed)
+QByteArray rowsText(qsizetype size, unsigned variant)
 {
-    std::mt19937 rng(seed);
+    std::mt19937 rng(variant);
     QByteArray text;
     text.reserve(size + 100);
     while (text.size() < size) {
@@ -123,9 +123,9 @@ QByteArray rowsText(qsizetype size, unsigned seed)
 }
 
 // One paragraph: the editor wraps it into rows itself.
-QByteArray paragraphText(qsizetype size, unsigned seed)
+QByteArray paragraphText(qsizetype size, unsigned variant)
 {
-    std::mt19937 rng(seed);
+    std::mt19937 rng(variant);
     QByteArray text;
     text.reserve(size + 20);
     while (text.size() < size) {
