@@ -37,11 +37,6 @@ TApplication::~TApplication()
     delete app_;
 }
 
-QString TApplication::Title() const
-{
-    return ApplicationTitle();
-}
-
 void TApplication::Run()
 {
     QApplication::exec();

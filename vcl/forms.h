@@ -19,9 +19,8 @@ class TApplication {
 public:
     TApplication(int &argc, char **argv);
     ~TApplication();
-
-    // The title that message boxes carry, derived from the executable's name.
-    QString Title() const;
+    TApplication(const TApplication &) = delete;
+    TApplication &operator=(const TApplication &) = delete;
 
     void Run();
     void Terminate();
