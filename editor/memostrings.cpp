@@ -69,7 +69,8 @@ int TMemoStrings::Count() const
     }
     const int lastRows = rowsIn(last);
     cacheBlock(last, rows - lastRows);
-    return last.text().isEmpty() ? rows - 1 : rows;
+    // length() counts the block separator: 1 is an empty final row.
+    return last.length() == 1 ? rows - 1 : rows;
 }
 
 TMemoStrings::Row TMemoStrings::rowAt(int index) const
@@ -157,7 +158,7 @@ void TMemoStrings::Add(const AnsiString &s)
     QTextCursor cursor(doc);
     const QTextBlock last = doc->lastBlock();
     NoUndo noUndo(doc);
-    if (last.text().isEmpty()) {
+    if (last.length() == 1) {
         cursor.setPosition(last.position());
         cursor.insertText(charset::decode(s) + u'\n');
     } else {
