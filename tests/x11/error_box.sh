@@ -16,6 +16,10 @@ locked=$WORK/locked
 mkdir -m 755 "$locked"
 printf 'OLD\r\n' >"$locked/old.hex"
 chmod 644 "$locked/old.hex"
+# A copy nobody can reach, wherever the build folder is.
+cp "$APP" "$WORK/scrollhex"
+chmod 755 "$WORK/scrollhex"
+APP=$WORK/scrollhex
 start_app setpriv --reuid=nobody --regid=nogroup --clear-groups
 
 log "save a new file into a folder nobody may write"
