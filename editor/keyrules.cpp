@@ -4,10 +4,18 @@
 
 namespace keyrules {
 
-unsigned char codeOf(QChar ch)
+QByteArray codesOf(const QString &text)
 {
-    const int code = charset::toCode(ch);
-    return static_cast<unsigned char>(code < 0 ? '?' : code);
+    QByteArray codes;
+    codes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        const int code = ch.isSurrogate() ? -1 : charset::toCode(ch);
+        codes += static_cast<char>(code < 0 ? '?' : code);
+    }
+    return codes;
 }
 
 QByteArray typedCodes(int key, Qt::KeyboardModifiers modifiers, const QString &text)
@@ -47,16 +55,10 @@ QByteArray typedCodes(int key, Qt::KeyboardModifiers modifiers, const QString &t
         }
     }
 
-    QByteArray codes;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text.at(i);
+    for (const QChar ch : text)
         if (ch.category() == QChar::Other_Control)
             return {};
-        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i; // one character outside the set
-        codes += static_cast<char>(ch.isSurrogate() ? '?' : codeOf(ch));
-    }
-    return codes;
+    return codesOf(text);
 }
 
 } // namespace keyrules

@@ -22,8 +22,9 @@ namespace keyrules {
 
 QByteArray typedCodes(int key, Qt::KeyboardModifiers modifiers, const QString &text);
 
-// The code of one character of committed text (input method, compose):
-// its code in the set, or 63 ('?') when the set has none for it.
-unsigned char codeOf(QChar ch);
+// The codes of typed or committed text (input method, compose), one per
+// character: its code in the set, or 63 ('?') when the set has none for it,
+// a surrogate pair counting as one character.
+QByteArray codesOf(const QString &text);
 
 } // namespace keyrules

@@ -111,13 +111,8 @@ void TMemo::inputMethodEvent(QInputMethodEvent *event)
         return;
     }
     QString passed;
-    for (qsizetype i = 0; i < commit.size(); ++i) {
-        QChar ch = commit.at(i);
-        if (ch.isHighSurrogate() && i + 1 < commit.size() && commit.at(i + 1).isLowSurrogate()) {
-            ++i;
-            ch = u'?';
-        }
-        const unsigned char code = filtered(keyrules::codeOf(ch));
+    for (const char c : keyrules::codesOf(commit)) {
+        const unsigned char code = filtered(static_cast<unsigned char>(c));
         if (code >= 32 && code != 127 && fits(passed.size() + 1))
             passed += charset::toChar(code);
     }
