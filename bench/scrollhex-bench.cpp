@@ -218,40 +218,39 @@ void infoLine(const char *what, double ms)
 
 // ---- plain-Qt baselines ---------------------------------------------------
 
-// Every displayed row's text, read with Qt's own calls.
-std::vector<QByteArray> rowsOf(QPlainTextEdit &edit)
+// Hands every displayed row's text, read with Qt's own calls, to `use`.
+template <class Use>
+void forEachRow(QPlainTextEdit &edit, Use &&use)
 {
     QTextDocument *doc = edit.document();
     auto *layout = qobject_cast<QPlainTextDocumentLayout *>(doc->documentLayout());
-    std::vector<QByteArray> rows;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         layout->ensureBlockLayout(b);
         const QString text = b.text();
         const QTextLayout *tl = b.layout();
         for (int i = 0; i < tl->lineCount(); ++i) {
             const QTextLine row = tl->lineAt(i);
-            rows.push_back(QStringView(text).mid(row.textStart(), row.textLength()).toLatin1());
+            use(QStringView(text).mid(row.textStart(), row.textLength()));
         }
     }
+}
+
+std::vector<QByteArray> rowsOf(QPlainTextEdit &edit)
+{
+    std::vector<QByteArray> rows;
+    forEachRow(edit, [&](QStringView row) { rows.push_back(row.toLatin1()); });
     return rows;
 }
 
+// The baseline: all rows collected into one text.
 quint64 walkRows(QPlainTextEdit &edit)
 {
-    QTextDocument *doc = edit.document();
-    auto *layout = qobject_cast<QPlainTextDocumentLayout *>(doc->documentLayout());
     QByteArray bytes;
     quint64 rows = 0;
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        layout->ensureBlockLayout(b);
-        const QString text = b.text();
-        const QTextLayout *tl = b.layout();
-        for (int i = 0; i < tl->lineCount(); ++i) {
-            const QTextLine row = tl->lineAt(i);
-            bytes += QStringView(text).mid(row.textStart(), row.textLength()).toLatin1();
-            ++rows;
-        }
-    }
+    forEachRow(edit, [&](QStringView row) {
+        bytes += row.toLatin1();
+        ++rows;
+    });
     return rows + quint64(bytes.size());
 }
 
