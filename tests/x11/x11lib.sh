@@ -85,14 +85,17 @@ wait_for() {
 # A display number of its own from a range that servers picking the first
 # free number (-displayfd, xvfb-run -a) do not reach: one of those starting
 # next to ours could take over the socket of a display it probes. Without
-# -auth the server takes any local client, the user nobody too.
+# -auth the server takes any local client, the user nobody too. Without
+# -noreset the server resets when its last client leaves and drops whoever
+# connects meanwhile: the program starting right after the probe below, or
+# again after an earlier run of it ended.
 start_x() {
     local n
     for _ in 1 2 3 4 5; do
         n=$((200 + RANDOM % 700))
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
         : >"$WORK/display"
-        Xvfb ":$n" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+        Xvfb ":$n" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
             3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
         XVFB_PID=$!
         xvfb_settled() { ! alive "$XVFB_PID" || grep -qx "$n" "$WORK/display"; }
