@@ -462,11 +462,13 @@ void benchLoad(const QString &dir)
     // Two texts that differ, loaded in turn: loading the text already shown
     // does nothing by design.
     const QString files[2] = {dir + QStringLiteral("/load0.txt"), dir + QStringLiteral("/load1.txt")};
+    AnsiString loadedText[2];
     QString decoded[2];
     for (int k = 0; k < 2; ++k) {
         const QByteArray text = rowsText(kLoadBytes, 100 + k);
         writeFile(files[k], text);
-        decoded[k] = charset::decode(ReadTextFile(files[k]));
+        loadedText[k] = ReadTextFile(files[k]);
+        decoded[k] = charset::decode(loadedText[k]);
         if (decoded[k].size() != kLoadBytes)
             fail("the sample file did not load whole");
     }
@@ -484,7 +486,11 @@ void benchLoad(const QString &dir)
         {[&](int i) { plain.setPlainText(decoded[i % 2]); }},
         // Where the load's time goes beyond setting the text.
         {[&](int i) { gSink = gSink + quint64(ReadTextFile(files[i % 2]).size()); }},
-        {[&](int) { gSink = gSink + quint64(memo.Lines->Text().size()); }},
+        // The no-change check at its dearest: the text shown, whole.
+        {[&](int) {
+            if (!memo.Lines->HasText(loadedText[(loads - 1) % 2]))
+                fail("the no-change check missed the text shown");
+        }},
     });
     if (charset::decode(memo.Lines->Text()) != decoded[(loads - 1) % 2])
         fail("the file did not load");
@@ -494,7 +500,7 @@ void benchLoad(const QString &dir)
     std::snprintf(what, sizeof what, "4  load %lld B file: ReadTextFile + LoadText", (long long)kLoadBytes);
     ratioLine(what, loadMs, "setPlainText", plainMs, 1.5);
     infoLine("4    ReadTextFile", readMs);
-    infoLine("4    Lines->Text() (LoadText's no-change check)", sameMs);
+    infoLine("4    LoadText's no-change check, text shown", sameMs);
 
     std::vector<long> loaded, base;
     for (int i = 0; i < 3; ++i) {

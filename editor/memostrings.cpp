@@ -190,3 +190,27 @@ qsizetype TMemoStrings::TextLength() const
     // characterCount() counts one separator per block, the last one included.
     return doc->characterCount() - 1 + (doc->blockCount() - 1);
 }
+
+bool TMemoStrings::HasText(const AnsiString &text) const
+{
+    if (text.size() != TextLength())
+        return false;
+    const char *at = text.constData();
+    for (QTextBlock b = edit_->document()->begin(); b.isValid(); b = b.next()) {
+        if (b.position() > 0) {
+            if (at[0] != '\r' || at[1] != '\n')
+                return false;
+            at += 2;
+        }
+        for (const QChar ch : b.text())
+            if (charset::toChar(static_cast<unsigned char>(*at++)) != ch)
+                return false;
+    }
+    return true;
+}
+
+qsizetype TMemoStrings::CharCount() const
+{
+    const QTextDocument *doc = edit_->document();
+    return doc->characterCount() - doc->blockCount();
+}

@@ -39,6 +39,11 @@ public:
 
     // Characters in Text(), line breaks counted as two.
     qsizetype TextLength() const;
+    // Whether Text() is `text`, told without building it: a difference is
+    // usually found in the first paragraph.
+    bool HasText(const AnsiString &text) const;
+    // The rows cover every character of their paragraphs, so this needs no row.
+    qsizetype CharCount() const override;
 
 private:
     struct Row {

@@ -75,7 +75,7 @@ AnsiString ReadTextFile(const QString &fileName)
 
 void LoadText(TMemo &memo, const AnsiString &text)
 {
-    if (text.size() == memo.Lines->TextLength() && text == memo.Lines->Text())
+    if (memo.Lines->HasText(text))
         return;
     memo.setUpdatesEnabled(false);
     memo.Lines->SetText(text);

@@ -21,10 +21,7 @@ void removeMarker(TStrings &lines)
 void ExportHex(TStrings &lines, const QString &fileName)
 {
     // Refused before any file or the editor is touched.
-    qsizetype bytes = 1;
-    const int count = lines.Count();
-    for (int i = 0; i < count; ++i)
-        bytes += lines.Get(i).size();
+    const qsizetype bytes = lines.CharCount() + 1;
     if (bytes > kMaxHexBytes)
         throw Exception(QStringLiteral("Message too long for a HEX file: %1 bytes, at most %2")
                             .arg(bytes)

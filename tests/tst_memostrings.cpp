@@ -22,6 +22,10 @@ private Q_SLOTS:
     void rowsAreCountedOutOfViewAndBeforePainting();
     void rowLongerThan4096IsReadWhole();
     void everyCodeSurvivesTheEditor();
+    void charCountIsTheRowsTogether_data();
+    void charCountIsTheRowsTogether();
+    void hasText_data();
+    void hasText();
 
 private:
     std::unique_ptr<TMemo> memo;
@@ -187,6 +191,57 @@ void TestMemoStrings::everyCodeSurvivesTheEditor()
     for (int i = 0; i < memo->Lines->Count(); ++i)
         joined += memo->Lines->Get(i);
     QCOMPARE(joined, all);
+}
+
+void TestMemoStrings::charCountIsTheRowsTogether_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("one line") << QByteArray("ABC");
+    QTest::newRow("final break") << QByteArray("ABC\r\n");
+    QTest::newRow("empty lines") << QByteArray("\r\nAB\r\n\r\nC\r\n\r\n");
+    QTest::newRow("wrapped paragraphs") << twoRowParagraph() + "\r\n" + twoRowParagraph();
+    QTest::newRow("every code") << everyCodeButLineBreaks();
+}
+
+// The export's size check relies on this without reading the rows.
+void TestMemoStrings::charCountIsTheRowsTogether()
+{
+    QFETCH(QByteArray, text);
+    memo->Lines->SetText(text);
+    qsizetype rows = 0;
+    for (int i = 0; i < memo->Lines->Count(); ++i)
+        rows += memo->Lines->Get(i).size();
+    QCOMPARE(memo->Lines->CharCount(), rows);
+    QCOMPARE(memo->Lines->CharCount(), text.size() - 2 * text.count("\r\n"));
+}
+
+void TestMemoStrings::hasText_data()
+{
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("has");
+    QTest::newRow("both empty") << QByteArray() << QByteArray() << true;
+    QTest::newRow("same lines") << QByteArray("AB\r\n\r\nCD\r\n") << QByteArray("AB\r\n\r\nCD\r\n") << true;
+    QTest::newRow("first character") << QByteArray("AB\r\nCD") << QByteArray("XB\r\nCD") << false;
+    QTest::newRow("last character") << QByteArray("AB\r\nCD") << QByteArray("AB\r\nCX") << false;
+    QTest::newRow("break moved") << QByteArray("AB\r\nCD") << QByteArray("ABC\r\nD") << false;
+    QTest::newRow("break for two characters") << QByteArray("AB\r\nCD") << QByteArray("ABXYCD") << false;
+    QTest::newRow("longer") << QByteArray("AB") << QByteArray("AB\r\n") << false;
+    QTest::newRow("every code") << everyCodeButLineBreaks() << everyCodeButLineBreaks() << true;
+    QByteArray swapped = everyCodeButLineBreaks();
+    std::swap(swapped[0x80], swapped[0x81]);
+    QTest::newRow("two codes swapped") << everyCodeButLineBreaks() << swapped << false;
+}
+
+void TestMemoStrings::hasText()
+{
+    QFETCH(QByteArray, shown);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, has);
+    memo->Lines->SetText(shown);
+    QCOMPARE(memo->Lines->HasText(text), has);
+    QCOMPARE(memo->Lines->HasText(text), memo->Lines->Text() == text);
 }
 
 QTEST_MAIN(TestMemoStrings)

@@ -221,7 +221,7 @@ void TestTyping::inputMethodTextIsFiltered()
     memo->Lines->SetText("AB");
     memo->moveCursor(QTextCursor::End);
     MessageLog log;
-    for (const QString commit : {QStringLiteral("\u00E9"), QStringLiteral("C"), QStringLiteral("D\u00E2E")}) {
+    for (const QString &commit : {QStringLiteral("\u00E9"), QStringLiteral("C"), QStringLiteral("D\u00E2E")}) {
         QInputMethodEvent event;
         event.setCommitString(commit);
         QApplication::sendEvent(memo, &event);

@@ -20,4 +20,14 @@ public:
     // The whole text, line breaks as CR LF.
     virtual AnsiString Text() const = 0;
     virtual void SetText(const AnsiString &text) = 0;
+
+    // Characters of all the lines together, line breaks left out. A list
+    // that can tell without reading every line says so.
+    virtual qsizetype CharCount() const
+    {
+        qsizetype chars = 0;
+        for (int i = 0, n = Count(); i < n; ++i)
+            chars += Get(i).size();
+        return chars;
+    }
 };
