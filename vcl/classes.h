@@ -21,13 +21,6 @@ public:
     virtual AnsiString Text() const = 0;
     virtual void SetText(const AnsiString &text) = 0;
 
-    // Characters of all the lines together, line breaks left out. A list
-    // that can tell without reading every line says so.
-    virtual qsizetype CharCount() const
-    {
-        qsizetype chars = 0;
-        for (int i = 0, n = Count(); i < n; ++i)
-            chars += Get(i).size();
-        return chars;
-    }
+    // Characters of all the lines together, line breaks left out.
+    virtual qsizetype CharCount() const = 0;
 };
