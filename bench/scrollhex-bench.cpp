@@ -8,6 +8,7 @@
 //   scrollhex-bench --load-memory-baseline FILE
 //                                          the same process without the load
 
+#include "app/Unit1.h"
 #include "editor/memo.h"
 #include "editor/textload.h"
 #include "editor/typingfilter.h"
@@ -54,11 +55,10 @@ volatile quint64 gSink = 0;
 
 // ---- the widgets, set up as the application does --------------------------
 
+// The main window's own font, so the rows are those a user sees.
 QFont appFont()
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
+    static const QFont font = TForm1().font();
     return font;
 }
 
@@ -304,9 +304,8 @@ void benchExport(TMemo &memo, const QByteArray &message, const char *label, cons
             });
             gSink = gSink + walkRows(memo);
         }},
-        // Where the export's time goes: reading the rows through the list
-        // (it does so twice), the marker going in and out, the records, the
-        // file.
+        // Where the export's time goes: reading the rows through the list,
+        // the marker going in and out, the records, the file.
         {[&](int) {
             const int n = memo.Lines->Count();
             for (int i = 0; i < n; ++i)
