@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -13,6 +14,8 @@
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
+
+const QByteArray kStartText = "TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE\r\n";
 
 MessageLog::MessageLog()
 {
@@ -130,4 +133,12 @@ void showAt(QWidget &widget, int width, int height)
     widget.resize(width, height);
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
+}
+
+void setCaret(QPlainTextEdit &edit, int anchor, int position)
+{
+    QTextCursor cursor = edit.textCursor();
+    cursor.setPosition(anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    edit.setTextCursor(cursor);
 }

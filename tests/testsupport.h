@@ -8,7 +8,11 @@
 #include <QList>
 #include <QString>
 
+class QPlainTextEdit;
 class QWidget;
+
+// The main window's editor text at start-up.
+extern const QByteArray kStartText;
 
 // Records the message boxes shown while it lives, instead of showing them.
 class MessageLog {
@@ -58,3 +62,6 @@ void writeAll(const QString &path, const QByteArray &bytes);
 
 // A widget shown offscreen at a given size, with its events processed.
 void showAt(QWidget &widget, int width, int height);
+
+// Selects from `anchor` to `position` in the editor; equal, they place the caret.
+void setCaret(QPlainTextEdit &edit, int anchor, int position);

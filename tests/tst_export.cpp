@@ -84,7 +84,7 @@ void TestExport::writesOneRecordPerLine_data()
     QTest::newRow("empty line inside")
         << QByteArray("AB\r\n\r\nC") << QByteArray(":0200000041427B\r\n:00000200FE\r\n:02000200433188\r\n" + kEnd);
     QTest::newRow("start-up text")
-        << QByteArray("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE\r\n")
+        << kStartText
         << QByteArray(":2A000000" + QByteArray("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE1").toHex().toUpper()
                       + "C9\r\n" + kEnd);
     QTest::newRow("AB and two breaks")
@@ -174,9 +174,7 @@ void TestExport::failuresLeaveEditorAndOldFileIntact()
 
     const QByteArray text = "HELLO \r\nWORLD \r\n";
     memo->Lines->SetText(text);
-    QTextCursor caret = memo->textCursor();
-    caret.setPosition(2);
-    memo->setTextCursor(caret);
+    setCaret(*memo, 2, 2);
 
     QString target = dir->filePath("msg.hex");
     const QByteArray old = "OLD CONTENT";

@@ -63,7 +63,7 @@ void TestForm1::startsWithItsLayout()
 
 void TestForm1::startsWithTheInitialLineAndCaretAtTheStart()
 {
-    QCOMPARE(form->Memo1->Lines->Text(), QByteArray("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE\r\n"));
+    QCOMPARE(form->Memo1->Lines->Text(), kStartText);
     QCOMPARE(form->Memo1->Lines->Count(), 1);
     QCOMPARE(form->Memo1->textCursor().position(), 0);
     QVERIFY(!form->Memo1->textCursor().hasSelection());
@@ -127,7 +127,7 @@ void TestForm1::ctrlSSavesWithTheDefaultExtension()
     QCOMPARE(readAll(dir->filePath("msg.hex")),
              QByteArray(":2A0000005459504520594F5552204D4553534147452048455245204F52204C4F41442041205458542046494C4531C9\r\n"
                         ":00000001FF\r\n"));
-    QCOMPARE(form->Memo1->Lines->Text(), QByteArray("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE\r\n"));
+    QCOMPARE(form->Memo1->Lines->Text(), kStartText);
 }
 
 void TestForm1::cancelChangesNothing()
@@ -137,7 +137,7 @@ void TestForm1::cancelChangesNothing()
     form->OpentxtFile1->Action()->trigger();
     QCOMPARE(cancel.shown, 2);
     QCOMPARE(form->Memo1->textCursor().position(), 0);
-    QCOMPARE(form->Memo1->Lines->Text(), QByteArray("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE\r\n"));
+    QCOMPARE(form->Memo1->Lines->Text(), kStartText);
     QVERIFY(QDir(dir->path()).isEmpty());
 }
 
@@ -176,7 +176,7 @@ void TestForm1::failingSaveShowsTheErrorAndGoesOn()
     QCOMPARE(log.boxes[0].icon, QMessageBox::Critical);
     QCOMPARE(log.boxes[0].title, QStringLiteral("tst_form1"));
     QCOMPARE(readAll(target), QByteArray("OLD"));
-    QCOMPARE(form->Memo1->Lines->Text(), QByteArray("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE\r\n"));
+    QCOMPARE(form->Memo1->Lines->Text(), kStartText);
 
     // The window goes on: the next command works.
     DialogAnswer answer(dir->filePath("next.hex"));

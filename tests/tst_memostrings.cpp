@@ -102,9 +102,7 @@ void TestMemoStrings::put()
     QFETCH(int, caretAfter);
 
     memo->Lines->SetText(text);
-    QTextCursor cursor = memo->textCursor();
-    cursor.setPosition(caret);
-    memo->setTextCursor(cursor);
+    setCaret(*memo, caret, caret);
     memo->Lines->Put(index, s);
     QCOMPARE(memo->Lines->Text(), expected);
     QCOMPARE(memo->textCursor().position(), caretAfter);

@@ -12,10 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-const QByteArray kStartText = "TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE\r\n";
-}
-
 class TestTextLoad : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -111,10 +107,7 @@ void TestTextLoad::replacesInOneStepCaretAtTheStart()
 void TestTextLoad::equalTextChangesNothing()
 {
     memo->Lines->SetText("AB\r\nCD");
-    QTextCursor cursor = memo->textCursor();
-    cursor.setPosition(1);
-    cursor.setPosition(4, QTextCursor::KeepAnchor);
-    memo->setTextCursor(cursor);
+    setCaret(*memo, 1, 4);
     int changes = 0;
     connect(memo->document(), &QTextDocument::contentsChange, this, [&] { ++changes; });
 

@@ -7,20 +7,6 @@
 #include <QTest>
 #include <memory>
 
-namespace {
-
-const QByteArray kStartText = "TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE\r\n";
-
-void setCaret(TMemo &memo, int anchor, int position)
-{
-    QTextCursor cursor = memo.textCursor();
-    cursor.setPosition(anchor);
-    cursor.setPosition(position, QTextCursor::KeepAnchor);
-    memo.setTextCursor(cursor);
-}
-
-} // namespace
-
 class TestTyping : public QObject {
     Q_OBJECT
 private Q_SLOTS:
