@@ -29,15 +29,7 @@ assert_running
 [[ ! -e $locked/new.hex ]] || die "new.hex was written"
 
 log "save over a file nobody may write"
-focus "$MAIN"
-keys ctrl+s
-wait_window "the save dialog" '^Save As'
-dialog=$WIN
-answer_dialog "$locked/old"
-wait_window "the overwrite question" '^Save As' "$dialog"
-focus "$WIN"
-keys alt+y
-wait_gone "$dialog" "the save dialog"
+save_as "$locked/old" overwrite
 expect_box "the error box"
 assert_running
 assert_file "$locked/old.hex" 'OLD\r\n'

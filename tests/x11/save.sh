@@ -30,16 +30,7 @@ log "save over the file, confirming the overwrite question"
 focus "$MAIN"
 keys ctrl+End
 type_text AB
-focus "$MAIN"
-keys ctrl+s
-wait_window "the save dialog" "^Save As"
-dialog=$WIN
-answer_dialog "${hex%.hex}"
-wait_window "the overwrite question" '^Save As' "$dialog"
-focus "$WIN"
-keys alt+y
-wait_gone "$WIN" "the overwrite question"
-wait_gone "$dialog" "the save dialog"
+save_as "${hex%.hex}" overwrite
 assert_file "$hex" ':0600000048454C4C4F2066\r\n:06000600574F524C44204C\r\n:03000C004142313D\r\n:00000001FF\r\n'
 assert_running
 

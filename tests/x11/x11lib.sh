@@ -219,13 +219,21 @@ answer_dialog() {
     keys Return
 }
 
-# save_as PATH: Ctrl+S, the path (the dialog may add ".hex"), Return.
+# save_as PATH [overwrite]: Ctrl+S, the path (the dialog may add ".hex"),
+# Return; with "overwrite", the file exists and the question whether to
+# replace it is answered Yes.
 save_as() {
     focus "$MAIN"
     keys ctrl+s
     wait_window "the save dialog" "^Save As"
     local dialog=$WIN
     answer_dialog "$1"
+    if [[ ${2:-} == overwrite ]]; then
+        wait_window "the overwrite question" '^Save As' "$dialog"
+        focus "$WIN"
+        keys alt+y
+        wait_gone "$WIN" "the overwrite question"
+    fi
     wait_gone "$dialog" "the save dialog"
 }
 
