@@ -4,21 +4,35 @@
 #include "editor/typingfilter.h"
 #include "export/hexexport.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 TForm1 *Form1 = nullptr;
 
 TForm1::TForm1(QWidget *parent)
     : TForm(parent)
 {
     SetCaption(QStringLiteral("Scrolling message HEX file creator"));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
-    setFont(font);
+    setFont(InitialFont());
 
     createEditor();
     createMenu();
     createDialogs();
-    SetBounds(192, 107, 696, 480);
+    const QRect bounds = InitialBounds();
+    SetBounds(bounds.left(), bounds.top(), bounds.width(), bounds.height());
+}
+
+QFont TForm1::InitialFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    return font;
+}
+
+QRect TForm1::InitialBounds()
+{
+    return QRect(192, 107, 696, 480);
 }
 
 void TForm1::createEditor()
@@ -30,6 +44,7 @@ void TForm1::createEditor()
     Memo1->Lines->Add("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE");
     Memo1->moveCursor(QTextCursor::Start);
     Memo1->OnKeyPress = [this](TObject *sender, unsigned char &key) { Memo1KeyPress(sender, key); };
+    Memo1->OnDropFile = [this](TObject *, const QString &fileName) { OpenNamedFile(QFile::encodeName(fileName)); };
     Memo1->setFocus();
 }
 
@@ -75,6 +90,12 @@ void TForm1::OpentxtFile1Click(TObject *)
     if (!OpenDialog1->Execute(this))
         return;
     LoadText(*Memo1, ReadTextFile(OpenDialog1->FileName));
+}
+
+void TForm1::OpenNamedFile(const QByteArray &localName)
+{
+    OpenDialog1->FileName = QFileInfo(QFile::decodeName(localName)).absoluteFilePath();
+    LoadText(*Memo1, ReadTextFile(localName));
 }
 
 void TForm1::SavetoHEXfile1Click(TObject *)

@@ -50,18 +50,11 @@ QByteArray readAtMost(int fd, qsizetype limit, qsizetype sizeHint)
     return bytes;
 }
 
-} // namespace
-
-AnsiString ReadTextFile(const QString &fileName)
+// The text from an open descriptor, by the rules of ReadTextFile.
+AnsiString readText(int fd, qsizetype sizeHint)
 {
-    const EFOpenError cannotOpen(QStringLiteral("Cannot open file %1").arg(QFileInfo(fileName).absoluteFilePath()));
-    // Non-blocking, so that opening a FIFO never waits for a writer.
-    const Fd fd(::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat st;
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw cannotOpen;
     try {
-        const QByteArray bytes = readAtMost(fd.get(), kMemoCapacity, st.st_size);
+        const QByteArray bytes = readAtMost(fd, kMemoCapacity, sizeHint);
         if (bytes.size() > kMemoCapacity)
             throw capacityError();
         AnsiString text = toEditorText(bytes);
@@ -71,6 +64,30 @@ AnsiString ReadTextFile(const QString &fileName)
     } catch (const std::bad_alloc &) {
         throw EOutOfMemory();
     }
+}
+
+} // namespace
+
+AnsiString ReadTextFile(const QString &fileName)
+{
+    return ReadTextFile(QFile::encodeName(fileName));
+}
+
+AnsiString ReadTextFile(const QByteArray &localName)
+{
+    const EFOpenError cannotOpen(
+        QStringLiteral("Cannot open file %1").arg(QFileInfo(QFile::decodeName(localName)).absoluteFilePath()));
+    // Non-blocking, so that opening a FIFO never waits for a writer.
+    const Fd fd(::open(localName.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw cannotOpen;
+    return readText(fd.get(), st.st_size);
+}
+
+AnsiString ReadStandardInput()
+{
+    return readText(STDIN_FILENO, 0);
 }
 
 void LoadText(TMemo &memo, const AnsiString &text)

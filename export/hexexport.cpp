@@ -18,7 +18,7 @@ void removeMarker(TStrings &lines)
 
 } // namespace
 
-void ExportHex(TStrings &lines, const QString &fileName)
+void ExportHex(TStrings &lines, const OutputTarget &target)
 {
     // Refused before any file or the editor is touched.
     const qsizetype bytes = lines.CharCount() + 1;
@@ -27,7 +27,7 @@ void ExportHex(TStrings &lines, const QString &fileName)
                             .arg(bytes)
                             .arg(kMaxHexBytes));
 
-    OutputFile out(fileName);
+    OutputFile out(target);
 
     const int last = lines.Count() - 1;
     lines.Put(last, lines.Get(last) + kMarker);

@@ -8,11 +8,10 @@
 // text afterwards is the text before. The file is replaced only once all of it
 // has been written (export/outputfile.h). Failures throw.
 
+#include "export/outputfile.h"
 #include "vcl/classes.h"
-
-#include <QString>
 
 // Data bytes with the marker that the 16-bit address field can hold.
 constexpr qsizetype kMaxHexBytes = 0x10000;
 
-void ExportHex(TStrings &lines, const QString &fileName);
+void ExportHex(TStrings &lines, const OutputTarget &target);

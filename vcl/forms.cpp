@@ -49,6 +49,11 @@ void TApplication::Terminate()
 
 void HandleException()
 {
+    ShowErrorMessage(ExceptionText());
+}
+
+QString ExceptionText()
+{
     QString message;
     try {
         throw;
@@ -61,7 +66,7 @@ void HandleException()
     } catch (...) {
         message = QStringLiteral("Unknown error");
     }
-    ShowErrorMessage(withFullStop(message));
+    return withFullStop(message);
 }
 
 bool CallHandler(const std::function<void()> &handler)

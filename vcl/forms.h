@@ -35,6 +35,8 @@ extern TApplication *Application;
 // Shows the error that is being handled in the error box (call it from a
 // catch block).
 void HandleException();
+// The error box's text for the error that is being handled (likewise).
+QString ExceptionText();
 
 // Runs a handler; an error escaping it is shown in the error box. Returns
 // whether the handler completed.
