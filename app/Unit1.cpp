@@ -6,13 +6,27 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 
 TForm1 *Form1 = nullptr;
+
+namespace {
+
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/icons/scrollhex-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+} // namespace
 
 TForm1::TForm1(QWidget *parent)
     : TForm(parent)
 {
     SetCaption(QStringLiteral("Scrolling message HEX file creator"));
+    setWindowIcon(applicationIcon());
     setFont(InitialFont());
 
     createEditor();

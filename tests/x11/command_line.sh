@@ -37,6 +37,7 @@ done
 log "a missing FILE: the error box, then the start-up text"
 APP_ARGS=("$WORK/in/missing.txt")
 start_app
+xprop -id "$MAIN" _NET_WM_ICON | grep -q 'Icon (16 x 16)' || die "the window shows no icon of 16 pixels"
 # X shows the box's title, not its text: tst_form1 reads the text.
 expect_box "the error box"
 save_and_check "$WORK/out/after-missing.hex" "$STARTUP_HEX"
