@@ -33,8 +33,9 @@ std::string dataRecord(std::uint16_t address, std::string_view data);
 // Requires address + line.size() <= kAddressSpace.
 std::string lineRecords(std::uint32_t address, std::string_view line);
 
-// `data` from address 0 in records of `recordBytes` bytes each, the last one
-// shorter, each followed by CR LF; empty data gives no record at all.
+// `data` from address 0 in records of `recordBytes` bytes each (the last one
+// shorter when the size does not divide it), each followed by CR LF; empty
+// data gives no record at all, so there is never a zero-length record.
 // Requires 1 <= recordBytes <= kMaxRecordBytes and data.size() <= kAddressSpace.
 std::string fixedRecords(std::string_view data, std::size_t recordBytes);
 
