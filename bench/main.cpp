@@ -22,6 +22,7 @@ void benchExport(bench::Env &env);
 void benchLastLine(bench::Env &env);
 void benchEnter(bench::Env &env);
 void benchLoad(bench::Env &env);
+void benchOpenHex(bench::Env &env);
 void benchLongWord(bench::Env &env);
 int loadMemoryRun(bool load, const QString &file);
 
@@ -39,6 +40,7 @@ const Area kAreas[] = {
     {"lastline", benchLastLine},
     {"enter", benchEnter},
     {"load", benchLoad},
+    {"openhex", benchOpenHex},
     {"longword", benchLongWord},
 };
 
