@@ -29,13 +29,20 @@ private:
 TMemoStrings::TMemoStrings(QPlainTextEdit *edit)
     : edit_(edit)
 {
+    documentReplaced();
+}
+
+void TMemoStrings::documentReplaced()
+{
+    ++changes_;
     QObject::connect(edit_->document(), &QTextDocument::contentsChange, edit_,
                      [this](int, int, int) { ++changes_; });
 }
 
 int TMemoStrings::rowsIn(const QTextBlock &block) const
 {
-    layoutOf(block.document())->ensureBlockLayout(block);
+    // Through the virtual call, so that the editor's own layout does the work.
+    layoutOf(block.document())->blockBoundingRect(block);
     return block.layout()->lineCount();
 }
 

@@ -20,6 +20,8 @@ class QTextLine;
 class TMemoStrings : public TStrings {
 public:
     explicit TMemoStrings(QPlainTextEdit *edit);
+    // To be called when the editor gets a new document.
+    void documentReplaced();
 
     int Count() const override;
     // Line `index`, whole; an index past the last row gives an empty text;

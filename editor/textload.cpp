@@ -2,6 +2,7 @@
 
 #include "editor/linebreaks.h"
 #include "editor/memo.h"
+#include "hexread/hexread.h"
 #include "vcl/sysutils.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,11 +52,25 @@ QByteArray readAtMost(int fd, qsizetype limit, qsizetype sizeHint)
     return bytes;
 }
 
-// The text from an open descriptor, by the rules of ReadTextFile.
-AnsiString readText(int fd, qsizetype sizeHint)
+// A regular file's bytes, at most `limit` + 1 of them so that the caller can
+// tell a file over its limit. The name is as the system spells it.
+QByteArray readRegularFile(const QByteArray &localName, qsizetype limit)
+{
+    const EFOpenError cannotOpen(
+        QStringLiteral("Cannot open file %1").arg(QFileInfo(QFile::decodeName(localName)).absoluteFilePath()));
+    // Non-blocking, so that opening a FIFO never waits for a writer.
+    const Fd fd(::open(localName.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw cannotOpen;
+    return readAtMost(fd.get(), limit, st.st_size);
+}
+
+// Text file bytes, read one past the editor's capacity at most, as editor text.
+AnsiString editorText(const std::function<QByteArray()> &read)
 {
     try {
-        const QByteArray bytes = readAtMost(fd, kMemoCapacity, sizeHint);
+        const QByteArray bytes = read();
         if (bytes.size() > kMemoCapacity)
             throw capacityError();
         AnsiString text = toEditorText(bytes);
@@ -75,19 +91,28 @@ AnsiString ReadTextFile(const QString &fileName)
 
 AnsiString ReadTextFile(const QByteArray &localName)
 {
-    const EFOpenError cannotOpen(
-        QStringLiteral("Cannot open file %1").arg(QFileInfo(QFile::decodeName(localName)).absoluteFilePath()));
-    // Non-blocking, so that opening a FIFO never waits for a writer.
-    const Fd fd(::open(localName.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat st;
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw cannotOpen;
-    return readText(fd.get(), st.st_size);
+    return editorText([&] { return readRegularFile(localName, kMemoCapacity); });
 }
 
 AnsiString ReadStandardInput()
 {
-    return readText(STDIN_FILENO, 0);
+    return editorText([] { return readAtMost(STDIN_FILENO, kMemoCapacity, 0); });
+}
+
+AnsiString ReadHexFile(const QString &fileName)
+{
+    try {
+        const QByteArray bytes = readRegularFile(QFile::encodeName(fileName), kMaxHexFileBytes);
+        if (bytes.size() > kMaxHexFileBytes)
+            throw Exception(QStringLiteral("HEX file too large: more than %1 bytes").arg(kMaxHexFileBytes));
+        AnsiString text = AnsiString::fromStdString(
+            hexread::messageText(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+        if (text.size() > kMemoCapacity)
+            throw capacityError();
+        return text;
+    } catch (const std::bad_alloc &) {
+        throw EOutOfMemory();
+    }
 }
 
 void LoadText(TMemo &memo, const AnsiString &text)

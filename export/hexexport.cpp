@@ -18,7 +18,7 @@ void removeMarker(TStrings &lines)
 
 } // namespace
 
-void ExportHex(TStrings &lines, const OutputTarget &target)
+void ExportHex(TStrings &lines, const OutputTarget &target, int recordBytes)
 {
     // Refused before any file or the editor is touched.
     const qsizetype bytes = lines.CharCount() + 1;
@@ -35,14 +35,21 @@ void ExportHex(TStrings &lines, const OutputTarget &target)
     try {
         // Count afresh: the longer last line may wrap anew.
         std::uint32_t address = 0;
+        std::string data;  // the rows end to end, for fixed-size records
         const int rows = lines.Count();
         for (int i = 0; i < rows; ++i) {
             const AnsiString line = lines.Get(i);
             if (address + line.size() > hexrec::kAddressSpace)
                 throw Exception(QStringLiteral("Message too long for a HEX file"));
-            hex += hexrec::lineRecords(address, std::string_view(line.constData(), line.size()));
+            const std::string_view rowBytes(line.constData(), line.size());
+            if (recordBytes == kRecordPerRow)
+                hex += hexrec::lineRecords(address, rowBytes);
+            else
+                data += rowBytes;
             address += std::uint32_t(line.size());
         }
+        if (recordBytes != kRecordPerRow)
+            hex = hexrec::fixedRecords(data, std::size_t(recordBytes));
     } catch (...) {
         removeMarker(lines);
         throw;

@@ -1,7 +1,9 @@
 #pragma once
 // Writes the message to an Intel HEX file: one data record per line of the
 // list, the bytes of all lines end to end from address 0, the marker "1" after
-// the last character, and the end record.
+// the last character, and the end record. With a fixed record size the same
+// bytes go into records of that size instead (hexrec::fixedRecords), whatever
+// the lines.
 //
 // The marker is put into the last line (a final empty line does not count)
 // while the records are made, and taken out again whatever happens, so the
@@ -14,4 +16,7 @@
 // Data bytes with the marker that the 16-bit address field can hold.
 constexpr qsizetype kMaxHexBytes = 0x10000;
 
-void ExportHex(TStrings &lines, const OutputTarget &target);
+// Record sizes: kRecordPerRow, or a fixed size of 1..hexrec::kMaxRecordBytes.
+constexpr int kRecordPerRow = 0;
+
+void ExportHex(TStrings &lines, const OutputTarget &target, int recordBytes = kRecordPerRow);

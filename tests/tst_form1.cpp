@@ -97,9 +97,10 @@ void TestForm1::menuHasCaptionsAndShortcuts_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shortcut");
     QTest::newRow("open") << 0 << "Open txt File" << "Ctrl+O";
-    QTest::newRow("save") << 1 << "Save to HEX file" << "Ctrl+S";
-    QTest::newRow("separator") << 2 << "-" << "";
-    QTest::newRow("exit") << 3 << "E&xit" << "";
+    QTest::newRow("open HEX") << 1 << "Open HEX file..." << "Ctrl+Shift+O";
+    QTest::newRow("save") << 2 << "Save to HEX file" << "Ctrl+S";
+    QTest::newRow("separator") << 3 << "-" << "";
+    QTest::newRow("exit") << 4 << "E&xit" << "";
 }
 
 void TestForm1::menuHasCaptionsAndShortcuts()
@@ -108,10 +109,10 @@ void TestForm1::menuHasCaptionsAndShortcuts()
     QFETCH(QString, caption);
     QFETCH(QString, shortcut);
     const QList<QAction *> bar = form->menuBar()->actions();
-    QCOMPARE(bar.size(), 1);
+    QCOMPARE(bar.size(), 2);
     QCOMPARE(bar[0]->text(), QStringLiteral("&File"));
     const QList<QAction *> items = bar[0]->menu()->actions();
-    QCOMPARE(items.size(), 4);
+    QCOMPARE(items.size(), 5);
     QCOMPARE(items[index]->isSeparator(), caption == "-");
     if (caption != "-")
         QCOMPARE(items[index]->text(), caption);

@@ -3,6 +3,7 @@
 #include "forms.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -35,6 +36,27 @@ void TMenuItem::Add(TMenuItem *item)
         action_->setMenu(submenu_);
     }
     submenu_->addAction(item->Action());
+    if (item->radio_) {
+        if (!radioGroup_)
+            radioGroup_ = new QActionGroup(this);
+        radioGroup_->addAction(item->Action());
+    }
+}
+
+void TMenuItem::SetRadioItem(bool radio)
+{
+    radio_ = radio;
+    action_->setCheckable(radio);
+}
+
+void TMenuItem::SetChecked(bool checked)
+{
+    action_->setChecked(checked);
+}
+
+bool TMenuItem::Checked() const
+{
+    return action_->isChecked();
 }
 
 TMainMenu::TMainMenu(QWidget *form)
