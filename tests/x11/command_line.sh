@@ -20,8 +20,10 @@ printf 'TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE\r\n' >"$WORK/in/start-up.txt"
 printf 'HELLO\nWORLD\n\nA THIRD LINE\n' >"$WORK/in/lines.txt"
 for _ in $(seq 12); do printf 'SCROLLING MESSAGE '; done >"$WORK/in/paragraph.txt"
 printf "$(printf '\\%o' $(seq 128 255))" >"$WORK/in/high-bytes.txt"
+# Narrow letters in a word wider than a row: a few pixels of width move the break.
+printf 'I%.0s' $(seq 400) >"$WORK/in/long-word.txt"
 
-for name in start-up lines paragraph high-bytes; do
+for name in start-up lines paragraph high-bytes long-word; do
     log "$name: the window's save and --export agree"
     save_from_window "$WORK/in/$name.txt" "$WORK/out/$name-window.hex"
     "$APP" --export "$WORK/out/$name-cli.hex" "$WORK/in/$name.txt" ||
