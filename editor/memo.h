@@ -26,7 +26,7 @@ public:
     TMemoStrings *const Lines;
 
     std::function<void(QObject *Sender, unsigned char &Key)> OnKeyPress;
-    // Runs through CallHandler; unset, a dropped file is refused.
+    // Runs through CallHandler; unset, a file is dropped as any other data.
     std::function<void(QObject *Sender, const QString &FileName)> OnDropFile;
 
 protected:
