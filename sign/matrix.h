@@ -1,0 +1,36 @@
+#pragma once
+// What the sign shows: the bytes it reads, and the dots of one frame.
+//
+// The sign reads the data bytes up to the first "1", draws each as a glyph
+// with one blank column after it, then a blank as wide as the matrix, and
+// starts again. A frame is the matrix with loop column `offset` at its left
+// edge; scrolling right to left adds one to the offset per step.
+
+#include "glyphs.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace sign {
+
+constexpr int kCharColumns = kGlyphWidth + 1; // one blank column between characters
+
+struct Matrix {
+    int rows = 0, columns = 0;
+    std::vector<std::uint8_t> dots; // row-major, 1 = lit
+    bool lit(int row, int column) const;
+};
+
+// The bytes the sign reads: the data bytes up to, not including, the first "1".
+std::string_view shownBytes(std::string_view dataBytes);
+
+// Columns of one loop: every character's columns, then a blank gap as wide as the matrix.
+long loopColumns(std::string_view shown, int matrixColumns);
+
+// The dots visible with loop column `offset` (taken modulo loopColumns) at the left edge;
+// rows is 8 or 16 (16 shows every dot as 2x2), columns 32..256. A code without a glyph
+// draws a hollow 5x7 box. The cost does not depend on shown.size().
+Matrix render(std::string_view shown, int rows, int columns, long offset);
+
+} // namespace sign
