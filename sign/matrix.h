@@ -21,6 +21,8 @@
 namespace sign {
 
 constexpr int kCharColumns = kGlyphWidth + 1; // one blank column between characters
+constexpr int kMinColumns = 32;
+constexpr int kMaxColumns = 256;
 
 struct Matrix {
     int rows = 0, columns = 0;
@@ -36,9 +38,10 @@ std::string_view shownBytes(std::string_view dataBytes);
 long loopColumns(std::string_view shown, int matrixColumns, int rows = 8);
 
 // The dots visible with loop column `offset` (taken modulo loopColumns) at the left edge;
-// rows is 8 or 16 (16 shows every dot as 2x2), columns 32..256. A code without a glyph
-// draws a hollow 5x7 box. The cost does not depend on shown.size(). Any offset will do,
-// a negative one too (a step back from 0 shows the end of the loop).
+// rows is 8 or 16 (16 shows every dot as 2x2), columns 32..256 (other values are taken
+// as the nearest of these). A code without a glyph draws a hollow 5x7 box. Any offset
+// will do, a negative one too: a step back from 0 shows the end of the loop.
+// The cost does not depend on shown.size().
 Matrix render(std::string_view shown, int rows, int columns, long offset);
 
 } // namespace sign
