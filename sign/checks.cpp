@@ -45,6 +45,13 @@ const std::vector<MemorySize> &memorySizes()
     return sizes;
 }
 
+QByteArray dataBytes(const QByteArray &text)
+{
+    QByteArray data = text;
+    data.replace("\r\n", QByteArray());
+    return data;
+}
+
 QString gaugeText(qsizetype neededBytes, qsizetype memoryBytes)
 {
     return QStringLiteral("%1 / %2 bytes").arg(neededBytes).arg(memoryBytes);

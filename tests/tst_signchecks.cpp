@@ -6,11 +6,6 @@ namespace {
 
 const QByteArray kStartupText("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE\r\n");
 
-qsizetype dataBytes(const QByteArray &text)
-{
-    return text.size() - 2 * text.count("\r\n");
-}
-
 QString joined(int line, const char *x, const char *y)
 {
     return QStringLiteral("Lines %1 and %2 run together: \"%3\" and \"%4\" have no space between them.")
@@ -120,6 +115,8 @@ void TestSignChecks::gaugeAndSaveQuestion_data()
     QTest::addColumn<bool>("over");
     QTest::newRow("empty editor") << QByteArray() << qsizetype(65536) << QStringLiteral("1 / 65536 bytes") << false;
     QTest::newRow("start-up text") << kStartupText << qsizetype(65536) << QStringLiteral("42 / 65536 bytes") << false;
+    QTest::newRow("line breaks add no byte")
+        << QByteArray("A\r\n\r\nB\r\n") << qsizetype(65536) << QStringLiteral("3 / 65536 bytes") << false;
     QTest::newRow("just fits") << QByteArray(255, 'A') << qsizetype(256) << QStringLiteral("256 / 256 bytes") << false;
     QTest::newRow("300 characters over 256")
         << QByteArray(300, 'A') << qsizetype(256) << QStringLiteral("301 / 256 bytes") << true;
@@ -131,7 +128,7 @@ void TestSignChecks::gaugeAndSaveQuestion()
     QFETCH(qsizetype, memory);
     QFETCH(QString, gauge);
     QFETCH(bool, over);
-    const qsizetype needed = sign::neededBytes(dataBytes(text));
+    const qsizetype needed = sign::neededBytes(sign::dataBytes(text).size());
     QCOMPARE(sign::gaugeText(needed, memory), gauge);
     QCOMPARE(sign::overMemory(needed, memory), over);
     if (over)
