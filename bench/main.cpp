@@ -22,6 +22,7 @@ void benchExport(bench::Env &env);
 void benchLastLine(bench::Env &env);
 void benchEnter(bench::Env &env);
 void benchLoad(bench::Env &env);
+void benchSignFrame(bench::Env &env);
 int loadMemoryRun(bool load, const QString &file);
 
 namespace {
@@ -38,6 +39,7 @@ const Area kAreas[] = {
     {"lastline", benchLastLine},
     {"enter", benchEnter},
     {"load", benchLoad},
+    {"signframe", benchSignFrame},
 };
 
 constexpr qsizetype kMessageBytes = 65000;
