@@ -1,4 +1,4 @@
-// 5. One frame of the sign preview: a 64 KiB message against a 10-byte one on
+// 6. One frame of the sign preview: a 64 KiB message against a 10-byte one on
 // the widest matrix, so a frame that grew with the message's length shows.
 #include "bench/benchlib.h"
 
