@@ -1,4 +1,4 @@
-// 6. The largest text the editor takes as one word, against the same number
+// 7. The largest text the editor takes as one word, against the same number
 // of characters as words in one paragraph: loading it, and Enter at its end.
 // Qt alone would take the one word in time that grows with its length squared.
 #include "bench/benchlib.h"
@@ -49,7 +49,7 @@ void benchLongWord(Env &env)
         {[&](int i) { load(wordsFiles[i % 2]); }},
     });
     char what[128];
-    std::snprintf(what, sizeof what, "6  load %lld B as one word", (long long)kBytes);
+    std::snprintf(what, sizeof what, "7  load %lld B as one word", (long long)kBytes);
     ratioLine(what, loadMs[0], "as words", loadMs[1], 2);
 
     memo.OnKeyPress = [&memo](QObject *, unsigned char &key) {
@@ -75,6 +75,6 @@ void benchLongWord(Env &env)
     memo.OnKeyPress = nullptr;
     if (!memo.Lines->Text().endsWith(" \r\n"))
         fail("Enter did not go in");
-    std::snprintf(what, sizeof what, "6  Enter at the end of that word");
+    std::snprintf(what, sizeof what, "7  Enter at the end of that word");
     ratioLine(what, enterMs[0], "of those words", enterMs[1], 2);
 }

@@ -24,6 +24,7 @@ void benchEnter(bench::Env &env);
 void benchLoad(bench::Env &env);
 void benchOpenHex(bench::Env &env);
 void benchLongWord(bench::Env &env);
+void benchSignFrame(bench::Env &env);
 int loadMemoryRun(bool load, const QString &file);
 
 namespace {
@@ -42,6 +43,7 @@ const Area kAreas[] = {
     {"load", benchLoad},
     {"openhex", benchOpenHex},
     {"longword", benchLongWord},
+    {"signframe", benchSignFrame},
 };
 
 constexpr qsizetype kMessageBytes = 65000;

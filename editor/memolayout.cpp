@@ -243,6 +243,17 @@ void TMemoLayout::layOutCleared(QTextBlock first, const QTextBlock &last)
     }
 }
 
+QStringList TMemoLayout::rowsOf(const QString &text, const QTextBlock &like) const
+{
+    const QTextDocument *doc = document();
+    QTextLayout scratch(text, doc->defaultFont(), paintDevice());
+    layRowsWith(scratch, text, advances(), doc->defaultTextOption(), rowWidth(like), doc->documentMargin());
+    QStringList rows;
+    for (int i = 0; i < scratch.lineCount(); ++i)
+        rows << text.mid(scratch.lineAt(i).textStart(), scratch.lineAt(i).textLength());
+    return rows;
+}
+
 QRectF TMemoLayout::blockBoundingRect(const QTextBlock &block) const
 {
     if (block.isValid() && block.layout()->lineCount() == 0 && ownsBlock(block))

@@ -46,6 +46,9 @@ public:
     // needs a block's rows goes through here.
     QRectF blockBoundingRect(const QTextBlock &block) const override;
 
+    // The rows of `text` laid out as a paragraph like `like` would be.
+    QStringList rowsOf(const QString &text, const QTextBlock &like) const;
+
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 

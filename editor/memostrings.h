@@ -46,6 +46,10 @@ public:
     bool HasText(const AnsiString &text) const;
     // The rows cover every character of their paragraphs, so this needs no row.
     qsizetype CharCount() const override;
+    // Lays the last row and the suffix out on their own: the rows before it
+    // cannot change when text is added at the end of a paragraph.
+    QList<AnsiString> LinesWithAppended(int index, const AnsiString &suffix) const override;
+    void CaretAfter(int index) override;
 
 private:
     struct Row {

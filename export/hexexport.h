@@ -5,9 +5,10 @@
 // bytes go into records of that size instead (hexrec::fixedRecords), whatever
 // the lines.
 //
-// The marker is put into the last line (a final empty line does not count)
-// while the records are made, and taken out again whatever happens, so the
-// text afterwards is the text before. The file is replaced only once all of it
+// The marker follows the last line (a final empty line does not count) as if
+// put into it: should the longer line wrap, its rows are the records. The
+// text is never changed; the caret ends after the last line, as putting the
+// marker in and out would leave it. The file is replaced only once all of it
 // has been written (export/outputfile.h). Failures throw.
 
 #include "export/outputfile.h"

@@ -62,6 +62,8 @@ private Q_SLOTS:
     void writesOneRecordPerLine();
     void savingTwiceGivesTheSameFile();
     void wrappedParagraphIsOneRecordPerRow();
+    void markerWrapsOntoANewRecord_data();
+    void markerWrapsOntoANewRecord();
     void independentReaderAgrees();
     void writesFixedSizeRecords_data();
     void writesFixedSizeRecords();
@@ -152,6 +154,46 @@ void TestExport::wrappedParagraphIsOneRecordPerRow()
     QCOMPARE(exportError(*memo->Lines, file), QString());
     QCOMPARE(readAll(file).count('\n'), 2);
     QCOMPARE(memo->Lines->Text(), paragraph);
+}
+
+void TestExport::markerWrapsOntoANewRecord_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<char>("fill");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::newRow("last word moves down") << twoRowParagraph() << 'I' << QByteArray();
+    QTest::newRow("after a full row's space") << twoRowParagraph() << 'I' << QByteArray(" ");
+    QTest::newRow("long word") << QByteArray("FIRST LINE\r\n") << 'A' << QByteArray();
+}
+
+// When the last row has no room for the marker, the editor would wrap it:
+// the marker, with the word it ends, goes into one more record.
+void TestExport::markerWrapsOntoANewRecord()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(char, fill);
+    QFETCH(QByteArray, tail);
+    const QByteArray text = markerWrapsOnto(*memo->Lines, head, fill, tail);
+    const int rows = memo->Lines->Count();
+    QList<QByteArray> lines;
+    for (int i = 0; i < rows; ++i)
+        lines << memo->Lines->Get(i);
+    setCaret(*memo, 0, 3);
+
+    const QString file = dir->filePath("msg.hex");
+    QCOMPARE(exportError(*memo->Lines, file), QString());
+    const QList<QByteArray> records = readAll(file).split('\n');
+    QCOMPARE(records.size(), rows + 3); // one record more than rows, the end record, nothing after the last CR LF
+    const QByteArray lastRow = lines.last();
+    // A word of its own row is broken: only the marker moves.
+    const QByteArray moved = tail.isEmpty() && lastRow.contains(' ') ? lastRow.mid(lastRow.lastIndexOf(' ') + 1) : QByteArray();
+    QCOMPARE(QByteArray::fromHex(records[rows].mid(9, records[rows].size() - 12)), moved + '1');
+    QCOMPARE(objcopyBinary(file), QByteArray(text).replace("\r\n", "") + '1');
+
+    QCOMPARE(memo->Lines->Text(), text);
+    QCOMPARE(memo->textCursor().position(), memo->document()->characterCount() - 1);
+    QVERIFY(!memo->textCursor().hasSelection());
+    QVERIFY(!memo->document()->isUndoAvailable());
 }
 
 void TestExport::independentReaderAgrees()

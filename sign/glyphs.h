@@ -1,0 +1,13 @@
+#pragma once
+// The sign's 5x7 dot font: a table of dot rows, drawn for this program.
+
+namespace sign {
+
+constexpr int kGlyphWidth = 5;
+constexpr int kGlyphHeight = 7;
+
+// The glyph of `code`, 7 dot rows top first, each 5 chars, '#' lit and '.' dark;
+// nullptr for a code without one (the 5x7 font covers 32..126).
+const char *const *glyph(unsigned char code);
+
+} // namespace sign
