@@ -59,7 +59,9 @@ void TForm1::createEditor()
     Memo1->Lines->Add("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE");
     Memo1->moveCursor(QTextCursor::Start);
     Memo1->OnKeyPress = [this](TObject *sender, unsigned char &key) { Memo1KeyPress(sender, key); };
+    // Onto the editor or the rest of the window, a dropped file loads the same way.
     Memo1->OnDropFile = [this](TObject *, const QString &fileName) { OpenNamedFile(QFile::encodeName(fileName)); };
+    OnDropFile = Memo1->OnDropFile;
     Memo1->setFocus();
 }
 

@@ -12,7 +12,6 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QUrl>
 
 TMemo::TMemo(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -155,12 +154,7 @@ void TMemo::insertFromMimeData(const QMimeData *source)
 
 QString TMemo::droppedFile(const QMimeData *data) const
 {
-    if (!OnDropFile || !data || !data->hasUrls())
-        return {};
-    for (const QUrl &url : data->urls())
-        if (url.isLocalFile())
-            return url.toLocalFile();
-    return {};
+    return OnDropFile ? DroppedLocalFile(data) : QString();
 }
 
 void TMemo::dragEnterEvent(QDragEnterEvent *event)

@@ -14,6 +14,8 @@
 
 namespace {
 
+enum FileFrom { Named, DroppedOnEditor, DroppedOnMenuBar };
+
 // A drag onto the editor and its drop, as a file manager or another program
 // makes them: the drop goes where the drag was taken.
 void drop(QWidget *target, QMimeData &data)
@@ -208,28 +210,29 @@ void TestForm1::failingSaveShowsTheErrorAndGoesOn()
 
 void TestForm1::fileNamedOrDroppedLoadsAsTheOpenDialogWould_data()
 {
-    QTest::addColumn<bool>("dropped");
+    QTest::addColumn<int>("how");
     QTest::addColumn<bool>("exists");
-    QTest::newRow("named") << false << true;
-    QTest::newRow("named, missing") << false << false;
-    QTest::newRow("dropped") << true << true;
-    QTest::newRow("dropped, missing") << true << false;
+    QTest::newRow("named") << int(Named) << true;
+    QTest::newRow("named, missing") << int(Named) << false;
+    QTest::newRow("dropped") << int(DroppedOnEditor) << true;
+    QTest::newRow("dropped, missing") << int(DroppedOnEditor) << false;
+    QTest::newRow("dropped on the menu bar") << int(DroppedOnMenuBar) << true;
 }
 
 void TestForm1::fileNamedOrDroppedLoadsAsTheOpenDialogWould()
 {
-    QFETCH(bool, dropped);
+    QFETCH(int, how);
     QFETCH(bool, exists);
     const QString file = dir->filePath("msg.txt");
     if (exists)
         writeAll(file, "HELLO\nWORLD");
 
     MessageLog log;
-    if (dropped) {
+    if (how != Named) {
         QMimeData data;
         data.setUrls({QUrl(QStringLiteral("https://example.org/a.txt")), QUrl::fromLocalFile(file)});
         data.setText(file);
-        drop(form->Memo1->viewport(), data);
+        drop(how == DroppedOnEditor ? form->Memo1->viewport() : form->menuBar(), data);
     } else {
         CallHandler([&] { form->OpenNamedFile(QFile::encodeName(file)); });
     }

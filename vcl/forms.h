@@ -7,10 +7,13 @@
 // catch their own failures.
 //
 // TForm is a QMainWindow whose size and position are those of the whole
-// window, frame included, as far as the window manager lets us know them.
+// window, frame included, as far as the window manager lets us know them. A
+// local file dropped onto it goes to OnDropFile.
 
 #include <QApplication>
 #include <QMainWindow>
+
+class QMimeData;
 #include <functional>
 
 using TObject = QObject;
@@ -42,6 +45,9 @@ QString ExceptionText();
 // whether the handler completed.
 bool CallHandler(const std::function<void()> &handler);
 
+// The first local file among the URLs a drag carries; "" when there is none.
+QString DroppedLocalFile(const QMimeData *data);
+
 class TForm : public QMainWindow {
 public:
     explicit TForm(QWidget *parent = nullptr);
@@ -50,8 +56,14 @@ public:
     // Outer bounds, frame included.
     void SetBounds(int left, int top, int width, int height);
 
+    // Runs through CallHandler; unset, the window takes no drops.
+    std::function<void(QObject *Sender, const QString &FileName)> OnDropFile;
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void fitFrameToBounds(int triesLeft);
