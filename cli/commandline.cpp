@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "export/hexrecord.h"
+
 #include <QCommandLineParser>
 #include <QFileInfo>
 
@@ -51,7 +53,11 @@ CommandLine ParseCommandLine(const QByteArrayList &arguments)
     const QCommandLineOption width(QStringLiteral("width"),
                                    QStringLiteral("With --export, wrap rows at PIXELS of text instead of the main window's width."),
                                    QStringLiteral("PIXELS"));
-    parser.addOptions({help, version, exportTo, width});
+    const QCommandLineOption recordBytes(
+        QStringLiteral("record-bytes"),
+        QStringLiteral("With --export, write N data bytes a record (1 to 255) instead of one record per row."),
+        QStringLiteral("N"));
+    parser.addOptions({help, version, exportTo, width, recordBytes});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("Text file to load (with --export, - for standard input)."),
                                  QStringLiteral("[FILE]"));
@@ -67,7 +73,7 @@ CommandLine ParseCommandLine(const QByteArrayList &arguments)
         command.run = CommandLine::Run::Help;
         // The parser's own usage line names neither form of the command.
         const QString text = parser.helpText();
-        command.text = QStringLiteral("Usage: %1 [FILE]\n       %1 --export OUT [--width PIXELS] FILE")
+        command.text = QStringLiteral("Usage: %1 [FILE]\n       %1 --export OUT [--width PIXELS | --record-bytes N] FILE")
                            .arg(program)
                        + text.mid(text.indexOf(u'\n'));
         return command;
@@ -91,6 +97,15 @@ CommandLine ParseCommandLine(const QByteArrayList &arguments)
         command.textWidth = parser.value(width).toInt(&number);
         if (!number || command.textWidth < 1 || command.textWidth > kMaxTextWidth)
             return usageError(QStringLiteral("--width takes a number of pixels from 1 to %1.").arg(kMaxTextWidth),
+                              program);
+    }
+    if (parser.isSet(recordBytes)) {
+        if (!parser.isSet(exportTo))
+            return usageError(QStringLiteral("--record-bytes goes with --export."), program);
+        bool number = false;
+        command.recordBytes = parser.value(recordBytes).toInt(&number);
+        if (!number || command.recordBytes < 1 || command.recordBytes > int(hexrec::kMaxRecordBytes))
+            return usageError(QStringLiteral("--record-bytes takes a number of bytes from 1 to %1.").arg(int(hexrec::kMaxRecordBytes)),
                               program);
     }
     if (parser.isSet(exportTo)) {

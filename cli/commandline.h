@@ -3,6 +3,7 @@
 //
 //   scrollhex [FILE]                               the window, FILE loaded
 //   scrollhex --export OUT.hex [--width PIXELS] FILE   no window: FILE to OUT.hex
+//   scrollhex --export OUT.hex --record-bytes N FILE    records of N bytes, no layout
 //   scrollhex --help | --version
 //
 // Names are kept as the bytes given, so a name that is not valid UTF-8 still
@@ -19,6 +20,7 @@ struct CommandLine {
     QByteArray file;     // empty: none
     QByteArray output;   // --export's OUT
     int textWidth = 0;   // --width; 0: the main window's
+    int recordBytes = 0; // --record-bytes; 0: one record per row
     QString text;        // what Help and Version print; UsageError's one-line hint
 };
 

@@ -1,8 +1,8 @@
 #include "exportrun.h"
 
-#include "editor/textload.h"
+#include "editor/textread.h"
 #include "export/hexexport.h"
-#include "vcl/forms.h"
+#include "vcl/sysutils.h"
 
 #include <csignal>
 #include <cstdio>
@@ -17,7 +17,10 @@ int RunExport(const CommandLine &command, const RowLayout &layOutRows)
         // A reader that goes away makes the write fail with an error, not a signal.
         if (toStandardOutput)
             std::signal(SIGPIPE, SIG_IGN);
-        layOutRows(text, command.textWidth, [&](TStrings &rows) { ExportHex(rows, target); });
+        if (command.recordBytes > 0)
+            ExportHexInRecords(AnsiString(text).replace("\r\n", ""), target, command.recordBytes);
+        else
+            layOutRows(text, command.textWidth, [&](TStrings &rows) { ExportHex(rows, target); });
         return 0;
     } catch (...) {
         std::fprintf(stderr, "%s\n", ExceptionText().toLocal8Bit().constData());

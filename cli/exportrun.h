@@ -7,7 +7,8 @@
 //
 // Reading and writing need no display; only laying out the rows needs Qt's
 // GUI, and the caller brings it (an offscreen application around a hidden
-// editor).
+// editor). Records of a fixed size do not depend on the rows: then nothing
+// is laid out and no part of Qt's GUI starts.
 
 #include "cli/commandline.h"
 #include "vcl/classes.h"

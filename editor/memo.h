@@ -12,12 +12,11 @@
 // file dropped onto the editor goes to OnDropFile instead of into the text.
 
 #include "editor/memostrings.h"
+#include "editor/textread.h"
 
 #include <QPlainTextEdit>
 #include <functional>
 
-// The most text the editor takes, line breaks counted as two characters.
-constexpr qsizetype kMemoCapacity = 1 << 20;
 
 class TMemo : public QPlainTextEdit {
 public:

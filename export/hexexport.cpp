@@ -8,16 +8,32 @@ namespace {
 
 constexpr char kMarker = '1';
 
-} // namespace
-
-void ExportHex(TStrings &lines, const OutputTarget &target, int recordBytes)
+// Refused before any file or the editor is touched.
+void checkSize(qsizetype bytes)
 {
-    // Refused before any file or the editor is touched.
-    const qsizetype bytes = lines.CharCount() + 1;
     if (bytes > kMaxHexBytes)
         throw Exception(QStringLiteral("Message too long for a HEX file: %1 bytes, at most %2")
                             .arg(bytes)
                             .arg(kMaxHexBytes));
+}
+
+} // namespace
+
+void ExportHexInRecords(const AnsiString &data, const OutputTarget &target, int recordBytes)
+{
+    checkSize(data.size() + 1);
+    OutputFile out(target);
+    const AnsiString bytes = data + kMarker;
+    std::string hex = hexrec::fixedRecords(std::string_view(bytes.constData(), size_t(bytes.size())),
+                                           std::size_t(recordBytes));
+    hex += hexrec::endRecord();
+    out.write(QByteArray::fromStdString(hex));
+    out.commit();
+}
+
+void ExportHex(TStrings &lines, const OutputTarget &target, int recordBytes)
+{
+    checkSize(lines.CharCount() + 1);
 
     OutputFile out(target);
 

@@ -21,3 +21,8 @@ constexpr qsizetype kMaxHexBytes = 0x10000;
 constexpr int kRecordPerRow = 0;
 
 void ExportHex(TStrings &lines, const OutputTarget &target, int recordBytes = kRecordPerRow);
+
+// The message's data bytes (its lines end to end, line breaks left out) and
+// the marker, in records of `recordBytes` (1..hexrec::kMaxRecordBytes): the
+// file ExportHex writes with that size, made without any lines or layout.
+void ExportHexInRecords(const AnsiString &data, const OutputTarget &target, int recordBytes);

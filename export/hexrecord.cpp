@@ -5,12 +5,34 @@
 namespace hexrec {
 namespace {
 
-void appendByte(std::string &out, unsigned value)
+char *putByte(char *at, unsigned value)
 {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    out += kDigits[(value >> 4) & 0xF];
-    out += kDigits[value & 0xF];
+    at[0] = kDigits[(value >> 4) & 0xF];
+    at[1] = kDigits[value & 0xF];
+    return at + 2;
 }
+
+// Appends one data record, with `lineEnd` after it; written in place, as a
+// file holds thousands of them.
+void appendRecord(std::string &out, std::uint16_t address, std::string_view data, std::string_view lineEnd)
+{
+    assert(data.size() <= kMaxRecordBytes);
+    const std::size_t start = out.size();
+    out.resize(start + 11 + 2 * data.size() + lineEnd.size());
+    char *at = out.data() + start;
+    *at++ = ':';
+    at = putByte(at, unsigned(data.size()));  // length
+    at = putByte(at, address >> 8);           // address, high byte first
+    at = putByte(at, address & 0xFF);
+    at = putByte(at, 0x00);                   // record type: data
+    for (const char c : data)                 // data
+        at = putByte(at, static_cast<unsigned char>(c));
+    at = putByte(at, checksum(address, data)); // checksum
+    lineEnd.copy(at, lineEnd.size());
+}
+
+constexpr std::string_view kLineEnd = "\r\n";
 
 } // namespace
 
@@ -24,17 +46,8 @@ std::uint8_t checksum(std::uint16_t address, std::string_view data)
 
 std::string dataRecord(std::uint16_t address, std::string_view data)
 {
-    assert(data.size() <= kMaxRecordBytes);
     std::string record;
-    record.reserve(11 + 2 * data.size());
-    record += ':';
-    appendByte(record, unsigned(data.size()));  // length
-    appendByte(record, address >> 8);           // address, high byte first
-    appendByte(record, address & 0xFF);
-    appendByte(record, 0x00);                   // record type: data
-    for (const char c : data)                   // data
-        appendByte(record, static_cast<unsigned char>(c));
-    appendByte(record, checksum(address, data)); // checksum
+    appendRecord(record, address, data, {});
     return record;
 }
 
@@ -44,8 +57,7 @@ std::string lineRecords(std::uint32_t address, std::string_view line)
     std::string out;
     do {
         const std::string_view chunk = line.substr(0, kMaxRecordBytes);
-        out += dataRecord(static_cast<std::uint16_t>(address), chunk);
-        out += "\r\n";
+        appendRecord(out, static_cast<std::uint16_t>(address), chunk, kLineEnd);
         address += std::uint32_t(chunk.size());
         line.remove_prefix(chunk.size());
     } while (!line.empty());
@@ -58,10 +70,8 @@ std::string fixedRecords(std::string_view data, std::size_t recordBytes)
     assert(data.size() <= kAddressSpace);
     std::string out;
     out.reserve((data.size() / recordBytes + 1) * (13 + 2 * recordBytes));
-    for (std::size_t at = 0; at < data.size(); at += recordBytes) {
-        out += dataRecord(static_cast<std::uint16_t>(at), data.substr(at, recordBytes));
-        out += "\r\n";
-    }
+    for (std::size_t at = 0; at < data.size(); at += recordBytes)
+        appendRecord(out, static_cast<std::uint16_t>(at), data.substr(at, recordBytes), kLineEnd);
     return out;
 }
 

@@ -76,6 +76,7 @@ private Q_SLOTS:
     void runsWithoutADisplay_data();
     void runsWithoutADisplay();
     void namesAreTakenAsTheirBytes();
+    void recordBytesStartNoWindowSystem();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -139,6 +140,24 @@ void TestCommandLine::runsWithoutADisplay_data()
                              << none
                              << QByteArray(":030000004849204C\r\n:0500030048454C4C4F84\r\n:0100080031C6\r\n" + kEnd)
                              << kOld;
+    // The lines end to end, cut into records of four bytes.
+    QTest::newRow("--record-bytes") << QStringList{"--export", "-", "--record-bytes", "4", "-"}
+                                    << QByteArray("HELLO\r\nWORLD") << 0 << none
+                                    << QByteArray(":0400000048454C4CD7\r\n:040004004F574F52B1\r\n:030008004C443134\r\n"
+                                                  + kEnd)
+                                    << kOld;
+    QTest::newRow("--record-bytes too long") << QStringList{"--export", "old.hex", "--record-bytes", "16", "long.txt"}
+                                             << none << 1
+                                             << QByteArray("Message too long for a HEX file: 65537 bytes, at most 65536.")
+                                             << none << kOld;
+    QTest::newRow("--record-bytes 256") << QStringList{"--export", "-", "--record-bytes", "256", "msg.txt"} << none << 2
+                                        << QByteArray("--record-bytes takes a number of bytes from 1 to 255. "
+                                                      "Try 'scrollhex --help'.")
+                                        << none << kOld;
+    QTest::newRow("--record-bytes without --export") << QStringList{"--record-bytes", "16", "msg.txt"} << none << 2
+                                                     << QByteArray("--record-bytes goes with --export. "
+                                                                   "Try 'scrollhex --help'.")
+                                                     << none << kOld;
 }
 
 void TestCommandLine::runsWithoutADisplay()
@@ -185,6 +204,20 @@ void TestCommandLine::namesAreTakenAsTheirBytes()
     ::unlink(in.constData());
     ::unlink(out.constData());
     QCOMPARE(QByteArray(bytes, int(n)), QByteArray(":0300000041423149\r\n" + kEnd));
+}
+
+// Fixed-size records need no rows, so no part of Qt's GUI may start: the
+// dynamic linker's log (on standard error) shows no platform plugin loaded.
+void TestCommandLine::recordBytesStartNoWindowSystem()
+{
+    qputenv("LD_DEBUG", "files");
+    const Run fixed = runProgram(dir->path(), {"--export", "-", "--record-bytes", "16", "msg.txt"});
+    const Run rows = runProgram(dir->path(), {"--export", "-", "msg.txt"});
+    qunsetenv("LD_DEBUG");
+    QCOMPARE(fixed.status, 0);
+    QCOMPARE(fixed.out, QByteArray(":0B00000048454C4C4F574F524C4431C8\r\n" + kEnd));
+    QVERIFY(!fixed.err.contains("/platforms/"));
+    QVERIFY(rows.err.contains("/platforms/")); // the check itself: laying out rows loads one
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -59,6 +59,15 @@ void TestWindowRows::exportWithoutTheWindowIsTheWindowsSave()
     WithWindowRows(text, 0, [&](TStrings &rows) { ExportHex(rows, withoutWindow); });
     QCOMPARE(readAll(withoutWindow), readAll(fromWindow));
     QVERIFY(readAll(fromWindow).startsWith(':'));
+
+    // Records of 16 bytes, as --record-bytes 16 writes them without any rows.
+    form.N16bytesperrecord1->Action()->trigger();
+    {
+        DialogAnswer answer(fromWindow);
+        form.SavetoHEXfile1->Action()->trigger();
+    }
+    ExportHexInRecords(QByteArray(text).replace("\r\n", ""), withoutWindow, 16);
+    QCOMPARE(readAll(withoutWindow), readAll(fromWindow));
 }
 
 void TestWindowRows::widthIsTheWidthOfTheRows()

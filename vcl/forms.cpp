@@ -55,23 +55,6 @@ void HandleException()
     ShowErrorMessage(ExceptionText());
 }
 
-QString ExceptionText()
-{
-    QString message;
-    try {
-        throw;
-    } catch (const Exception &e) {
-        message = e.Message;
-    } catch (const std::bad_alloc &) {
-        message = EOutOfMemory().Message;
-    } catch (const std::exception &e) {
-        message = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        message = QStringLiteral("Unknown error");
-    }
-    return withFullStop(message);
-}
-
 bool CallHandler(const std::function<void()> &handler)
 {
     try {

@@ -10,6 +10,8 @@
 // window, frame included, as far as the window manager lets us know them. A
 // local file dropped onto it goes to OnDropFile.
 
+#include "vcl/sysutils.h"
+
 #include <QApplication>
 #include <QMainWindow>
 
@@ -38,8 +40,6 @@ extern TApplication *Application;
 // Shows the error that is being handled in the error box (call it from a
 // catch block).
 void HandleException();
-// The error box's text for the error that is being handled (likewise).
-QString ExceptionText();
 
 // Runs a handler; an error escaping it is shown in the error box. Returns
 // whether the handler completed.

@@ -1,5 +1,9 @@
 #include "sysutils.h"
 
+#include "vcl/apptext.h"
+
+#include <new>
+
 #include <cerrno>
 
 EInOutError inOutError(int code)
@@ -19,4 +23,21 @@ EInOutError inOutError(int code)
     default:
         return EInOutError(QStringLiteral("I/O error %1").arg(code), code);
     }
+}
+
+QString ExceptionText()
+{
+    QString message;
+    try {
+        throw;
+    } catch (const Exception &e) {
+        message = e.Message;
+    } catch (const std::bad_alloc &) {
+        message = EOutOfMemory().Message;
+    } catch (const std::exception &e) {
+        message = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        message = QStringLiteral("Unknown error");
+    }
+    return withFullStop(message);
 }

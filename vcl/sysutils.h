@@ -35,3 +35,7 @@ public:
 
 // The error for errno `code`, its text chosen by the condition it stands for.
 EInOutError inOutError(int code);
+
+// The error box's text for the error that is being handled, full stop
+// included (call it from a catch block).
+QString ExceptionText();

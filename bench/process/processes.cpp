@@ -124,6 +124,20 @@ int main(int argc, char *argv[])
             environmentWith(nullptr), runs, 1.2);
     compare("1 --export, 64 KiB of lines", exportCommand, "bare QTextLayout", {BARE_TEXTLAYOUT_PROGRAM, text, textWidth},
             environmentWith(nullptr), runs, 0);
+    // Records of 16 bytes need no layout: against objcopy writing the same
+    // bytes (the message and its marker) as 16-byte records too. Both write
+    // into memory: scrollhex flushes a file to disk before it replaces the
+    // old one, objcopy does not, and the disk is not what is measured here.
+    QTemporaryDir shm(QStringLiteral("/dev/shm/scrollhex-process-bench-XXXXXX"));
+    const QTemporaryDir &fast = shm.isValid() ? shm : dir;
+    QByteArray data = bench::rowsText(65536, 1).replace("\r\n", "") + '1';
+    bench::writeFile(fast.filePath("data.bin"), data);
+    const std::string dataFile = QFile::encodeName(fast.filePath("data.bin")).toStdString();
+    const std::string objcopyOut = QFile::encodeName(fast.filePath("objcopy.hex")).toStdString();
+    const std::string recordsOut = QFile::encodeName(fast.filePath("records.hex")).toStdString();
+    compare("3 --export --record-bytes 16", {SCROLLHEX_PROGRAM, "--export", recordsOut, "--record-bytes", "16", text},
+            "objcopy", {"/usr/bin/objcopy", "-I", "binary", "-O", "ihex", dataFile, objcopyOut},
+            environmentWith(nullptr), runs, 1.5);
     if (display.isEmpty()) {
         std::printf("2 start-up: skipped, no X display (run it under xvfb-run -a)\n");
         return 0;

@@ -35,6 +35,7 @@ desktop-file-validate "$tree/share/applications/scrollhex.desktop"
 appstreamcli validate --no-net "$tree/share/metainfo/org.example.scrollhex.metainfo.xml"
 mandoc -T lint "$tree/share/man/man1/scrollhex.1"
 grep -qx 'Icon=scrollhex' "$tree/share/applications/scrollhex.desktop" || die "the desktop entry names no icon"
+[[ -n $(find "$tree/lib" -path '*/scrollhex/scrollhex-window.so') ]] || die "not installed: the window part"
 
 echo "== cpack -G DEB"
 cpack -G DEB -B "$WORK/package" --config "$BUILD/CPackConfig.cmake" >"$WORK/cpack.log" 2>&1 ||
@@ -51,4 +52,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 dpkg-deb -x "$deb" "$WORK/extracted"
 [[ $(env -u DISPLAY "$WORK/extracted/usr/bin/scrollhex" --version) == "scrollhex $version" ]] ||
     die "the packaged program does not print its version"
+# An export laid out in rows loads the window part from where the package puts it.
+[[ $(printf 'HI' | env -u DISPLAY "$WORK/extracted/usr/bin/scrollhex" --export - -) == ":03000000484931"* ]] ||
+    die "the packaged program cannot load its window part"
 echo "== passed: $(basename "$deb"), Depends: $depends"

@@ -16,9 +16,10 @@ locked=$WORK/locked
 mkdir -m 755 "$locked"
 printf 'OLD\r\n' >"$locked/old.hex"
 chmod 644 "$locked/old.hex"
-# A copy nobody can reach, wherever the build folder is.
-cp "$APP" "$WORK/scrollhex"
-chmod 755 "$WORK/scrollhex"
+# A copy nobody can reach, wherever the build folder is, with the window
+# part it loads from beside it.
+cp "$APP" "$(dirname "$APP")/scrollhex-window.so" "$WORK/"
+chmod 755 "$WORK/scrollhex" "$WORK/scrollhex-window.so"
 APP=$WORK/scrollhex
 start_app setpriv --reuid=nobody --regid=nogroup --clear-groups
 
