@@ -1,10 +1,16 @@
 #pragma once
-// The main window: the message editor, the File menu and the two file dialogs.
+// The main window: the message editor, the File, View and Options menus, the
+// memory gauge in the menu bar's corner and the two file dialogs.
 
 #include "editor/memo.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 #include "vcl/menus.h"
+
+#include <vector>
+
+class QLabel;
+class SignPreview;
 
 class TForm1 : public TForm {
 public:
@@ -17,6 +23,13 @@ public:
     TMenuItem *SavetoHEXfile1;
     TMenuItem *N1;
     TMenuItem *Exit1;
+    TMenuItem *View1;
+    TMenuItem *Signpreview1;
+    TMenuItem *Options1;
+    TMenuItem *Memorysize1;
+    std::vector<TMenuItem *> MemorySizeItems;  // as sign::memorySizes()
+    QLabel *MemoryGauge1;
+    SignPreview *SignPreview1 = nullptr;  // made when first opened
     TOpenDialog *const OpenDialog1 = &openDialog_;
     TSaveDialog *const SaveDialog1 = &saveDialog_;
 
@@ -24,14 +37,26 @@ public:
     void OpentxtFile1Click(TObject *Sender);
     void SavetoHEXfile1Click(TObject *Sender);
     void Exit1Click(TObject *Sender);
+    void Signpreview1Click(TObject *Sender);
+
+    // Bytes the HEX file would hold: the message and its marker.
+    qsizetype NeededBytes() const;
+    qsizetype MemoryBytes() const { return memoryBytes_; }
 
 private:
     void createEditor();
     void createMenu();
     void createDialogs();
+    void createViewMenu();
+    void createOptionsMenu();
+    void createMemoryGauge();
+    void setMemorySize(qsizetype bytes);
+    void updateMemoryGauge();
 
     TOpenDialog openDialog_;
     TSaveDialog saveDialog_;
+    qsizetype memoryBytes_;
+    bool gaugeOver_ = false;
 };
 
 extern TForm1 *Form1;

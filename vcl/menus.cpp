@@ -3,6 +3,7 @@
 #include "forms.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -34,7 +35,27 @@ void TMenuItem::Add(TMenuItem *item)
         submenu_ = new QMenu(action_->text());
         action_->setMenu(submenu_);
     }
+    if (item->Action()->isCheckable()) {
+        if (!radioGroup_)
+            radioGroup_ = new QActionGroup(this);
+        radioGroup_->addAction(item->Action());
+    }
     submenu_->addAction(item->Action());
+}
+
+void TMenuItem::SetRadioItem(bool radio)
+{
+    action_->setCheckable(radio);
+}
+
+bool TMenuItem::Checked() const
+{
+    return action_->isChecked();
+}
+
+void TMenuItem::SetChecked(bool checked)
+{
+    action_->setChecked(checked);
 }
 
 TMainMenu::TMainMenu(QWidget *form)

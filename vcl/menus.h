@@ -1,6 +1,7 @@
 #pragma once
 // Menu bar and menu items over QMenuBar, QMenu and QAction. An item with a
-// caption of "-" is a separator; an item with children opens a submenu.
+// caption of "-" is a separator; an item with children opens a submenu; the
+// radio items of one submenu show a check mark, one at a time.
 // OnClick runs through CallHandler.
 
 #include <QKeySequence>
@@ -8,6 +9,7 @@
 #include <functional>
 
 class QAction;
+class QActionGroup;
 class QMenu;
 class QMenuBar;
 class QWidget;
@@ -20,11 +22,17 @@ public:
     void Add(TMenuItem *item);
     QAction *Action() const { return action_; }
 
+    // Set before the item is added to its menu.
+    void SetRadioItem(bool radio);
+    bool Checked() const;
+    void SetChecked(bool checked);
+
     std::function<void(QObject *Sender)> OnClick;
 
 private:
     QAction *action_;
     QMenu *submenu_ = nullptr;
+    QActionGroup *radioGroup_ = nullptr;  // of the submenu's radio items
 };
 
 class TMainMenu : public QObject {
