@@ -1,11 +1,55 @@
 #include "checks.h"
 
+#include "glyphs.h"
+#include "vcl/charset.h"
+
 namespace sign {
+
+namespace {
+
+QString memoryText(qsizetype neededBytes, qsizetype memoryBytes)
+{
+    return QStringLiteral("The message needs %1 bytes, but the chosen memory holds %2.")
+        .arg(neededBytes)
+        .arg(memoryBytes);
+}
+
+QString word(const char *begin, const char *end)
+{
+    return charset::decode(QByteArray(begin, end - begin));
+}
+
+QString joinText(int line, const char *lastWord, const char *lineEnd, const char *nextLine, const char *nextWordEnd)
+{
+    return QStringLiteral("Lines %1 and %2 run together: \"%3\" and \"%4\" have no space between them.")
+        .arg(line)
+        .arg(line + 1)
+        .arg(word(lastWord, lineEnd), word(nextLine, nextWordEnd));
+}
+
+} // namespace
 
 const std::vector<MemorySize> &memorySizes()
 {
-    static const std::vector<MemorySize> sizes{{65536, "64 KiB (27512)"}};
+    static const std::vector<MemorySize> sizes{
+        {256, "256 B (24C02)"},
+        {512, "512 B (24C04)"},
+        {1024, "1 KiB (24C08)"},
+        {2048, "2 KiB (24C16, 2716)"},
+        {4096, "4 KiB (24C32, 2732)"},
+        {8192, "8 KiB (24C64, 2764)"},
+        {16384, "16 KiB (24C128, 27128)"},
+        {32768, "32 KiB (24C256, 27256)"},
+        {65536, "64 KiB (27512)"},
+    };
     return sizes;
+}
+
+QByteArray dataBytes(const QByteArray &text)
+{
+    QByteArray data = text;
+    data.replace("\r\n", QByteArray());
+    return data;
 }
 
 QString gaugeText(qsizetype neededBytes, qsizetype memoryBytes)
@@ -20,14 +64,75 @@ bool overMemory(qsizetype neededBytes, qsizetype memoryBytes)
 
 QString saveQuestion(qsizetype neededBytes, qsizetype memoryBytes)
 {
-    return QStringLiteral("The message needs %1 bytes, but the chosen memory holds %2. Save anyway?")
-        .arg(neededBytes)
-        .arg(memoryBytes);
+    return memoryText(neededBytes, memoryBytes) + QStringLiteral(" Save anyway?");
 }
 
-QStringList messageChecks(const QByteArray &, qsizetype)
+QStringList messageChecks(const QByteArray &text, qsizetype memoryBytes)
 {
-    return {};
+    const char *const begin = text.constData();
+    const char *const end = begin + text.size();
+
+    qsizetype dataBytes = 0; // data bytes before `line`
+    qsizetype firstOne = -1;
+    qsizetype noGlyph = 0;
+    qsizetype firstNoGlyph = 0;
+    unsigned char firstNoGlyphCode = 0;
+    QStringList joins;
+    qsizetype moreJoins = 0;
+
+    const auto isBreak = [end](const char *p) { return p + 1 < end && p[0] == '\r' && p[1] == '\n'; };
+
+    const char *line = begin;
+    for (int lineNumber = 1;; ++lineNumber) {
+        const char *lineEnd = line;
+        while (lineEnd < end && !isBreak(lineEnd))
+            ++lineEnd;
+        for (const char *p = line; p < lineEnd && firstOne < 0; ++p) {
+            const unsigned char code = static_cast<unsigned char>(*p);
+            if (code == '1') {
+                firstOne = dataBytes + (p - line);
+            } else if (!glyph(code) && noGlyph++ == 0) {
+                firstNoGlyph = dataBytes + (p - line);
+                firstNoGlyphCode = code;
+            }
+        }
+        dataBytes += lineEnd - line;
+        if (lineEnd == end)
+            break;
+
+        const char *const next = lineEnd + 2;
+        // The join shows when the first byte of the next line still does.
+        const bool shown = firstOne < 0 && (next == end || *next != '1');
+        if (shown && lineEnd > line && lineEnd[-1] != ' ' && next < end && *next != ' ' && !isBreak(next)) {
+            if (joins.size() < kListedJoins) {
+                const char *lastWord = lineEnd;
+                while (lastWord > line && lastWord[-1] != ' ')
+                    --lastWord;
+                const char *nextWordEnd = next;
+                while (nextWordEnd < end && *nextWordEnd != ' ' && !isBreak(nextWordEnd))
+                    ++nextWordEnd;
+                joins << joinText(lineNumber, lastWord, lineEnd, next, nextWordEnd);
+            } else {
+                ++moreJoins;
+            }
+        }
+        line = next;
+    }
+
+    QStringList checks;
+    if (firstOne >= 0)
+        checks << QStringLiteral("Byte %1 is a \"1\": the sign stops there.").arg(firstOne);
+    checks << joins;
+    if (moreJoins > 0)
+        checks << QStringLiteral("and %1 more").arg(moreJoins);
+    if (noGlyph > 0)
+        checks << QStringLiteral("%1 characters have no glyph on this sign (the first is byte %2, code %3): they show as boxes.")
+                      .arg(noGlyph)
+                      .arg(firstNoGlyph)
+                      .arg(firstNoGlyphCode);
+    if (overMemory(neededBytes(dataBytes), memoryBytes))
+        checks << memoryText(neededBytes(dataBytes), memoryBytes);
+    return checks;
 }
 
 } // namespace sign

@@ -18,6 +18,16 @@ struct MemorySize {
 };
 const std::vector<MemorySize> &memorySizes();
 
+// The data bytes of the HEX file for the editor's `text` (hard line breaks as CR LF),
+// without the marker: the text without its line breaks, which add no byte.
+QByteArray dataBytes(const QByteArray &text);
+
+// The bytes the HEX file holds for a message of `dataBytes`: the message and its "1".
+constexpr qsizetype neededBytes(qsizetype dataBytes)
+{
+    return dataBytes + 1;
+}
+
 // "N / M bytes"
 QString gaugeText(qsizetype neededBytes, qsizetype memoryBytes);
 bool overMemory(qsizetype neededBytes, qsizetype memoryBytes);
@@ -26,8 +36,20 @@ bool overMemory(qsizetype neededBytes, qsizetype memoryBytes);
 QString saveQuestion(qsizetype neededBytes, qsizetype memoryBytes);
 
 // The message checks, one text each, in this order: an early "1", lines that run
-// together, characters without a glyph, too big for the memory; empty when all is well.
-// `text` is the editor's text with its hard line breaks as CR LF (TStrings::Text()).
+// together (at most kListedJoins, then "and K more"), characters without a glyph,
+// too big for the memory; empty when all is well. One pass over the text.
+// `text` is the editor's text with its hard line breaks as CR LF (TStrings::Text());
+// the data bytes are that text without the CR LFs, and byte numbers count them from 0.
+//
+// Lines run together where a hard break has a line that ends in a character
+// other than space before it and one that starts with such a character after
+// it; a word is a run of characters other than space, so X is what follows
+// the last space of line L and Y what comes before the first space of L+1.
+// An empty line never runs together with anything, so neither does the empty
+// last line after a final line break. Joins and glyphs are checked only in what
+// the sign shows, the bytes before the first "1": nothing after it reaches the
+// sign, and the "1" check already says so.
+constexpr int kListedJoins = 10;
 QStringList messageChecks(const QByteArray &text, qsizetype memoryBytes);
 
 } // namespace sign

@@ -1,0 +1,108 @@
+// 1. Export: ExportHex against a plain-Qt walk over the displayed rows, and
+// where the export's time goes.
+#include "bench/benchlib.h"
+
+#include "editor/memo.h"
+#include "editor/textload.h"
+#include "export/hexexport.h"
+#include "export/hexrecord.h"
+#include "export/outputfile.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace bench;
+
+namespace {
+
+void exportMessage(TMemo &memo, const Message &m, const QString &dir)
+{
+    const QByteArray &message = m.text;
+    LoadText(memo, message);
+    const int rows = memo.Lines->Count();
+    const QString hexName = dir + QStringLiteral("/message.hex");
+    const Timing t{3, 21};
+
+    // The same export into memory-backed storage, where fsync costs nothing:
+    // what is left is the export's own work, free of the disk's mood.
+    QTemporaryDir shm(QStringLiteral("/dev/shm/scrollhex-bench-XXXXXX"));
+    const QString shmHexName = shm.isValid() ? shm.path() + QStringLiteral("/message.hex") : hexName;
+    const std::vector<QByteArray> rowTexts = rowsOf(memo);
+    std::string hex;
+    QByteArray hexBytes;
+    const std::vector<double> ms = mediansMs(t, {
+        {[&](int) { ExportHex(*memo.Lines, hexName); }},
+        {[&](int) { ExportHex(*memo.Lines, shmHexName); }},
+        // Baselines: reading the rows with Qt's calls, and the same after
+        // the relayout that any edit of the last paragraph costs.
+        {[&](int) { sink(walkRows(memo)); }},
+        {[&](int) {
+            editWithoutUndo(memo, [](QTextCursor &c) {
+                c.movePosition(QTextCursor::End);
+                c.insertText(QStringLiteral("1"));
+                c.deletePreviousChar();
+            });
+            sink(walkRows(memo));
+        }},
+        // Where the export's time goes: reading the rows through the list,
+        // the marker going in and out, the records, the file.
+        {[&](int) {
+            const int n = memo.Lines->Count();
+            for (int i = 0; i < n; ++i)
+                sink(quint64(memo.Lines->Get(i).size()));
+        }},
+        {[&](int) {
+            int last = memo.Lines->Count() - 1;
+            memo.Lines->Put(last, memo.Lines->Get(last) + '1');
+            last = memo.Lines->Count() - 1;
+            memo.Lines->Put(last, memo.Lines->Get(last).chopped(1));
+        }},
+        {[&](int) {
+            hex.clear();
+            std::uint32_t address = 0;
+            for (const QByteArray &r : rowTexts) {
+                hex += hexrec::lineRecords(address, std::string_view(r.constData(), size_t(r.size())));
+                address += std::uint32_t(r.size());
+            }
+            hex += hexrec::endRecord();
+        }, {}, [&](int) { hexBytes = QByteArray::fromStdString(hex); }},
+        {[&](int) {
+            OutputFile out(dir + QStringLiteral("/plain.hex"));
+            out.write(hexBytes);
+            out.commit();
+        }},
+    });
+    if (memo.Lines->Text() != message)
+        fail("the export changed the text");
+    if (QFileInfo(hexName).size() < 2 * message.size())
+        fail("the HEX file is too short");
+    const double exportMs = ms[0], shmMs = ms[1], walkMs = ms[2], relayoutMs = ms[3], listMs = ms[4],
+                 markerMs = ms[5], recordsMs = ms[6], fileMs = ms[7];
+
+    const char *label = m.label;
+    char what[128];
+    std::snprintf(what, sizeof what, "1%s export %lld B, %s, %d rows", label, (long long)message.size(), m.kind, rows);
+    ratioLine(what, exportMs, "row walk", walkMs, 2);
+    std::snprintf(what, sizeof what, "1%s export vs Qt's relayout + row walk", label);
+    ratioLine(what, exportMs, "append/remove+walk", relayoutMs, 0);
+    std::snprintf(what, sizeof what, "1%s export to %s", label, shm.isValid() ? "/dev/shm (no disk flush)" : "the same folder");
+    ratioLine(what, shmMs, "row walk", walkMs, 0);
+    std::snprintf(what, sizeof what, "1%s   Count + Get of every row", label);
+    infoLine(what, listMs);
+    std::snprintf(what, sizeof what, "1%s   marker in and out (2 Put)", label);
+    infoLine(what, markerMs);
+    std::snprintf(what, sizeof what, "1%s   HEX records of the rows", label);
+    infoLine(what, recordsMs);
+    std::snprintf(what, sizeof what, "1%s   file write + fsync (OutputFile)", label);
+    infoLine(what, fileMs);
+}
+
+} // namespace
+
+void benchExport(Env &env)
+{
+    for (const Message &m : env.messages)
+        exportMessage(env.memo, m, env.dir);
+}

@@ -1,0 +1,56 @@
+// 5. One frame of the sign preview: a 64 KiB message against a 10-byte one on
+// the widest matrix, so a frame that grew with the message's length shows.
+#include "bench/benchlib.h"
+
+#include "sign/checks.h"
+#include "sign/matrix.h"
+
+#include <cstdio>
+#include <string_view>
+
+using namespace bench;
+
+namespace {
+
+// Frames per timed step: one frame is about a microsecond, below what a
+// single timing resolves well.
+constexpr int kFrames = 1000;
+constexpr int kColumns = sign::kMaxColumns;
+// The most a HEX file holds besides its marker.
+constexpr qsizetype kLongMessage = 0xFFFF;
+
+// kFrames frames in a row from a start that moves with each repetition, so
+// the long message is drawn at many places along its loop.
+void frames(std::string_view shown, int rows, int rep)
+{
+    const long loop = sign::loopColumns(shown, kColumns, rows);
+    long offset = (long(rep) * 104729) % loop;
+    for (int i = 0; i < kFrames; ++i) {
+        const sign::Matrix m = sign::render(shown, rows, kColumns, offset++);
+        sink(m.dots[std::size_t(rows / 2) * kColumns + std::size_t(i % kColumns)]);
+    }
+}
+
+} // namespace
+
+void benchSignFrame(Env &)
+{
+    const QByteArray data = sign::dataBytes(rowsText(kLongMessage * 2, 5)).left(kLongMessage);
+    const std::string_view longMessage(data.constData(), std::size_t(data.size()));
+    const std::string_view shortMessage = longMessage.substr(0, 10);
+    if (sign::shownBytes(longMessage).size() != std::size_t(kLongMessage))
+        fail("the long message does not reach the sign whole");
+
+    for (const int rows : {8, 16}) {
+        const char *label = rows == 8 ? "a" : "b";
+        const std::vector<double> ms = mediansMs({10, 21}, {
+            {[&](int rep) { frames(longMessage, rows, rep); }},
+            {[&](int rep) { frames(shortMessage, rows, rep); }},
+        });
+        char what[128];
+        std::snprintf(what, sizeof what, "5%s one frame, 64 KiB message, %d x %d", label, rows, kColumns);
+        line(what, ms[0] / kFrames, 1);
+        std::snprintf(what, sizeof what, "5%s %d frames, 64 KiB vs 10 B message", label, kFrames);
+        ratioLine(what, ms[0], "10-byte message", ms[1], 1.2);
+    }
+}

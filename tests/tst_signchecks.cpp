@@ -1,0 +1,151 @@
+#include "sign/checks.h"
+
+#include <QTest>
+
+namespace {
+
+const QByteArray kStartupText("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE\r\n");
+
+QString joined(int line, const char *x, const char *y)
+{
+    return QStringLiteral("Lines %1 and %2 run together: \"%3\" and \"%4\" have no space between them.")
+        .arg(line)
+        .arg(line + 1)
+        .arg(QLatin1String(x), QLatin1String(y));
+}
+
+} // namespace
+
+class TestSignChecks : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void checksOfSmallMessages_data();
+    void checksOfSmallMessages();
+    void tenJoinsAreListedThenTheRestCounted_data();
+    void tenJoinsAreListedThenTheRestCounted();
+    void gaugeAndSaveQuestion_data();
+    void gaugeAndSaveQuestion();
+    void memorySizesDoubleFrom256BTo64KiB();
+};
+
+void TestSignChecks::checksOfSmallMessages_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qsizetype>("memory");
+    QTest::addColumn<QStringList>("checks");
+    const qsizetype big = 65536;
+
+    QTest::newRow("empty") << QByteArray() << big << QStringList();
+    QTest::newRow("start-up text") << kStartupText << big << QStringList();
+    QTest::newRow("lines closed with a space") << QByteArray("HELLO \r\nWORLD ") << big << QStringList();
+    QTest::newRow("next line opens with a space") << QByteArray("HELLO\r\n WORLD") << big << QStringList();
+    QTest::newRow("a 1 in the text")
+        << QByteArray("ROOM 101 ") << big << QStringList{QStringLiteral("Byte 5 is a \"1\": the sign stops there.")};
+    QTest::newRow("a 1 counted in data bytes, line breaks left out")
+        << QByteArray("AB \r\nC1") << big << QStringList{QStringLiteral("Byte 4 is a \"1\": the sign stops there.")};
+    QTest::newRow("two lines run together")
+        << QByteArray("HELLO\r\nWORLD") << big << QStringList{joined(1, "HELLO", "WORLD")};
+    QTest::newRow("last word and first word")
+        << QByteArray("SAY HELLO\r\nWORLD NOW\r\n") << big << QStringList{joined(1, "HELLO", "WORLD")};
+    QTest::newRow("lines counted from 1 over hard lines")
+        << QByteArray("GO \r\nNORTH\r\nEAST") << big << QStringList{joined(2, "NORTH", "EAST")};
+    QTest::newRow("characters without glyph")
+        << QByteArray("AB \r\nC\xe9\tD") << big
+        << QStringList{QStringLiteral(
+               "2 characters have no glyph on this sign (the first is byte 4, code 233): they show as boxes.")};
+    QTest::newRow("nothing after the 1 is checked but the memory")
+        << QByteArray("ROOM 1\r\n\xe9T\r\nNOW") << qsizetype(10)
+        << QStringList{QStringLiteral("Byte 5 is a \"1\": the sign stops there."),
+                       QStringLiteral("The message needs 12 bytes, but the chosen memory holds 10.")};
+    QTest::newRow("a line that opens with the 1 joins nothing")
+        << QByteArray("ROOM\r\n1") << big << QStringList{QStringLiteral("Byte 4 is a \"1\": the sign stops there.")};
+    QTest::newRow("300 characters over 256")
+        << QByteArray(300, 'A') << qsizetype(256)
+        << QStringList{QStringLiteral("The message needs 301 bytes, but the chosen memory holds 256.")};
+    QTest::newRow("255 characters fit 256") << QByteArray(255, 'A') << qsizetype(256) << QStringList();
+    QTest::newRow("all four, in order")
+        << QByteArray("\xe9\r\nY1") << qsizetype(3)
+        << QStringList{QStringLiteral("Byte 2 is a \"1\": the sign stops there."), joined(1, "\xe9", "Y1"),
+                       QStringLiteral(
+                           "1 characters have no glyph on this sign (the first is byte 0, code 233): they show as boxes."),
+                       QStringLiteral("The message needs 4 bytes, but the chosen memory holds 3.")};
+}
+
+void TestSignChecks::checksOfSmallMessages()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qsizetype, memory);
+    QFETCH(QStringList, checks);
+    QCOMPARE(sign::messageChecks(text, memory), checks);
+}
+
+void TestSignChecks::tenJoinsAreListedThenTheRestCounted_data()
+{
+    QTest::addColumn<int>("joins");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("10") << 10 << joined(10, "WBA", "WBB");
+    QTest::newRow("11") << 11 << QStringLiteral("and 1 more");
+    QTest::newRow("25") << 25 << QStringLiteral("and 15 more");
+}
+
+void TestSignChecks::tenJoinsAreListedThenTheRestCounted()
+{
+    QFETCH(int, joins);
+    QFETCH(QString, last);
+    // Line n holds one word naming n in letters, no digit: line 10 is "WBA".
+    QByteArrayList lines;
+    for (int line = 1; line <= joins + 1; ++line) {
+        QByteArray word = QByteArray::number(line);
+        for (char &c : word)
+            c = char('A' + (c - '0'));
+        lines << "W" + word;
+    }
+    const QStringList checks = sign::messageChecks(lines.join("\r\n"), 65536);
+    QCOMPARE(checks.size(), joins > 10 ? 11 : joins);
+    QCOMPARE(checks.first(), joined(1, "WB", "WC"));
+    QCOMPARE(checks.value(9), joined(10, "WBA", "WBB"));
+    QCOMPARE(checks.last(), last);
+}
+
+void TestSignChecks::gaugeAndSaveQuestion_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qsizetype>("memory");
+    QTest::addColumn<QString>("gauge");
+    QTest::addColumn<bool>("over");
+    QTest::newRow("empty editor") << QByteArray() << qsizetype(65536) << QStringLiteral("1 / 65536 bytes") << false;
+    QTest::newRow("start-up text") << kStartupText << qsizetype(65536) << QStringLiteral("42 / 65536 bytes") << false;
+    QTest::newRow("line breaks add no byte")
+        << QByteArray("A\r\n\r\nB\r\n") << qsizetype(65536) << QStringLiteral("3 / 65536 bytes") << false;
+    QTest::newRow("just fits") << QByteArray(255, 'A') << qsizetype(256) << QStringLiteral("256 / 256 bytes") << false;
+    QTest::newRow("300 characters over 256")
+        << QByteArray(300, 'A') << qsizetype(256) << QStringLiteral("301 / 256 bytes") << true;
+}
+
+void TestSignChecks::gaugeAndSaveQuestion()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qsizetype, memory);
+    QFETCH(QString, gauge);
+    QFETCH(bool, over);
+    const qsizetype needed = sign::neededBytes(sign::dataBytes(text).size());
+    QCOMPARE(sign::gaugeText(needed, memory), gauge);
+    QCOMPARE(sign::overMemory(needed, memory), over);
+    if (over)
+        QCOMPARE(sign::saveQuestion(needed, memory),
+                 QStringLiteral("The message needs 301 bytes, but the chosen memory holds 256. Save anyway?"));
+}
+
+void TestSignChecks::memorySizesDoubleFrom256BTo64KiB()
+{
+    const auto &sizes = sign::memorySizes();
+    QCOMPARE(sizes.size(), std::size_t(9));
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        QCOMPARE(sizes[i].bytes, qsizetype(256) << i);
+    QCOMPARE(QLatin1String(sizes.front().caption), QLatin1String("256 B (24C02)"));
+    QCOMPARE(QLatin1String(sizes[3].caption), QLatin1String("2 KiB (24C16, 2716)"));
+    QCOMPARE(QLatin1String(sizes.back().caption), QLatin1String("64 KiB (27512)"));
+}
+
+QTEST_GUILESS_MAIN(TestSignChecks)
+#include "tst_signchecks.moc"

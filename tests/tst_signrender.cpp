@@ -1,0 +1,177 @@
+#include "sign/matrix.h"
+
+#include <QTest>
+
+#include <set>
+#include <string>
+
+using sign::Matrix;
+
+namespace {
+
+// A frame as text, one string per LED row, '#' lit, '.' dark.
+QStringList picture(const Matrix &m)
+{
+    QStringList rows;
+    for (int r = 0; r < m.rows; ++r) {
+        QString row;
+        for (int c = 0; c < m.columns; ++c)
+            row += m.lit(r, c) ? QLatin1Char('#') : QLatin1Char('.');
+        rows << row;
+    }
+    return rows;
+}
+
+// The expected frame: `part` from matrix column `at` on, all else dark.
+QStringList padded(const QStringList &part, int at, int rows, int columns)
+{
+    QStringList full;
+    for (int r = 0; r < rows; ++r) {
+        const QString row = QString(at, QLatin1Char('.')) + (r < part.size() ? part[r] : QString());
+        full << row.leftJustified(columns, QLatin1Char('.'));
+    }
+    return full;
+}
+
+std::string_view view(const QByteArray &bytes)
+{
+    return {bytes.constData(), std::size_t(bytes.size())};
+}
+
+} // namespace
+
+class TestSignRender : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void framesOfSmallMessages_data();
+    void framesOfSmallMessages();
+    void oneStepShiftsEveryColumnByOne_data();
+    void oneStepShiftsEveryColumnByOne();
+    void shownBytesEndAtTheFirstOne_data();
+    void shownBytesEndAtTheFirstOne();
+    void everyPrintableCodeHasADistinctGlyphOfSevenRowsOfFiveDots();
+};
+
+void TestSignRender::framesOfSmallMessages_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<long>("offset");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList letterI{".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."};
+    const QStringList box{"#####", "#...#", "#...#", "#...#", "#...#", "#...#", "#####"};
+    QTest::newRow("I at offset 0") << QByteArray("I") << 8 << 0L << 0 << letterI;
+    QTest::newRow("I one step on") << QByteArray("I") << 8 << 1L << 0
+                                   << QStringList{"###..", ".#...", ".#...", ".#...", ".#...", ".#...", "###.."};
+    QTest::newRow("two characters, one blank column apart")
+        << QByteArray("II") << 8 << 0L << 0
+        << QStringList{".###...###.", "..#.....#..", "..#.....#..", "..#.....#..", "..#.....#..",
+                       "..#.....#..", ".###...###."};
+    QTest::newRow("the sign stops at the first 1") << QByteArray("I1I") << 8 << 0L << 0 << letterI;
+    QTest::newRow("a 1 first shows nothing") << QByteArray("1I") << 8 << 0L << 0 << QStringList();
+    // "I" on 32 columns: a loop of 6 + 32 columns; at offset 11 loop column 0
+    // is at the matrix's column 27, after the blank gap.
+    QTest::newRow("blank gap, then the loop again")
+        << QByteArray("I") << 8 << 11L << 27 << letterI;
+    QTest::newRow("five steps back from 0") << QByteArray("I") << 8 << -5L << 5 << letterI;
+    QTest::newRow("a whole loop on is the same frame") << QByteArray("I") << 8 << 38L << 0 << letterI;
+    QTest::newRow("16 rows: every dot 2x2")
+        << QByteArray("I") << 16 << 0L << 0
+        << QStringList{"..######..", "..######..", "....##....", "....##....", "....##....", "....##....",
+                       "....##....", "....##....", "....##....", "....##....", "....##....", "....##....",
+                       "..######..", "..######.."};
+    QTest::newRow("16 rows: one step is one LED column")
+        << QByteArray("I") << 16 << 1L << 0
+        << QStringList{".######...", ".######...", "...##.....", "...##.....", "...##.....", "...##.....",
+                       "...##.....", "...##.....", "...##.....", "...##.....", "...##.....", "...##.....",
+                       ".######...", ".######..."};
+    QTest::newRow("DEL has no glyph: a box") << QByteArray("\x7f") << 8 << 0L << 0 << box;
+    QTest::newRow("a tab: a box") << QByteArray("\t") << 8 << 0L << 0 << box;
+    QTest::newRow("a Windows-1252 letter: a box") << QByteArray("\xe9") << 8 << 0L << 0 << box;
+}
+
+void TestSignRender::framesOfSmallMessages()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, rows);
+    QFETCH(long, offset);
+    QFETCH(int, at);
+    QFETCH(QStringList, expected);
+    const int columns = 32;
+    const Matrix m = sign::render(sign::shownBytes(view(data)), rows, columns, offset);
+    QCOMPARE(m.rows, rows);
+    QCOMPARE(m.columns, columns);
+    QCOMPARE(picture(m), padded(expected, at, rows, columns));
+}
+
+void TestSignRender::oneStepShiftsEveryColumnByOne_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<long>("offset");
+    const QByteArray message("HELLO WORLD");
+    const long loop8 = sign::loopColumns(view(message), 64);
+    const long loop16 = sign::loopColumns(view(message), 64, 16);
+    QCOMPARE(loop8, 11L * 6 + 64);
+    QCOMPARE(loop16, 11L * 12 + 64);
+    QTest::newRow("start") << 8 << 0L;
+    QTest::newRow("message leaving, gap coming") << 8 << 40L;
+    QTest::newRow("across the loop's end") << 8 << loop8 - 10;
+    QTest::newRow("16 rows, start") << 16 << 0L;
+    QTest::newRow("16 rows, across the loop's end") << 16 << loop16 - 10;
+}
+
+void TestSignRender::oneStepShiftsEveryColumnByOne()
+{
+    QFETCH(int, rows);
+    QFETCH(long, offset);
+    const QByteArray message("HELLO WORLD");
+    const QStringList before = picture(sign::render(view(message), rows, 64, offset));
+    const QStringList after = picture(sign::render(view(message), rows, 64, offset + 1));
+    for (int r = 0; r < rows; ++r)
+        QCOMPARE(after[r].left(63), before[r].mid(1));
+    QVERIFY(before.join(QString()).contains(QLatin1Char('#')));
+}
+
+void TestSignRender::shownBytesEndAtTheFirstOne_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("up to the marker") << QByteArray("HELLO WORLD 1") << QByteArray("HELLO WORLD ");
+    QTest::newRow("an earlier 1") << QByteArray("ROOM 101 1") << QByteArray("ROOM ");
+    QTest::newRow("no marker") << QByteArray("HELLO") << QByteArray("HELLO");
+    QTest::newRow("only the marker") << QByteArray("1") << QByteArray();
+}
+
+void TestSignRender::shownBytesEndAtTheFirstOne()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QByteArray, shown);
+    QCOMPARE(QByteArray::fromStdString(std::string(sign::shownBytes(view(data)))), shown);
+}
+
+void TestSignRender::everyPrintableCodeHasADistinctGlyphOfSevenRowsOfFiveDots()
+{
+    std::set<std::string> seen;
+    for (int code = 0; code < 256; ++code) {
+        const char *const *rows = sign::glyph(static_cast<unsigned char>(code));
+        if (code < 32 || code > 126) {
+            QVERIFY2(!rows, qPrintable(QString::number(code)));
+            continue;
+        }
+        QVERIFY2(rows, qPrintable(QString::number(code)));
+        std::string dots;
+        for (int r = 0; r < sign::kGlyphHeight; ++r) {
+            const QByteArray row(rows[r]);
+            QVERIFY2(row.size() == sign::kGlyphWidth && row.count('#') + row.count('.') == row.size(),
+                     qPrintable(QStringLiteral("code %1 row %2: %3").arg(code).arg(r).arg(QLatin1String(row))));
+            dots += row.toStdString();
+        }
+        QVERIFY2((dots.find('#') == std::string::npos) == (code == ' '), qPrintable(QString::number(code)));
+        QVERIFY2(seen.insert(dots).second, qPrintable(QStringLiteral("code %1 repeats a glyph").arg(code)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestSignRender)
+#include "tst_signrender.moc"
