@@ -36,7 +36,7 @@ const LedColour kColours[] = {
 // two pixels on the widest.
 int pitchHint(int columns)
 {
-    return std::clamp(640 / std::max(columns, 1), 2, 5);
+    return std::clamp(384 / std::max(columns, 1), 2, 6);
 }
 
 std::string_view view(const QByteArray &bytes)
@@ -267,14 +267,11 @@ void SignPreview::refresh()
     refresh_.stop();
     stale_ = false;
     const QByteArray text = memo_->Lines->Text();
-    // The file's data bytes: the rows end to end, then the marker.
-    QByteArray data = text;
-    data.replace("\r\n", "");
-    data += '1';
+    const QByteArray data = sign::dataBytes(text);
     const std::string_view shown = sign::shownBytes(view(data));
     // An edit that comes back to the same bytes (the export's marker) changes nothing.
     if (shown != view(shown_)) {
-        offset_ = sign::offsetAfterEdit(view(shown_), shown, offset_, Columns1->value());
+        offset_ = sign::offsetAfterEdit(view(shown_), shown, offset_, Columns1->value(), rows());
         shown_ = QByteArray(shown.data(), qsizetype(shown.size()));
         redraw();
     }
@@ -285,15 +282,20 @@ void SignPreview::refresh()
     }
 }
 
+int SignPreview::rows() const
+{
+    return Rows1->currentIndex() == 1 ? 16 : 8;
+}
+
 void SignPreview::redraw()
 {
-    const int rows = Rows1->currentIndex() == 1 ? 16 : 8;
-    Matrix1->setMatrix(sign::render(view(shown_), rows, Columns1->value(), offset_));
+    rows_ = rows();
+    Matrix1->setMatrix(sign::render(view(shown_), rows_, Columns1->value(), offset_));
 }
 
 void SignPreview::step(long columns)
 {
-    const long loop = sign::loopColumns(view(shown_), Columns1->value());
+    const long loop = sign::loopColumns(view(shown_), Columns1->value(), rows());
     offset_ = ((offset_ + columns) % loop + loop) % loop;
     redraw();
 }
@@ -317,6 +319,13 @@ void SignPreview::updateTimer()
 
 void SignPreview::sizeChanged()
 {
+    // The same place of the message stays at the left edge: 16 rows draw
+    // characters twice as wide.
+    if (rows() != rows_) {
+        const long before = sign::loopColumns(view(shown_), 0, rows_);  // the characters alone
+        const long after = sign::loopColumns(view(shown_), 0, rows());
+        offset_ = offset_ < before ? offset_ * after / std::max(before, 1L) : offset_ - before + after;
+    }
     step(0);  // the gap, and so the loop, is as wide as the matrix
     if (isVisible())
         resize(size().expandedTo(sizeHint()));

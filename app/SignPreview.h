@@ -87,6 +87,7 @@ private:
     void setPlaying(bool playing);
     void updateTimer();
     void sizeChanged();
+    int rows() const;
 
     TMemo *memo_;
     QWidget *owner_;
@@ -94,6 +95,7 @@ private:
     QByteArray shown_;
     QStringList checks_;
     long offset_ = 0;
+    int rows_ = 8;  // of the matrix drawn last
     bool playing_ = true;
     bool stale_ = true;
     bool placed_ = false;

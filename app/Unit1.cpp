@@ -120,7 +120,7 @@ void TForm1::setMemorySize(qsizetype bytes)
 
 qsizetype TForm1::NeededBytes() const
 {
-    return Memo1->Lines->CharCount() + 1;
+    return sign::neededBytes(Memo1->Lines->CharCount());
 }
 
 void TForm1::updateMemoryGauge()

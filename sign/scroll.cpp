@@ -6,7 +6,7 @@
 
 namespace sign {
 
-long offsetAfterEdit(std::string_view before, std::string_view after, long offset, int matrixColumns)
+long offsetAfterEdit(std::string_view before, std::string_view after, long offset, int matrixColumns, int rows)
 {
     const std::size_t shorter = std::min(before.size(), after.size());
     std::size_t prefix = 0;
@@ -16,12 +16,14 @@ long offsetAfterEdit(std::string_view before, std::string_view after, long offse
     while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
         ++suffix;
 
-    const long editStart = long(prefix) * kCharColumns;
-    const long editEnd = long(before.size() - suffix) * kCharColumns;  // in `before`
+    // Loop columns of characters: a loop without its gap.
+    const auto width = [rows](std::string_view text) { return loopColumns(text, 0, rows); };
+    const long editStart = width(before.substr(0, prefix));
+    const long editEnd = width(before.substr(0, before.size() - suffix));
     long kept = offset;
     if (offset > editStart && offset >= editEnd)
-        kept = offset + (long(after.size()) - long(before.size())) * kCharColumns;
-    const long loop = loopColumns(after, matrixColumns);
+        kept = offset + width(after) - width(before);
+    const long loop = loopColumns(after, matrixColumns, rows);
     return ((kept % loop) + loop) % loop;
 }
 

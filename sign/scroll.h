@@ -10,6 +10,7 @@
 
 namespace sign {
 
-long offsetAfterEdit(std::string_view before, std::string_view after, long offset, int matrixColumns);
+// `before` and `after` are shown bytes; columns and rows as for render().
+long offsetAfterEdit(std::string_view before, std::string_view after, long offset, int matrixColumns, int rows = 8);
 
 } // namespace sign
