@@ -103,7 +103,9 @@ void TForm1::createMemoryGauge()
     MemoryGauge1->setObjectName(QStringLiteral("MemoryGauge1"));
     // A screen reader reads a label's text as its name: only a description here.
     MemoryGauge1->setAccessibleDescription(QStringLiteral("Bytes the HEX file needs / bytes the chosen memory holds"));
-    MemoryGauge1->setContentsMargins(0, 0, 6, 0);
+    // The bar centres a corner widget on its font's line, not on its items:
+    // a top margin puts the text on the titles' line, still within the bar.
+    MemoryGauge1->setContentsMargins(0, 4, 6, 0);
     menuBar()->setCornerWidget(MemoryGauge1, Qt::TopRightCorner);
     // The character count is kept by the document: no walk over the text.
     connect(Memo1->document(), &QTextDocument::contentsChanged, this, &TForm1::updateMemoryGauge);
