@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -162,11 +163,12 @@ void SignPreview::createControls()
     StepForward1 = new QPushButton(QStringLiteral("Step &forward"), this);
     StepBack1->setEnabled(false);
     StepForward1->setEnabled(false);
-    Checks1 = new QLabel(this);
-    Checks1->setTextFormat(Qt::PlainText);
+    Checks1 = new QListWidget(this);
+    Checks1->setAccessibleName(QStringLiteral("Message checks"));
     Checks1->setWordWrap(true);
-    Checks1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Checks1->setAccessibleDescription(QStringLiteral("Message checks"));
+    Checks1->setSelectionMode(QAbstractItemView::NoSelection);
+    // Room for four lines whatever is listed, so the window never jumps.
+    Checks1->setFixedHeight(Checks1->fontMetrics().lineSpacing() * 4 + 2 * Checks1->frameWidth() + 4);
 
     auto *controls = new QGridLayout;
     auto addLabelled = [&](int row, int column, const QString &caption, QWidget *field) {
@@ -278,7 +280,8 @@ void SignPreview::refresh()
     QStringList checks = sign::messageChecks(text, memoryBytes_);
     if (checks != checks_) {
         checks_ = std::move(checks);
-        Checks1->setText(checks_.join(u'\n'));
+        Checks1->clear();
+        Checks1->addItems(checks_);
     }
 }
 

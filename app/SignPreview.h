@@ -16,7 +16,7 @@
 #include <QWidget>
 
 class QComboBox;
-class QLabel;
+class QListWidget;
 class QPushButton;
 class QSpinBox;
 class TMemo;
@@ -71,7 +71,7 @@ public:
     QPushButton *Pause1;
     QPushButton *StepBack1;
     QPushButton *StepForward1;
-    QLabel *Checks1;
+    QListWidget *Checks1;  // one item a check, empty when all is well
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -278,7 +279,7 @@ void TestSignPreview::previewStartsWithItsDefaults()
     QVERIFY(!preview->StepBack1->isEnabled());
     QVERIFY(!preview->StepForward1->isEnabled());
     QCOMPARE(preview->checks(), QStringList());
-    QCOMPARE(preview->Checks1->text(), QString());
+    QCOMPARE(preview->Checks1->count(), 0);
 }
 
 void TestSignPreview::matrixShowsTheMessageAsTheSignReadsIt()
@@ -324,7 +325,10 @@ void TestSignPreview::checksFollowEdits()
     form->Memo1->Lines->SetText(text);
     chooseMemory(memory);
     QTRY_COMPARE(preview->checks(), checks);
-    QCOMPARE(preview->Checks1->text(), checks.join(u'\n'));
+    QStringList listed;
+    for (int i = 0; i < preview->Checks1->count(); ++i)
+        listed << preview->Checks1->item(i)->text();
+    QCOMPARE(listed, checks);
 }
 
 void TestSignPreview::typingAtTheEndKeepsTheScrollPosition()
@@ -386,7 +390,7 @@ void TestSignPreview::exportLeavesThePreviewAlone()
     preview->Pause1->click();
     QTest::qWait(100);
     PaintCounter matrix(preview->Matrix1);
-    PaintCounter checks(preview->Checks1);
+    PaintCounter checks(preview->Checks1->viewport());
 
     DialogAnswer answer(dir->filePath("msg"));
     form->SavetoHEXfile1->Action()->trigger();
