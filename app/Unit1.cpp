@@ -11,11 +11,11 @@
 
 namespace {
 
-// Qt's palettes have no colour for errors: a red that reads on the window's
+// Qt's palettes have no colour for errors: a red that reads on the
 // background, dark on a light one and light on a dark one.
-QColor errorColour(const QPalette &palette)
+QColor errorColour(const QColor &background)
 {
-    return palette.color(QPalette::Window).lightness() >= 128 ? QColor(176, 0, 0) : QColor(255, 110, 110);
+    return background.lightness() >= 128 ? QColor(176, 0, 0) : QColor(255, 110, 110);
 }
 
 } // namespace
@@ -134,8 +134,9 @@ void TForm1::updateMemoryGauge()
         return;
     gaugeOver_ = over;
     if (over) {
+        // The role the label draws with: in a menu bar that is the button text.
         QPalette palette = MemoryGauge1->palette();
-        palette.setColor(QPalette::WindowText, errorColour(palette));
+        palette.setColor(MemoryGauge1->foregroundRole(), errorColour(palette.color(MemoryGauge1->backgroundRole())));
         MemoryGauge1->setPalette(palette);
     } else {
         MemoryGauge1->setPalette(QPalette());  // the menu bar's own again

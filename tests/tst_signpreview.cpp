@@ -34,6 +34,19 @@ protected:
     }
 };
 
+// Whether any pixel of the widget as drawn is clearly red.
+bool drawnInRed(QWidget *widget)
+{
+    const QImage image = widget->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 120 && c.green() < 60 && c.blue() < 60)
+                return true;
+        }
+    return false;
+}
+
 } // namespace
 
 class TestSignPreview : public QObject {
@@ -121,18 +134,18 @@ void TestSignPreview::gaugeShowsNeededOverChosenBytes()
     QFETCH(bool, over);
     QCOMPARE(form->menuBar()->cornerWidget(Qt::TopRightCorner), form->MemoryGauge1);
     QCOMPARE(form->MemoryGauge1->text(), QStringLiteral("42 / 65536 bytes"));
-    const QColor plain = form->MemoryGauge1->palette().color(QPalette::WindowText);
+    QVERIFY(!drawnInRed(form->MemoryGauge1));
 
     if (text != kStartText)
         form->Memo1->Lines->SetText(text);
     chooseMemory(memory);
     QCOMPARE(form->MemoryGauge1->text(), gauge);
-    QCOMPARE(form->MemoryGauge1->palette().color(QPalette::WindowText) != plain, over);
+    QCOMPARE(drawnInRed(form->MemoryGauge1), over);
 
     // Back under the memory, the gauge takes the menu bar's colour again.
     form->Memo1->Lines->Clear();
     QCOMPARE(form->MemoryGauge1->text(), QStringLiteral("1 / %1 bytes").arg(memory));
-    QCOMPARE(form->MemoryGauge1->palette().color(QPalette::WindowText), plain);
+    QVERIFY(!drawnInRed(form->MemoryGauge1));
 }
 
 void TestSignPreview::memorySizesAreRadioItemsWithTheLargestChosen()
