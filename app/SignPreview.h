@@ -55,6 +55,10 @@ public:
     // front; either way the owner keeps the keyboard.
     void open();
     void setMemorySize(qsizetype bytes);
+    // Takes the editor's text now: the data bytes and the checks, and a new
+    // frame if what the sign reads changed. The first frame after an edit
+    // calls it.
+    void refresh();
 
     long offset() const { return offset_; }
     bool playing() const { return playing_; }
@@ -81,7 +85,6 @@ private:
     void createControls();
     void placeBesideOwner();
     void textChanged();
-    void refresh();
     void redraw();
     void step(long columns);
     void setPlaying(bool playing);

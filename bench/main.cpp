@@ -7,6 +7,10 @@
 //   scrollhex-bench --load-memory FILE     loads FILE once, prints peak RSS
 //   scrollhex-bench --load-memory-baseline FILE
 //                                          the same process without the load
+//   scrollhex-bench --preview-memory FILE  the window with FILE and the sign
+//                                          preview open, prints peak RSS
+//   scrollhex-bench --preview-memory-baseline FILE
+//                                          the same with the preview never opened
 
 #include "bench/benchlib.h"
 
@@ -23,7 +27,9 @@ void benchLastLine(bench::Env &env);
 void benchEnter(bench::Env &env);
 void benchLoad(bench::Env &env);
 void benchSignFrame(bench::Env &env);
+void benchPreview(bench::Env &env);
 int loadMemoryRun(bool load, const QString &file);
+int previewMemoryRun(bool open, const QString &file);
 
 namespace {
 
@@ -40,6 +46,7 @@ const Area kAreas[] = {
     {"enter", benchEnter},
     {"load", benchLoad},
     {"signframe", benchSignFrame},
+    {"preview", benchPreview},
 };
 
 constexpr qsizetype kMessageBytes = 65000;
@@ -54,7 +61,8 @@ const Area *findArea(const QString &name)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: scrollhex-bench [AREA...] | --load-memory FILE | --load-memory-baseline FILE\nareas:");
+    std::fprintf(stderr, "usage: scrollhex-bench [AREA...] | --load-memory FILE | --load-memory-baseline FILE"
+                         " | --preview-memory FILE | --preview-memory-baseline FILE\nareas:");
     for (const Area &a : kAreas)
         std::fprintf(stderr, " %s", a.name);
     std::fprintf(stderr, "\n");
@@ -73,6 +81,8 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 3 && (args[1] == QLatin1String("--load-memory") || args[1] == QLatin1String("--load-memory-baseline")))
         return loadMemoryRun(args[1] == QLatin1String("--load-memory"), args[2]);
+    if (args.size() == 3 && (args[1] == QLatin1String("--preview-memory") || args[1] == QLatin1String("--preview-memory-baseline")))
+        return previewMemoryRun(args[1] == QLatin1String("--preview-memory"), args[2]);
 
     std::vector<const Area *> chosen;
     for (int i = 1; i < args.size(); ++i) {
