@@ -30,7 +30,7 @@ void enterWithPreview(TForm1 &form, const Message &m)
     const Timing t{3, 31};
     const auto settle = [&](bool open) {
         if (open && !preview.isVisible())
-            preview.open();
+            preview.show();
         if (!open && preview.isVisible())
             preview.hide();
         memo.moveCursor(QTextCursor::End);
