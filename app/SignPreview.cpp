@@ -209,7 +209,10 @@ void SignPreview::open()
         placed_ = true;
         placeBesideOwner();
     }
-    show();
+    if (isMinimized())
+        showNormal();
+    else
+        show();
     raise();
 }
 
