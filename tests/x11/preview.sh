@@ -1,27 +1,24 @@
 #!/bin/bash
 # The sign preview on a real display: F5 opens it beside the main window and
-# types nothing; the matrix, the checks and the memory gauge follow typing; a
+# types nothing; the matrix, the checks and the memory gauge follow edits; a
 # message over the chosen memory asks before saving. X shows no widget texts,
-# so the texts are tested offscreen; here the pixels tell: lit LEDs, a changed
-# picture, the gauge's error colour. With SCROLLHEX_SCREENSHOT=PATH the
-# preview is also saved as a picture there (the README's screenshot).
+# so the texts are tested offscreen; here the screen's pixels tell: lit LEDs,
+# a changed picture, the gauge's error colour. With SCROLLHEX_SCREENSHOT=PATH
+# the preview is also saved as a PNG there (the README's; needs ImageMagick).
 source "$(dirname "$0")/x11lib.sh"
-command -v import >/dev/null || { echo "FAIL: needs import (imagemagick)" >&2; exit 1; }
 
 start_x
 prepare_env
 start_app
 mkdir "$WORK/out"
 
-# shot WINDOW NAME [GEOMETRY]: a picture of the window (or of a part of it).
-shot() {
-    import -window "$1" ${3:+-crop "$3"} "$WORK/$2.png" 2>/dev/null || die "no picture of window $1"
-}
-same() { cmp -s <(convert "$WORK/$1.png" rgb:-) <(convert "$WORK/$2.png" rgb:-); }
-# Pixels of a picture that are bright red: lit LEDs, or the gauge over the memory.
-red_pixels() {
-    convert "$WORK/$1.png" -fx "r > $2 && g < 0.3 && b < 0.3" -format '%[fx:round(mean*w*h)]' info:
-}
+# shot WINDOW NAME [X Y W H]: the window's pixels (or a rectangle's) now.
+shot() { screen_pixels crop "$1" "$WORK/$2.rgb" "${@:3}"; }
+same() { cmp -s "$WORK/$1.rgb" "$WORK/$2.rgb"; }
+# Lit LEDs: bright red, unlike the unlit ones and anything else in the window.
+lit_leds() { screen_pixels red "$1" 200; }
+# The gauge over the memory: its text in the error colour, red on grey.
+gauge_red() { screen_pixels red "$MAIN" 140 0 0 "$M_WIDTH" 18; }
 # The preview redraws within a frame of an edit; this is ample for it.
 settle() { sleep 0.5; }
 
@@ -43,13 +40,15 @@ moved() { shot "$PREVIEW" playing2; ! same playing1 playing2; }
 wait_for "the preview to scroll" moved
 focus "$PREVIEW"
 keys alt+p
+# Xvfb draws the pointer into the screen: out of the picture with it.
+xdotool mousemove 1279 1023
 settle
 shot "$PREVIEW" paused1
 settle
 shot "$PREVIEW" paused2
 same paused1 paused2 || die "the paused preview still moves"
 if [[ -n ${SCROLLHEX_SCREENSHOT:-} ]]; then
-    cp "$WORK/paused1.png" "$SCROLLHEX_SCREENSHOT"
+    convert -size "${P_WIDTH}x$P_HEIGHT" -depth 8 "rgb:$WORK/paused1.rgb" "$SCROLLHEX_SCREENSHOT"
 fi
 
 log "F5 typed nothing: the pasted message is saved as it is"
@@ -63,14 +62,13 @@ log "the matrix and the gauge follow typing"
 clear_editor
 focus "$MAIN"
 settle
-shot "$PREVIEW" empty
-(($(red_pixels empty 0.8) == 0)) || die "LEDs are lit for an empty message"
-shot "$MAIN" gauge1 "${M_WIDTH}x18+0+0"
+(($(lit_leds "$PREVIEW") == 0)) || die "LEDs are lit for an empty message"
+shot "$MAIN" gauge1 0 0 "$M_WIDTH" 18
 type_text HELLO
 settle
 shot "$PREVIEW" hello
-(($(red_pixels hello 0.8) > 0)) || die "no LED is lit for HELLO"
-shot "$MAIN" gauge2 "${M_WIDTH}x18+0+0"
+(($(lit_leds "$PREVIEW") > 0)) || die "no LED is lit for HELLO"
+shot "$MAIN" gauge2 0 0 "$M_WIDTH" 18
 same gauge1 gauge2 && die "the gauge did not change with typing"
 
 log "the checks follow edits: a pasted 1 is listed, and the sign shows nothing after it"
@@ -91,6 +89,7 @@ shot "$PREVIEW" back
 same hello back || die "the preview did not come back when the 1 went"
 
 log "over a 256-byte memory the gauge turns red and Save asks first"
+(($(gauge_red) == 0)) || die "the gauge is red while the message fits"
 keys alt+o
 wait_popup "the Options menu"
 keys Right Return
@@ -99,8 +98,7 @@ printf '%s' "$line" | xclip -selection clipboard -i >/dev/null 2>&1
 clear_editor
 keys shift+Insert
 settle
-shot "$MAIN" gauge3 "${M_WIDTH}x18+0+0"
-(($(red_pixels gauge3 0.55) > 0)) || die "the gauge is not in the error colour"
+(($(gauge_red) > 0)) || die "the gauge is not in the error colour"
 keys ctrl+s
 wait_window "the question" "^$BOX_TITLE\$" "$PREVIEW"
 focus "$WIN"
