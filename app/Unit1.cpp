@@ -20,6 +20,7 @@ QColor errorColour(const QColor &background)
 
 } // namespace
 
+
 TForm1 *Form1 = nullptr;
 
 TForm1::TForm1(QWidget *parent)
@@ -57,15 +58,17 @@ void TForm1::createMenu()
     MainMenu1 = new TMainMenu(this);
     File1 = new TMenuItem(QStringLiteral("&File"), {}, this);
     OpentxtFile1 = new TMenuItem(QStringLiteral("Open txt File"), QKeySequence(QStringLiteral("Ctrl+O")), this);
+    OpenHEXfile1 = new TMenuItem(QStringLiteral("Open HEX file..."), QKeySequence(QStringLiteral("Ctrl+Shift+O")), this);
     SavetoHEXfile1 = new TMenuItem(QStringLiteral("Save to HEX file"), QKeySequence(QStringLiteral("Ctrl+S")), this);
     N1 = new TMenuItem(QStringLiteral("-"), {}, this);
     Exit1 = new TMenuItem(QStringLiteral("E&xit"), {}, this);
 
     OpentxtFile1->OnClick = [this](TObject *sender) { OpentxtFile1Click(sender); };
+    OpenHEXfile1->OnClick = [this](TObject *sender) { OpenHEXfile1Click(sender); };
     SavetoHEXfile1->OnClick = [this](TObject *sender) { SavetoHEXfile1Click(sender); };
     Exit1->OnClick = [this](TObject *sender) { Exit1Click(sender); };
 
-    for (TMenuItem *item : {OpentxtFile1, SavetoHEXfile1, N1, Exit1})
+    for (TMenuItem *item : {OpentxtFile1, OpenHEXfile1, SavetoHEXfile1, N1, Exit1})
         File1->Add(item);
     MainMenu1->Add(File1);
 }
@@ -82,6 +85,18 @@ void TForm1::createViewMenu()
 void TForm1::createOptionsMenu()
 {
     Options1 = new TMenuItem(QStringLiteral("&Options"), {}, this);
+    Recordsize1 = new TMenuItem(QStringLiteral("Record size"), {}, this);
+    Onerecordperrow1 = new TMenuItem(QStringLiteral("One record per row"), {}, this);
+    N32bytesperrecord1 = new TMenuItem(QStringLiteral("32 bytes per record"), {}, this);
+    N16bytesperrecord1 = new TMenuItem(QStringLiteral("16 bytes per record"), {}, this);
+
+    for (TMenuItem *item : {Onerecordperrow1, N32bytesperrecord1, N16bytesperrecord1}) {
+        item->SetRadioItem(true);
+        Recordsize1->Add(item);
+    }
+    Onerecordperrow1->SetChecked(true);
+    Options1->Add(Recordsize1);
+
     Memorysize1 = new TMenuItem(QStringLiteral("Memory size"), {}, this);
     for (const sign::MemorySize &size : sign::memorySizes()) {
         auto *item = new TMenuItem(QString::fromLatin1(size.caption), {}, this);
@@ -148,6 +163,9 @@ void TForm1::createDialogs()
     OpenDialog1->Title = QStringLiteral("Open TXT file...");
     OpenDialog1->Filter = QStringLiteral("Text Files|*.txt");
     OpenDialog1->DefaultExt = QStringLiteral("txt");
+    OpenDialog2->Title = QStringLiteral("Open HEX file...");
+    OpenDialog2->Filter = QStringLiteral("HEX files|*.hex");
+    OpenDialog2->DefaultExt = QStringLiteral("hex");
     SaveDialog1->Filter = QStringLiteral("HEX files|*.hex");
     SaveDialog1->DefaultExt = QStringLiteral("hex");
 }
@@ -169,6 +187,13 @@ void TForm1::OpentxtFile1Click(TObject *)
     LoadText(*Memo1, ReadTextFile(OpenDialog1->FileName));
 }
 
+void TForm1::OpenHEXfile1Click(TObject *)
+{
+    if (!OpenDialog2->Execute(this))
+        return;
+    LoadText(*Memo1, ReadHexFile(OpenDialog2->FileName));
+}
+
 void TForm1::SavetoHEXfile1Click(TObject *)
 {
     const qsizetype needed = NeededBytes();
@@ -176,7 +201,16 @@ void TForm1::SavetoHEXfile1Click(TObject *)
         return;
     if (!SaveDialog1->Execute(this))
         return;
-    ExportHex(*Memo1->Lines, SaveDialog1->FileName);
+    ExportHex(*Memo1->Lines, SaveDialog1->FileName, recordBytes());
+}
+
+int TForm1::recordBytes() const
+{
+    if (N32bytesperrecord1->Checked())
+        return 32;
+    if (N16bytesperrecord1->Checked())
+        return 16;
+    return kRecordPerRow;
 }
 
 void TForm1::Exit1Click(TObject *)

@@ -1,6 +1,6 @@
 #pragma once
 // The main window: the message editor, the File, View and Options menus, the
-// memory gauge in the menu bar's corner and the two file dialogs.
+// memory gauge in the menu bar's corner and the file dialogs.
 
 #include "editor/memo.h"
 #include "vcl/dialogs.h"
@@ -20,21 +20,28 @@ public:
     TMainMenu *MainMenu1;
     TMenuItem *File1;
     TMenuItem *OpentxtFile1;
+    TMenuItem *OpenHEXfile1;
     TMenuItem *SavetoHEXfile1;
     TMenuItem *N1;
     TMenuItem *Exit1;
     TMenuItem *View1;
     TMenuItem *Signpreview1;
     TMenuItem *Options1;
+    TMenuItem *Recordsize1;
+    TMenuItem *Onerecordperrow1;
+    TMenuItem *N32bytesperrecord1;
+    TMenuItem *N16bytesperrecord1;
     TMenuItem *Memorysize1;
     std::vector<TMenuItem *> MemorySizeItems;  // as sign::memorySizes()
     QLabel *MemoryGauge1;
     SignPreview *SignPreview1 = nullptr;  // made when first opened
     TOpenDialog *const OpenDialog1 = &openDialog_;
+    TOpenDialog *const OpenDialog2 = &openHexDialog_;
     TSaveDialog *const SaveDialog1 = &saveDialog_;
 
     void Memo1KeyPress(TObject *Sender, unsigned char &Key);
     void OpentxtFile1Click(TObject *Sender);
+    void OpenHEXfile1Click(TObject *Sender);
     void SavetoHEXfile1Click(TObject *Sender);
     void Exit1Click(TObject *Sender);
     void Signpreview1Click(TObject *Sender);
@@ -46,14 +53,17 @@ public:
 private:
     void createEditor();
     void createMenu();
-    void createDialogs();
     void createViewMenu();
     void createOptionsMenu();
     void createMemoryGauge();
+    void createDialogs();
+    // The record size chosen in Options › Record size, as ExportHex takes it.
+    int recordBytes() const;
     void setMemorySize(qsizetype bytes);
     void updateMemoryGauge();
 
     TOpenDialog openDialog_;
+    TOpenDialog openHexDialog_;
     TSaveDialog saveDialog_;
     qsizetype memoryBytes_;
     bool gaugeOver_ = false;

@@ -35,29 +35,18 @@ void exportMessage(TMemo &memo, const Message &m, const QString &dir)
     const std::vector<double> ms = mediansMs(t, {
         {[&](int) { ExportHex(*memo.Lines, hexName); }},
         {[&](int) { ExportHex(*memo.Lines, shmHexName); }},
-        // Baselines: reading the rows with Qt's calls, and the same after
-        // the relayout that any edit of the last paragraph costs.
+        // Baseline: reading the rows with Qt's calls.
         {[&](int) { sink(walkRows(memo)); }},
-        {[&](int) {
-            editWithoutUndo(memo, [](QTextCursor &c) {
-                c.movePosition(QTextCursor::End);
-                c.insertText(QStringLiteral("1"));
-                c.deletePreviousChar();
-            });
-            sink(walkRows(memo));
-        }},
         // Where the export's time goes: reading the rows through the list,
-        // the marker going in and out, the records, the file.
+        // the rows the marker makes of the last one, the records, the file.
         {[&](int) {
             const int n = memo.Lines->Count();
             for (int i = 0; i < n; ++i)
                 sink(quint64(memo.Lines->Get(i).size()));
         }},
         {[&](int) {
-            int last = memo.Lines->Count() - 1;
-            memo.Lines->Put(last, memo.Lines->Get(last) + '1');
-            last = memo.Lines->Count() - 1;
-            memo.Lines->Put(last, memo.Lines->Get(last).chopped(1));
+            const int last = memo.Lines->Count() - 1;
+            sink(quint64(memo.Lines->LinesWithAppended(last, "1").size()));
         }},
         {[&](int) {
             hex.clear();
@@ -78,25 +67,45 @@ void exportMessage(TMemo &memo, const Message &m, const QString &dir)
         fail("the export changed the text");
     if (QFileInfo(hexName).size() < 2 * message.size())
         fail("the HEX file is too short");
-    const double exportMs = ms[0], shmMs = ms[1], walkMs = ms[2], relayoutMs = ms[3], listMs = ms[4],
-                 markerMs = ms[5], recordsMs = ms[6], fileMs = ms[7];
+    const double exportMs = ms[0], shmMs = ms[1], walkMs = ms[2], listMs = ms[3], markerMs = ms[4],
+                 recordsMs = ms[5], fileMs = ms[6];
 
     const char *label = m.label;
     char what[128];
     std::snprintf(what, sizeof what, "1%s export %lld B, %s, %d rows", label, (long long)message.size(), m.kind, rows);
     ratioLine(what, exportMs, "row walk", walkMs, 2);
-    std::snprintf(what, sizeof what, "1%s export vs Qt's relayout + row walk", label);
-    ratioLine(what, exportMs, "append/remove+walk", relayoutMs, 0);
     std::snprintf(what, sizeof what, "1%s export to %s", label, shm.isValid() ? "/dev/shm (no disk flush)" : "the same folder");
     ratioLine(what, shmMs, "row walk", walkMs, 0);
     std::snprintf(what, sizeof what, "1%s   Count + Get of every row", label);
     infoLine(what, listMs);
-    std::snprintf(what, sizeof what, "1%s   marker in and out (2 Put)", label);
+    std::snprintf(what, sizeof what, "1%s   the marker's rows (LinesWithAppended)", label);
     infoLine(what, markerMs);
     std::snprintf(what, sizeof what, "1%s   HEX records of the rows", label);
     infoLine(what, recordsMs);
     std::snprintf(what, sizeof what, "1%s   file write + fsync (OutputFile)", label);
     infoLine(what, fileMs);
+}
+
+// One long paragraph against the very same bytes as hard lines, one a row:
+// the same records, so the difference is what the paragraph itself costs.
+void exportParagraphAgainstLines(TMemo &memo, const QByteArray &paragraph, const QString &dir)
+{
+    LoadText(memo, paragraph);
+    QByteArray lines;
+    for (const QByteArray &row : rowsOf(memo))
+        lines += (lines.isEmpty() ? QByteArray() : QByteArray("\r\n")) + row;
+    TMemo asLines;
+    showEditor(asLines);
+    LoadText(asLines, lines);
+    const QString paragraphHex = dir + QStringLiteral("/paragraph.hex");
+    const QString linesHex = dir + QStringLiteral("/lines.hex");
+    const std::vector<double> ms = mediansMs({3, 21}, {
+        {[&](int) { ExportHex(*memo.Lines, paragraphHex); }},
+        {[&](int) { ExportHex(*asLines.Lines, linesHex); }},
+    });
+    if (QFileInfo(paragraphHex).size() != QFileInfo(linesHex).size())
+        fail("the paragraph and its lines gave different files");
+    ratioLine("1c export, 1 paragraph vs its rows as lines", ms[0], "as lines", ms[1], 2);
 }
 
 } // namespace
@@ -105,4 +114,5 @@ void benchExport(Env &env)
 {
     for (const Message &m : env.messages)
         exportMessage(env.memo, m, env.dir);
+    exportParagraphAgainstLines(env.memo, env.messages[1].text, env.dir);
 }

@@ -26,6 +26,8 @@ void benchExport(bench::Env &env);
 void benchLastLine(bench::Env &env);
 void benchEnter(bench::Env &env);
 void benchLoad(bench::Env &env);
+void benchOpenHex(bench::Env &env);
+void benchLongWord(bench::Env &env);
 void benchSignFrame(bench::Env &env);
 void benchPreview(bench::Env &env);
 int loadMemoryRun(bool load, const QString &file);
@@ -45,6 +47,8 @@ const Area kAreas[] = {
     {"lastline", benchLastLine},
     {"enter", benchEnter},
     {"load", benchLoad},
+    {"openhex", benchOpenHex},
+    {"longword", benchLongWord},
     {"signframe", benchSignFrame},
     {"preview", benchPreview},
 };

@@ -1,4 +1,4 @@
-// 5. One frame of the sign preview: a 64 KiB message against a 10-byte one on
+// 6. One frame of the sign preview: a 64 KiB message against a 10-byte one on
 // the widest matrix, so a frame that grew with the message's length shows.
 #include "bench/benchlib.h"
 
@@ -48,9 +48,9 @@ void benchSignFrame(Env &)
             {[&](int rep) { frames(shortMessage, rows, rep); }},
         });
         char what[128];
-        std::snprintf(what, sizeof what, "5%s one frame, 64 KiB message, %d x %d", label, rows, kColumns);
+        std::snprintf(what, sizeof what, "6%s one frame, 64 KiB message, %d x %d", label, rows, kColumns);
         line(what, ms[0] / kFrames, 1);
-        std::snprintf(what, sizeof what, "5%s %d frames, 64 KiB vs 10 B message", label, kFrames);
+        std::snprintf(what, sizeof what, "6%s %d frames, 64 KiB vs 10 B message", label, kFrames);
         ratioLine(what, ms[0], "10-byte message", ms[1], 1.2);
     }
 }

@@ -43,14 +43,35 @@ QByteArray typedCodes(int key, Qt::KeyboardModifiers modifiers, const QString &t
     if (ctrl) {
         if (key >= Qt::Key_A && key <= Qt::Key_Z)
             return one(key - Qt::Key_A + 1);
+        // The keypad's digits stay digits under Ctrl.
+        if (modifiers & Qt::KeypadModifier)
+            return {};
+        // X's control mapping, as xkbcommon applies it to the key's symbol.
         switch (key) {
+        case Qt::Key_3:
         case Qt::Key_BracketLeft:
+        case Qt::Key_BraceLeft:
             return one(27);
+        case Qt::Key_4:
         case Qt::Key_Backslash:
+        case Qt::Key_Bar:
             return one(28);
+        case Qt::Key_5:
         case Qt::Key_BracketRight:
+        case Qt::Key_BraceRight:
             return one(29);
+        case Qt::Key_6:
+        case Qt::Key_AsciiCircum:
+        case Qt::Key_AsciiTilde:
+            return one(30);
+        case Qt::Key_7:
+        case Qt::Key_Underscore:
+        case Qt::Key_Slash:
+            return one(31);
+        case Qt::Key_8:
+            return one(127);
         default:
+            // Ctrl+2, Ctrl+@, Ctrl+Space and Ctrl+` give code 0, no character.
             return {};
         }
     }

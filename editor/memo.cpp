@@ -1,6 +1,7 @@
 #include "memo.h"
 
 #include "editor/keyrules.h"
+#include "editor/memolayout.h"
 #include "vcl/charset.h"
 #include "vcl/forms.h"
 #include "vcl/sysutils.h"
@@ -9,12 +10,21 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
+#include <QTextDocument>
 
 TMemo::TMemo(QWidget *parent)
     : QPlainTextEdit(parent)
     , Lines(&lines_)
     , lines_(this)
 {
+    auto *doc = new QTextDocument(this);
+    auto *layout = new TMemoLayout(doc);
+    layout->setPaintDevice(viewport());
+    doc->setDocumentLayout(layout);
+    doc->setDefaultFont(font());
+    setDocument(doc);
+    lines_.documentReplaced();
+
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // With no scroll bar the width, and so the wrapping, never jumps.

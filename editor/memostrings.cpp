@@ -1,5 +1,6 @@
 #include "memostrings.h"
 
+#include "editor/memolayout.h"
 #include "vcl/charset.h"
 
 #include <QPlainTextDocumentLayout>
@@ -29,13 +30,20 @@ private:
 TMemoStrings::TMemoStrings(QPlainTextEdit *edit)
     : edit_(edit)
 {
+    documentReplaced();
+}
+
+void TMemoStrings::documentReplaced()
+{
+    ++changes_;
     QObject::connect(edit_->document(), &QTextDocument::contentsChange, edit_,
                      [this](int, int, int) { ++changes_; });
 }
 
 int TMemoStrings::rowsIn(const QTextBlock &block) const
 {
-    layoutOf(block.document())->ensureBlockLayout(block);
+    // Through the virtual call, so that the editor's own layout does the work.
+    layoutOf(block.document())->blockBoundingRect(block);
     return block.layout()->lineCount();
 }
 
@@ -144,6 +152,34 @@ void TMemoStrings::Put(int index, const AnsiString &s)
     }
     // Inside an edit block the document reports the change only at its end.
     ++changes_;
+    edit_->setTextCursor(cursor);
+}
+
+QList<AnsiString> TMemoStrings::LinesWithAppended(int index, const AnsiString &suffix) const
+{
+    const Row row = rowAt(index);
+    if (!row.block.isValid())
+        return {};
+    Q_ASSERT(row.line == row.block.layout()->lineCount() - 1);
+    const QTextLine line = lineOf(row);
+    const QString text = textOf(row.block).mid(line.textStart(), line.textLength()) + charset::decode(suffix);
+    auto *layout = dynamic_cast<TMemoLayout *>(edit_->document()->documentLayout());
+    Q_ASSERT(layout);
+    QList<AnsiString> lines;
+    for (const QString &r : layout->rowsOf(text, row.block))
+        lines << charset::encode(r);
+    return lines;
+}
+
+void TMemoStrings::CaretAfter(int index)
+{
+    const Row row = rowAt(index);
+    if (!row.block.isValid())
+        return;
+    const QTextLine line = lineOf(row);
+    QTextCursor cursor(edit_->document());
+    cursor.setPosition(row.block.position() + line.textStart() + line.textLength());
+    NoUndo noUndo(edit_->document());
     edit_->setTextCursor(cursor);
 }
 

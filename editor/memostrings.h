@@ -20,6 +20,8 @@ class QTextLine;
 class TMemoStrings : public TStrings {
 public:
     explicit TMemoStrings(QPlainTextEdit *edit);
+    // To be called when the editor gets a new document.
+    void documentReplaced();
 
     int Count() const override;
     // Line `index`, whole; an index past the last row gives an empty text;
@@ -44,6 +46,10 @@ public:
     bool HasText(const AnsiString &text) const;
     // The rows cover every character of their paragraphs, so this needs no row.
     qsizetype CharCount() const override;
+    // Lays the last row and the suffix out on their own: the rows before it
+    // cannot change when text is added at the end of a paragraph.
+    QList<AnsiString> LinesWithAppended(int index, const AnsiString &suffix) const override;
+    void CaretAfter(int index) override;
 
 private:
     struct Row {

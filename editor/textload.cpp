@@ -2,6 +2,7 @@
 
 #include "editor/linebreaks.h"
 #include "editor/memo.h"
+#include "hexread/hexread.h"
 #include "vcl/sysutils.h"
 
 #include <QFile>
@@ -50,9 +51,9 @@ QByteArray readAtMost(int fd, qsizetype limit, qsizetype sizeHint)
     return bytes;
 }
 
-} // namespace
-
-AnsiString ReadTextFile(const QString &fileName)
+// A regular file's bytes, at most `limit` + 1 of them so that the caller can
+// tell a file over its limit.
+QByteArray readRegularFile(const QString &fileName, qsizetype limit)
 {
     const EFOpenError cannotOpen(QStringLiteral("Cannot open file %1").arg(QFileInfo(fileName).absoluteFilePath()));
     // Non-blocking, so that opening a FIFO never waits for a writer.
@@ -60,11 +61,34 @@ AnsiString ReadTextFile(const QString &fileName)
     struct stat st;
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         throw cannotOpen;
+    return readAtMost(fd.get(), limit, st.st_size);
+}
+
+} // namespace
+
+AnsiString ReadTextFile(const QString &fileName)
+{
     try {
-        const QByteArray bytes = readAtMost(fd.get(), kMemoCapacity, st.st_size);
+        const QByteArray bytes = readRegularFile(fileName, kMemoCapacity);
         if (bytes.size() > kMemoCapacity)
             throw capacityError();
         AnsiString text = toEditorText(bytes);
+        if (text.size() > kMemoCapacity)
+            throw capacityError();
+        return text;
+    } catch (const std::bad_alloc &) {
+        throw EOutOfMemory();
+    }
+}
+
+AnsiString ReadHexFile(const QString &fileName)
+{
+    try {
+        const QByteArray bytes = readRegularFile(fileName, kMaxHexFileBytes);
+        if (bytes.size() > kMaxHexFileBytes)
+            throw Exception(QStringLiteral("HEX file too large: more than %1 bytes").arg(kMaxHexFileBytes));
+        AnsiString text = AnsiString::fromStdString(
+            hexread::messageText(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
         if (text.size() > kMemoCapacity)
             throw capacityError();
         return text;

@@ -8,17 +8,9 @@ namespace {
 
 constexpr char kMarker = '1';
 
-void removeMarker(TStrings &lines)
-{
-    const int last = lines.Count() - 1;
-    AnsiString line = lines.Get(last);
-    line.chop(1);
-    lines.Put(last, line);
-}
-
 } // namespace
 
-void ExportHex(TStrings &lines, const QString &fileName)
+void ExportHex(TStrings &lines, const QString &fileName, int recordBytes)
 {
     // Refused before any file or the editor is touched.
     const qsizetype bytes = lines.CharCount() + 1;
@@ -29,26 +21,33 @@ void ExportHex(TStrings &lines, const QString &fileName)
 
     OutputFile out(fileName);
 
+    // The marker goes after the last line, which may then wrap onto a new
+    // one. The lines it makes are worked out rather than put into the
+    // editor: putting it in and out would lay a long paragraph out twice.
     const int last = lines.Count() - 1;
-    lines.Put(last, lines.Get(last) + kMarker);
+    QList<AnsiString> rows;
+    for (int i = 0; i < last; ++i)
+        rows << lines.Get(i);
+    rows << lines.LinesWithAppended(last, AnsiString(1, kMarker));
+
     std::string hex;
-    try {
-        // Count afresh: the longer last line may wrap anew.
-        std::uint32_t address = 0;
-        const int rows = lines.Count();
-        for (int i = 0; i < rows; ++i) {
-            const AnsiString line = lines.Get(i);
-            if (address + line.size() > hexrec::kAddressSpace)
-                throw Exception(QStringLiteral("Message too long for a HEX file"));
-            hex += hexrec::lineRecords(address, std::string_view(line.constData(), line.size()));
-            address += std::uint32_t(line.size());
-        }
-    } catch (...) {
-        removeMarker(lines);
-        throw;
+    std::string data;  // the rows end to end, for fixed-size records
+    std::uint32_t address = 0;
+    for (const AnsiString &line : rows) {
+        if (address + line.size() > hexrec::kAddressSpace)
+            throw Exception(QStringLiteral("Message too long for a HEX file"));
+        const std::string_view rowBytes(line.constData(), line.size());
+        if (recordBytes == kRecordPerRow)
+            hex += hexrec::lineRecords(address, rowBytes);
+        else
+            data += rowBytes;
+        address += std::uint32_t(line.size());
     }
-    removeMarker(lines);
+    if (recordBytes != kRecordPerRow)
+        hex = hexrec::fixedRecords(data, std::size_t(recordBytes));
     hex += hexrec::endRecord();
+    // Where putting the marker in and taking it out again left the editor.
+    lines.CaretAfter(last);
 
     out.write(QByteArray::fromStdString(hex));
     out.commit();

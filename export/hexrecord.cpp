@@ -52,6 +52,19 @@ std::string lineRecords(std::uint32_t address, std::string_view line)
     return out;
 }
 
+std::string fixedRecords(std::string_view data, std::size_t recordBytes)
+{
+    assert(recordBytes >= 1 && recordBytes <= kMaxRecordBytes);
+    assert(data.size() <= kAddressSpace);
+    std::string out;
+    out.reserve((data.size() / recordBytes + 1) * (13 + 2 * recordBytes));
+    for (std::size_t at = 0; at < data.size(); at += recordBytes) {
+        out += dataRecord(static_cast<std::uint16_t>(at), data.substr(at, recordBytes));
+        out += "\r\n";
+    }
+    return out;
+}
+
 std::string endRecord()
 {
     return ":00000001FF\r\n";

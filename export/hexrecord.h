@@ -6,6 +6,10 @@
 //   for (line : lines) { text += hexrec::lineRecords(address, line); address += line.size(); }
 //   text += hexrec::endRecord();
 //
+// or, for records of a fixed size whatever the lines:
+//
+//   text = hexrec::fixedRecords(bytes, 16) + hexrec::endRecord();
+//
 // Every record comes with its CR LF. Hex digits are upper case.
 
 #include <cstdint>
@@ -28,6 +32,12 @@ std::string dataRecord(std::uint16_t address, std::string_view data);
 // addresses for a longer line. An empty line gives one record of length 00.
 // Requires address + line.size() <= kAddressSpace.
 std::string lineRecords(std::uint32_t address, std::string_view line);
+
+// `data` from address 0 in records of `recordBytes` bytes each (the last one
+// shorter when the size does not divide it), each followed by CR LF; empty
+// data gives no record at all, so there is never a zero-length record.
+// Requires 1 <= recordBytes <= kMaxRecordBytes and data.size() <= kAddressSpace.
+std::string fixedRecords(std::string_view data, std::size_t recordBytes);
 
 // The end-of-file record with its CR LF.
 std::string endRecord();

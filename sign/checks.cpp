@@ -72,7 +72,7 @@ QStringList messageChecks(const QByteArray &text, qsizetype memoryBytes)
     const char *const begin = text.constData();
     const char *const end = begin + text.size();
 
-    qsizetype dataBytes = 0; // data bytes before `line`
+    qsizetype dataSize = 0; // data bytes before `line`
     qsizetype firstOne = -1;
     qsizetype noGlyph = 0;
     qsizetype firstNoGlyph = 0;
@@ -90,13 +90,13 @@ QStringList messageChecks(const QByteArray &text, qsizetype memoryBytes)
         for (const char *p = line; p < lineEnd && firstOne < 0; ++p) {
             const unsigned char code = static_cast<unsigned char>(*p);
             if (code == '1') {
-                firstOne = dataBytes + (p - line);
+                firstOne = dataSize + (p - line);
             } else if (!glyph(code) && noGlyph++ == 0) {
-                firstNoGlyph = dataBytes + (p - line);
+                firstNoGlyph = dataSize + (p - line);
                 firstNoGlyphCode = code;
             }
         }
-        dataBytes += lineEnd - line;
+        dataSize += lineEnd - line;
         if (lineEnd == end)
             break;
 
@@ -130,8 +130,8 @@ QStringList messageChecks(const QByteArray &text, qsizetype memoryBytes)
                       .arg(noGlyph)
                       .arg(firstNoGlyph)
                       .arg(firstNoGlyphCode);
-    if (overMemory(neededBytes(dataBytes), memoryBytes))
-        checks << memoryText(neededBytes(dataBytes), memoryBytes);
+    if (overMemory(neededBytes(dataSize), memoryBytes))
+        checks << memoryText(neededBytes(dataSize), memoryBytes);
     return checks;
 }
 

@@ -35,6 +35,9 @@ bool overMemory(qsizetype neededBytes, qsizetype memoryBytes);
 // "The message needs N bytes, but the chosen memory holds M. Save anyway?"
 QString saveQuestion(qsizetype neededBytes, qsizetype memoryBytes);
 
+// Lines that run together listed one by one; the rest are counted.
+constexpr int kListedJoins = 10;
+
 // The message checks, one text each, in this order: an early "1", lines that run
 // together (at most kListedJoins, then "and K more"), characters without a glyph,
 // too big for the memory; empty when all is well. One pass over the text.
@@ -49,7 +52,6 @@ QString saveQuestion(qsizetype neededBytes, qsizetype memoryBytes);
 // last line after a final line break. Joins and glyphs are checked only in what
 // the sign shows, the bytes before the first "1": nothing after it reaches the
 // sign, and the "1" check already says so.
-constexpr int kListedJoins = 10;
 QStringList messageChecks(const QByteArray &text, qsizetype memoryBytes);
 
 } // namespace sign

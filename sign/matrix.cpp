@@ -73,7 +73,7 @@ Matrix render(std::string_view shown, int rows, int columns, long offset)
     assert(columns >= kMinColumns && columns <= kMaxColumns);
     columns = std::clamp(columns, kMinColumns, kMaxColumns);
     const int dot = dotSize(rows);
-    const int shift = dot - 1; // dot row or column of an LED row or column
+    const int shift = dot - 1; // an LED row or column >> shift is its dot row or column
     const long charWidth = long(kCharColumns) * dot;
     const long messageWidth = long(shown.size()) * charWidth;
     const long loop = loopColumns(shown, columns, rows);

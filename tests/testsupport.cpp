@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "vcl/classes.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
@@ -146,6 +148,21 @@ void showAt(QWidget &widget, int width, int height)
     widget.resize(width, height);
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
+}
+
+QByteArray markerWrapsOnto(TStrings &lines, const QByteArray &head, char fill, const QByteArray &tail)
+{
+    QByteArray body = head + fill;
+    for (int tries = 0; tries < 2000; ++tries, body += fill) {
+        lines.SetText(body + tail);
+        const int rows = lines.Count();
+        lines.SetText(body + tail + '1');
+        if (lines.Count() > rows) {
+            lines.SetText(body + tail);
+            return body + tail;
+        }
+    }
+    qFatal("no text found on which the marker wraps");
 }
 
 void setCaret(QPlainTextEdit &edit, int anchor, int position)

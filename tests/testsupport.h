@@ -71,5 +71,12 @@ void writeAll(const QString &path, const QByteArray &bytes);
 // A widget shown offscreen at a given size, with its events processed.
 void showAt(QWidget &widget, int width, int height);
 
+// The shortest text of `head`, then `fill` at least once, then `tail`, whose
+// last row has no room left for the end marker: with "1" appended it shows
+// one more row. A fill narrower than "1" stops while the last word still
+// shares its row.
+class TStrings;
+QByteArray markerWrapsOnto(TStrings &lines, const QByteArray &head, char fill, const QByteArray &tail);
+
 // Selects from `anchor` to `position` in the editor; equal, they place the caret.
 void setCaret(QPlainTextEdit &edit, int anchor, int position);

@@ -19,14 +19,29 @@ namespace {
 const QByteArray kEnd = ":00000001FF\r\n";
 
 // The message of the error ExportHex raises, or "" when it succeeds.
-QString exportError(TStrings &lines, const QString &fileName)
+QString exportError(TStrings &lines, const QString &fileName, int recordBytes = kRecordPerRow)
 {
     try {
-        ExportHex(lines, fileName);
+        ExportHex(lines, fileName, recordBytes);
         return {};
     } catch (const Exception &e) {
         return e.Message;
     }
+}
+
+// The data bytes that binutils' reader finds in a HEX file, or an error note.
+QByteArray objcopyBinary(const QString &hex)
+{
+    const QString bin = hex + ".bin";
+    QProcess objcopy;
+    objcopy.start(QStringLiteral("objcopy"), {"-I", "ihex", "-O", "binary", hex, bin});
+    if (!objcopy.waitForFinished())
+        return "<objcopy (binutils) is needed>";
+    if (objcopy.exitCode() != 0)
+        return "<objcopy failed: " + objcopy.readAllStandardError() + '>';
+    const QByteArray bytes = readAll(bin);
+    QFile::remove(bin);
+    return bytes;
 }
 
 mode_t modeOf(const QString &path)
@@ -47,7 +62,13 @@ private Q_SLOTS:
     void writesOneRecordPerLine();
     void savingTwiceGivesTheSameFile();
     void wrappedParagraphIsOneRecordPerRow();
+    void markerWrapsOntoANewRecord_data();
+    void markerWrapsOntoANewRecord();
     void independentReaderAgrees();
+    void writesFixedSizeRecords_data();
+    void writesFixedSizeRecords();
+    void recordSizesCarryTheSameBytes_data();
+    void recordSizesCarryTheSameBytes();
     void failuresLeaveEditorAndOldFileIntact_data();
     void failuresLeaveEditorAndOldFileIntact();
     void fullDiskKeepsTheOldFile();
@@ -135,6 +156,46 @@ void TestExport::wrappedParagraphIsOneRecordPerRow()
     QCOMPARE(memo->Lines->Text(), paragraph);
 }
 
+void TestExport::markerWrapsOntoANewRecord_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<char>("fill");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::newRow("last word moves down") << twoRowParagraph() << 'I' << QByteArray();
+    QTest::newRow("after a full row's space") << twoRowParagraph() << 'I' << QByteArray(" ");
+    QTest::newRow("long word") << QByteArray("FIRST LINE\r\n") << 'A' << QByteArray();
+}
+
+// When the last row has no room for the marker, the editor would wrap it:
+// the marker, with the word it ends, goes into one more record.
+void TestExport::markerWrapsOntoANewRecord()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(char, fill);
+    QFETCH(QByteArray, tail);
+    const QByteArray text = markerWrapsOnto(*memo->Lines, head, fill, tail);
+    const int rows = memo->Lines->Count();
+    QList<QByteArray> lines;
+    for (int i = 0; i < rows; ++i)
+        lines << memo->Lines->Get(i);
+    setCaret(*memo, 0, 3);
+
+    const QString file = dir->filePath("msg.hex");
+    QCOMPARE(exportError(*memo->Lines, file), QString());
+    const QList<QByteArray> records = readAll(file).split('\n');
+    QCOMPARE(records.size(), rows + 3); // one record more than rows, the end record, nothing after the last CR LF
+    const QByteArray lastRow = lines.last();
+    // A word of its own row is broken: only the marker moves.
+    const QByteArray moved = tail.isEmpty() && lastRow.contains(' ') ? lastRow.mid(lastRow.lastIndexOf(' ') + 1) : QByteArray();
+    QCOMPARE(QByteArray::fromHex(records[rows].mid(9, records[rows].size() - 12)), moved + '1');
+    QCOMPARE(objcopyBinary(file), QByteArray(text).replace("\r\n", "") + '1');
+
+    QCOMPARE(memo->Lines->Text(), text);
+    QCOMPARE(memo->textCursor().position(), memo->document()->characterCount() - 1);
+    QVERIFY(!memo->textCursor().hasSelection());
+    QVERIFY(!memo->document()->isUndoAvailable());
+}
+
 void TestExport::independentReaderAgrees()
 {
     // Every byte value, rows longer than 255 bytes, many lines.
@@ -144,14 +205,71 @@ void TestExport::independentReaderAgrees()
     message += QByteArray(600, 'X');
     memo->Lines->SetText(message);
     const QString hex = dir->filePath("msg.hex");
-    const QString bin = dir->filePath("msg.bin");
     QCOMPARE(exportError(*memo->Lines, hex), QString());
+    QCOMPARE(objcopyBinary(hex), QByteArray(message).replace("\r\n", "") + '1');
+}
 
-    QProcess objcopy;
-    objcopy.start(QStringLiteral("objcopy"), {"-I", "ihex", "-O", "binary", hex, bin});
-    QVERIFY2(objcopy.waitForFinished(), "objcopy (binutils) is needed");
-    QCOMPARE(objcopy.exitCode(), 0);
-    QCOMPARE(readAll(bin), QByteArray(message).replace("\r\n", "") + '1');
+void TestExport::writesFixedSizeRecords_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QByteArray>("hex");
+    QTest::newRow("HELLO WORLD, 16") << QByteArray("HELLO \r\nWORLD \r\n") << 16
+                                     << QByteArray(":0D00000048454C4C4F20574F524C44203186\r\n" + kEnd);
+    QTest::newRow("empty line inside, 32, no empty record")
+        << QByteArray("AB\r\n\r\nC") << 32 << QByteArray(":040000004142433105\r\n" + kEnd);
+    QTest::newRow("empty line inside, rows") << QByteArray("AB\r\n\r\nC") << kRecordPerRow
+                                             << QByteArray(":0200000041427B\r\n:00000200FE\r\n:02000200433188\r\n" + kEnd);
+    QTest::newRow("empty last line, 16") << QByteArray("AB\r\n\r\n") << 16 << QByteArray(":0300000041423149\r\n" + kEnd);
+    QTest::newRow("16 bytes, the marker in a record of its own")
+        << QByteArray("ABCDEFGHIJKLMNOP") << 16
+        << QByteArray(":100000004142434445464748494A4B4C4D4E4F5068\r\n:0100100031BE\r\n" + kEnd);
+    QTest::newRow("bytes above 127, 32") << QByteArray("\xE9\x80") << 32 << QByteArray(":03000000E9803163\r\n" + kEnd);
+}
+
+void TestExport::writesFixedSizeRecords()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, size);
+    QFETCH(QByteArray, hex);
+    memo->Lines->SetText(text);
+    const QString file = dir->filePath("msg.hex");
+    QCOMPARE(exportError(*memo->Lines, file, size), QString());
+    QCOMPARE(readAll(file), hex);
+    QCOMPARE(memo->Lines->Text(), text);
+}
+
+void TestExport::recordSizesCarryTheSameBytes_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QByteArray wrapped;
+    for (int i = 0; i < 20; ++i)
+        wrapped += twoRowParagraph() + "\r\n\r\n";
+    QTest::newRow("wrapped paragraphs and empty lines") << wrapped;
+    QTest::newRow("every byte, a row over 255 bytes")
+        << QByteArray(everyCodeButLineBreaks() + "\r\n" + QByteArray(600, 'X') + "\r\n");
+    QTest::newRow("start-up text") << kStartText;
+}
+
+void TestExport::recordSizesCarryTheSameBytes()
+{
+    QFETCH(QByteArray, text);
+    memo->Lines->SetText(text);
+    const QByteArray bytes = QByteArray(text).replace("\r\n", "") + '1';
+    for (const int size : {kRecordPerRow, 32, 16}) {
+        const QString hex = dir->filePath(QStringLiteral("msg%1.hex").arg(size));
+        QCOMPARE(exportError(*memo->Lines, hex, size), QString());
+        QCOMPARE(objcopyBinary(hex), bytes);
+        if (size == kRecordPerRow)
+            continue;
+        const QList<QByteArray> records = readAll(hex).split('\n');
+        QCOMPARE(records.size(), int((bytes.size() + size - 1) / size) + 2); // the end record, then nothing
+        for (const QByteArray &record : records.mid(0, records.size() - 2)) {
+            const int length = record.mid(1, 2).toInt(nullptr, 16);
+            QVERIFY2(length >= 1 && length <= size, record.constData());
+        }
+    }
+    QCOMPARE(memo->Lines->Text(), text);
 }
 
 enum Failure { MissingFolder, ReadOnlyTarget, FolderAtTheName, DeviceFull, FifoWithoutReader };

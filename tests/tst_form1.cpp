@@ -78,9 +78,10 @@ void TestForm1::menuHasCaptionsAndShortcuts_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shortcut");
     QTest::newRow("open") << 0 << "Open txt File" << "Ctrl+O";
-    QTest::newRow("save") << 1 << "Save to HEX file" << "Ctrl+S";
-    QTest::newRow("separator") << 2 << "-" << "";
-    QTest::newRow("exit") << 3 << "E&xit" << "";
+    QTest::newRow("open HEX") << 1 << "Open HEX file..." << "Ctrl+Shift+O";
+    QTest::newRow("save") << 2 << "Save to HEX file" << "Ctrl+S";
+    QTest::newRow("separator") << 3 << "-" << "";
+    QTest::newRow("exit") << 4 << "E&xit" << "";
 }
 
 void TestForm1::menuHasCaptionsAndShortcuts()
@@ -92,7 +93,7 @@ void TestForm1::menuHasCaptionsAndShortcuts()
     QCOMPARE(bar.size(), 3);
     QCOMPARE(bar[0]->text(), QStringLiteral("&File"));
     const QList<QAction *> items = bar[0]->menu()->actions();
-    QCOMPARE(items.size(), 4);
+    QCOMPARE(items.size(), 5);
     QCOMPARE(items[index]->isSeparator(), caption == "-");
     if (caption != "-")
         QCOMPARE(items[index]->text(), caption);
@@ -109,8 +110,10 @@ void TestForm1::viewAndOptionsMenusFollowFile()
     QCOMPARE(view[0]->shortcut().toString(), QStringLiteral("F5"));
     QCOMPARE(bar[2]->text(), QStringLiteral("&Options"));
     const QList<QAction *> options = bar[2]->menu()->actions();
-    QCOMPARE(options[0]->text(), QStringLiteral("Memory size"));
-    QVERIFY(options[0]->menu());
+    QCOMPARE(options.size(), 2);
+    QCOMPARE(options[0]->text(), QStringLiteral("Record size"));
+    QCOMPARE(options[1]->text(), QStringLiteral("Memory size"));
+    QVERIFY(options[1]->menu());
 }
 
 void TestForm1::dialogsAreConfigured()

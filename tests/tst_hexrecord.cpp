@@ -7,6 +7,8 @@ class TestHexRecord : public QObject {
 private Q_SLOTS:
     void lineRecords_data();
     void lineRecords();
+    void fixedRecords_data();
+    void fixedRecords();
     void endRecordIsFixed();
 };
 
@@ -40,6 +42,50 @@ void TestHexRecord::lineRecords()
     QFETCH(QByteArray, line);
     QFETCH(QByteArray, records);
     QCOMPARE(QByteArray::fromStdString(hexrec::lineRecords(address, line.toStdString())), records);
+}
+
+void TestHexRecord::fixedRecords_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QByteArray>("records");
+
+    QTest::newRow("nothing, no record") << QByteArray() << 16 << QByteArray();
+    QTest::newRow("marker alone") << QByteArray("1") << 16 << QByteArray(":0100000031CE\r\n");
+    QTest::newRow("shorter than one record")
+        << QByteArray("HELLO WORLD 1") << 32 << QByteArray(":0D00000048454C4C4F20574F524C44203186\r\n");
+    QTest::newRow("16 bytes and the marker, the marker alone last")
+        << QByteArray("ABCDEFGHIJKLMNOP1") << 16
+        << QByteArray(":100000004142434445464748494A4B4C4D4E4F5068\r\n:0100100031BE\r\n");
+    QTest::newRow("two full records, no empty one after")
+        << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345") << 16
+        << QByteArray(":100000004142434445464748494A4B4C4D4E4F5068\r\n"
+                      ":100010005152535455565758595A3031323334355A\r\n");
+    QTest::newRow("bytes above 127 split across records")
+        << QByteArray("AB\xE9\x80" "1") << 2
+        << QByteArray(":0200000041427B\r\n:02000200E98093\r\n:0100040031CA\r\n");
+    const QByteArray full(255, 'A');
+    QTest::newRow("255 bytes a record")
+        << QByteArray(256, 'A') << 255
+        << QByteArray(":FF000000" + full.toHex().toUpper() + "42\r\n:0100FF0041BF\r\n");
+    QTest::newRow("one byte a record") << QByteArray("AB") << 1 << QByteArray(":0100000041BE\r\n:0100010042BC\r\n");
+    const QByteArray all(0x10000, 'B');
+    QTest::newRow("the whole address space, last record at FFF0")
+        << all << 16 << QByteArray(":10FFF000" + QByteArray(16, 'B').toHex().toUpper() + "E1\r\n");
+}
+
+void TestHexRecord::fixedRecords()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, size);
+    QFETCH(QByteArray, records);
+    const QByteArray out = QByteArray::fromStdString(hexrec::fixedRecords(data.toStdString(), std::size_t(size)));
+    if (data.size() == 0x10000) {
+        QCOMPARE(out.count('\n'), 0x1000);
+        QVERIFY(out.endsWith(records));
+    } else {
+        QCOMPARE(out, records);
+    }
 }
 
 void TestHexRecord::endRecordIsFixed()

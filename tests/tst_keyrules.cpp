@@ -41,6 +41,15 @@ void TestKeyRules::typedCodes_data()
     QTest::newRow("Ctrl+[") << int(Qt::Key_BracketLeft) << ctrl << "\x1b" << code(27);
     QTest::newRow("Ctrl+backslash") << int(Qt::Key_Backslash) << ctrl << "\x1c" << code(28);
     QTest::newRow("Ctrl+]") << int(Qt::Key_BracketRight) << ctrl << "\x1d" << code(29);
+    QTest::newRow("Ctrl+^ under X") << int(Qt::Key_AsciiCircum) << (ctrl | shift) << "\x1e" << code(30);
+    QTest::newRow("Ctrl+^ from QTest") << int(Qt::Key_AsciiCircum) << (ctrl | shift) << "^" << code(30);
+    QTest::newRow("Ctrl+_ under X") << int(Qt::Key_Underscore) << (ctrl | shift) << "\x1f" << code(31);
+    QTest::newRow("Ctrl+{") << int(Qt::Key_BraceLeft) << (ctrl | shift) << "\x1b" << code(27);
+    QTest::newRow("Ctrl+~") << int(Qt::Key_AsciiTilde) << (ctrl | shift) << "\x1e" << code(30);
+    QTest::newRow("Ctrl+/") << int(Qt::Key_Slash) << ctrl << "\x1f" << code(31);
+    QTest::newRow("Ctrl+3") << int(Qt::Key_3) << ctrl << "\x1b" << code(27);
+    QTest::newRow("Ctrl+7") << int(Qt::Key_7) << ctrl << "\x1f" << code(31);
+    QTest::newRow("Ctrl+8") << int(Qt::Key_8) << ctrl << "\x7f" << code(127);
     QTest::newRow("Enter") << int(Qt::Key_Return) << none << "\r" << code(13);
     QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << shift << "\r" << code(13);
     QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << keypad << "\r" << code(13);
@@ -55,6 +64,11 @@ void TestKeyRules::typedCodes_data()
     QTest::newRow("Ctrl+1") << int(Qt::Key_1) << ctrl << "1" << QByteArray();
     QTest::newRow("Ctrl+comma") << int(Qt::Key_Comma) << ctrl << "," << QByteArray();
     QTest::newRow("Ctrl+Space") << int(Qt::Key_Space) << ctrl << " " << QByteArray();
+    QTest::newRow("Ctrl+2 under X") << int(Qt::Key_2) << ctrl << QString(QChar(0)) << QByteArray();
+    QTest::newRow("Ctrl+@ under X") << int(Qt::Key_At) << (ctrl | shift) << QString(QChar(0)) << QByteArray();
+    QTest::newRow("Ctrl+9") << int(Qt::Key_9) << ctrl << "9" << QByteArray();
+    QTest::newRow("Ctrl+? under X") << int(Qt::Key_Question) << (ctrl | shift) << "?" << QByteArray();
+    QTest::newRow("Ctrl+keypad 3 under X") << int(Qt::Key_3) << (ctrl | keypad) << "3" << QByteArray();
     QTest::newRow("Alt+Q") << int(Qt::Key_Q) << alt << "q" << QByteArray();
     QTest::newRow("Alt+Enter") << int(Qt::Key_Return) << alt << "\r" << QByteArray();
     QTest::newRow("Delete under X") << int(Qt::Key_Delete) << none << "\x7f" << QByteArray();

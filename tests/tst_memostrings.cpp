@@ -26,6 +26,9 @@ private Q_SLOTS:
     void charCountIsTheRowsTogether();
     void hasText_data();
     void hasText();
+    void linesWithAppendedAreThoseAPutMakes_data();
+    void linesWithAppendedAreThoseAPutMakes();
+    void caretAfterLeavesTheEditorAsAPutWould();
 
 private:
     std::unique_ptr<TMemo> memo;
@@ -240,6 +243,63 @@ void TestMemoStrings::hasText()
     memo->Lines->SetText(shown);
     QCOMPARE(memo->Lines->HasText(text), has);
     QCOMPARE(memo->Lines->HasText(text), memo->Lines->Text() == text);
+}
+
+void TestMemoStrings::linesWithAppendedAreThoseAPutMakes_data()
+{
+    // A text, or with `fill` set the shortest text of head, fill repeated and
+    // tail on which "1" no longer fits in the last row.
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<char>("fill");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("empty editor") << QByteArray() << '\0' << QByteArray() << 1;
+    QTest::newRow("fits") << QByteArray("HELLO \r\nWORLD ") << '\0' << QByteArray() << 1;
+    QTest::newRow("empty last line") << QByteArray("AB\r\n\r\n") << '\0' << QByteArray() << 1;
+    QTest::newRow("tab in the last row") << QByteArray("A\tB") << '\0' << QByteArray() << 1;
+    QTest::newRow("last word moves down") << twoRowParagraph() << 'I' << QByteArray() << 2;
+    QTest::newRow("after a full row's space") << twoRowParagraph() << 'I' << QByteArray(" ") << 2;
+    QTest::newRow("one long word") << QByteArray() << 'A' << QByteArray() << 2;
+    QTest::newRow("long word after words") << QByteArray("WORDS FIRST ") << 'M' << QByteArray(300, 'M') << 2;
+}
+
+void TestMemoStrings::linesWithAppendedAreThoseAPutMakes()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(char, fill);
+    QFETCH(QByteArray, tail);
+    QFETCH(int, lines);
+    if (fill)
+        markerWrapsOnto(*memo->Lines, head, fill, tail);
+    else
+        memo->Lines->SetText(head);
+    const QByteArray text = memo->Lines->Text();
+    const int last = memo->Lines->Count() - 1;
+
+    const QList<AnsiString> predicted = memo->Lines->LinesWithAppended(last, "1");
+    QCOMPARE(memo->Lines->Text(), text);
+    memo->Lines->Put(last, memo->Lines->Get(last) + '1');
+    QList<AnsiString> put;
+    for (int i = qMax(last, 0); i < memo->Lines->Count(); ++i)
+        put << memo->Lines->Get(i);
+    QCOMPARE(predicted, put);
+    QCOMPARE(predicted.size(), lines);
+}
+
+void TestMemoStrings::caretAfterLeavesTheEditorAsAPutWould()
+{
+    const QByteArray paragraph = twoRowParagraph();
+    memo->Lines->SetText(paragraph + "\r\n");
+    QTest::keyClicks(memo.get(), "AB");
+    QVERIFY(memo->document()->isUndoAvailable());
+    setCaret(*memo, 0, 5);
+    const QByteArray text = memo->Lines->Text();
+
+    memo->Lines->CaretAfter(memo->Lines->Count() - 1);
+    QCOMPARE(memo->Lines->Text(), text);
+    QCOMPARE(memo->textCursor().position(), paragraph.size() + 2);
+    QVERIFY(!memo->textCursor().hasSelection());
+    QVERIFY(!memo->document()->isUndoAvailable());
 }
 
 QTEST_MAIN(TestMemoStrings)

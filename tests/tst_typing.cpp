@@ -71,6 +71,8 @@ void TestTyping::keysArePassedOrRefused_data()
     QTest::newRow("Esc") << int(Qt::Key_Escape) << none << "\x1b" << refused(27) << QByteArray("ABC");
     QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << ctrl << "\r" << refused(10) << QByteArray("ABC");
     QTest::newRow("Ctrl+Backspace") << int(Qt::Key_Backspace) << ctrl << "\b" << refused(127) << QByteArray("ABC");
+    QTest::newRow("Ctrl+^") << int(Qt::Key_AsciiCircum) << (ctrl | int(Qt::ShiftModifier)) << "\x1e" << refused(30) << QByteArray("ABC");
+    QTest::newRow("Ctrl+_") << int(Qt::Key_Underscore) << (ctrl | int(Qt::ShiftModifier)) << "\x1f" << refused(31) << QByteArray("ABC");
     QTest::newRow("e acute") << int(Qt::Key_Eacute) << none << "\u00E9" << refused(233) << QByteArray("ABC");
     QTest::newRow("outside the set") << int(Qt::Key_unknown) << none << "\u0101" << refused(63) << QByteArray("ABC");
     QTest::newRow("Ctrl+I is a tab") << int(Qt::Key_I) << ctrl << "\t" << "" << QByteArray("ABC\t");

@@ -4,6 +4,7 @@
 // live view over its displayed rows.
 
 #include <QByteArray>
+#include <QList>
 
 // Text of the single-byte character set, one byte per character.
 using AnsiString = QByteArray;
@@ -23,4 +24,12 @@ public:
 
     // Characters of all the lines together, line breaks left out.
     virtual qsizetype CharCount() const = 0;
+
+    // The lines that line `index`, the last of its paragraph, would become
+    // with `suffix` appended (a longer line may wrap onto a new one), worked
+    // out without changing the text.
+    virtual QList<AnsiString> LinesWithAppended(int index, const AnsiString &suffix) const = 0;
+    // Leaves the list as Put(index, Get(index)) would, without the edit: the
+    // caret right after line `index`, nothing selected, no undo history.
+    virtual void CaretAfter(int index) = 0;
 };

@@ -35,27 +35,28 @@ void TMenuItem::Add(TMenuItem *item)
         submenu_ = new QMenu(action_->text());
         action_->setMenu(submenu_);
     }
-    if (item->Action()->isCheckable()) {
+    submenu_->addAction(item->Action());
+    if (item->radio_) {
         if (!radioGroup_)
             radioGroup_ = new QActionGroup(this);
         radioGroup_->addAction(item->Action());
     }
-    submenu_->addAction(item->Action());
 }
 
 void TMenuItem::SetRadioItem(bool radio)
 {
+    radio_ = radio;
     action_->setCheckable(radio);
-}
-
-bool TMenuItem::Checked() const
-{
-    return action_->isChecked();
 }
 
 void TMenuItem::SetChecked(bool checked)
 {
     action_->setChecked(checked);
+}
+
+bool TMenuItem::Checked() const
+{
+    return action_->isChecked();
 }
 
 TMainMenu::TMainMenu(QWidget *form)

@@ -1,8 +1,8 @@
 #pragma once
 // Menu bar and menu items over QMenuBar, QMenu and QAction. An item with a
 // caption of "-" is a separator; an item with children opens a submenu; the
-// radio items of one submenu show a check mark, one at a time.
-// OnClick runs through CallHandler.
+// radio items of one submenu exclude each other (a QActionGroup), choosing one
+// checks it. OnClick runs through CallHandler.
 
 #include <QKeySequence>
 #include <QObject>
@@ -24,8 +24,8 @@ public:
 
     // Set before the item is added to its menu.
     void SetRadioItem(bool radio);
-    bool Checked() const;
     void SetChecked(bool checked);
+    bool Checked() const;
 
     std::function<void(QObject *Sender)> OnClick;
 
@@ -33,6 +33,7 @@ private:
     QAction *action_;
     QMenu *submenu_ = nullptr;
     QActionGroup *radioGroup_ = nullptr;  // of the submenu's radio items
+    bool radio_ = false;
 };
 
 class TMainMenu : public QObject {

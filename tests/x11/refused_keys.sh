@@ -9,8 +9,9 @@ start_app
 mkdir "$WORK/out"
 
 # Ctrl+C, Escape and Ctrl+Enter would act in a stock editor; a is the
-# lowercase letter a person types most.
-keys_refused=(ctrl+c Escape ctrl+Return a)
+# lowercase letter a person types most; Ctrl+^ and Ctrl+_ (Ctrl+Shift+6 and
+# Ctrl+Shift+minus) give control codes 30 and 31 under X.
+keys_refused=(ctrl+c Escape ctrl+Return a ctrl+shift+6 ctrl+shift+minus)
 for i in "${!keys_refused[@]}"; do
     key=${keys_refused[i]}
     log "$key is refused"

@@ -238,11 +238,16 @@ save_as() {
     wait_gone "$dialog" "the save dialog"
 }
 
-# open_file PATH: Ctrl+O, the path (the dialog may add ".txt"), Return.
+# open_file PATH [hex]: Ctrl+O, or with "hex" Ctrl+Shift+O, the path (the
+# dialog may add ".txt" or ".hex"), Return.
 open_file() {
+    local shortcut=ctrl+o title='^Open TXT file\.\.\.'
+    if [[ ${2:-} == hex ]]; then
+        shortcut=ctrl+shift+o title='^Open HEX file\.\.\.'
+    fi
     focus "$MAIN"
-    keys ctrl+o
-    wait_window "the open dialog" '^Open TXT file\.\.\.'
+    keys "$shortcut"
+    wait_window "the open dialog" "$title"
     local dialog=$WIN
     answer_dialog "$1"
     wait_gone "$dialog" "the open dialog"

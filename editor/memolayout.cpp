@@ -1,0 +1,291 @@
+#include "memolayout.h"
+
+#include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QWidget>
+
+#include <climits>
+#include <memory>
+#include <cmath>
+#include <vector>
+
+// Advances of single characters, looked up once each: the editor holds at
+// most 256 different ones.
+class CharAdvances {
+public:
+    CharAdvances(const QFont &font, QPaintDevice *device)
+        : font_(font), device_(device), metrics_(font, device)
+    {
+    }
+
+    bool measures(const QFont &font, const QPaintDevice *device) const
+    {
+        return device == device_ && font == font_;
+    }
+
+    qreal of(QChar c)
+    {
+        const char16_t u = c.unicode();
+        if (u >= kCached)
+            return metrics_.horizontalAdvance(c);
+        float &a = table_[u];
+        if (a < 0)
+            a = float(metrics_.horizontalAdvance(c));
+        return a;
+    }
+
+private:
+    static constexpr char16_t kCached = 0x2200;  // past every Windows-1252 character
+    QFont font_;
+    const QPaintDevice *device_;
+    QFontMetricsF metrics_;
+    std::vector<float> table_ = std::vector<float>(kCached, -1.f);
+};
+
+namespace {
+
+// A row whose word is wider than this many rows is broken anywhere from the
+// start. The margin covers what the sum of single advances misses (kerning):
+// a word near one row wide is left to Qt, whose rescan then costs a row.
+constexpr qreal kSurelyTooLong = 1.25;
+
+// Qt breaks after any space but the no-break space, whatever the Unicode
+// rules say about the character that follows.
+bool isBreakSpace(QChar c)
+{
+    return c.isSpace() && c.unicode() != 0xA0;
+}
+
+// Where a row may end: every break opportunity of the text, plus the
+// position after every break space.
+std::vector<int> breakPositions(const QString &text)
+{
+    std::vector<int> at;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    int space = 0;
+    for (qsizetype p = finder.toNextBoundary(); p != -1; p = finder.toNextBoundary()) {
+        for (; space < p; ++space)
+            if (isBreakSpace(text.at(space)) && (at.empty() || at.back() != space + 1))
+                at.push_back(space + 1);
+        if (at.empty() || at.back() < int(p))
+            at.push_back(int(p));
+    }
+    return at;
+}
+
+// Width of the text before each position, spaces that hang at a row's end
+// left out.
+std::vector<qreal> prefixWidths(const QString &text, CharAdvances &advances)
+{
+    std::vector<qreal> prefix(size_t(text.size()) + 1, 0);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        prefix[size_t(i) + 1] = prefix[size_t(i)] + (isBreakSpace(c) ? 0 : advances.of(c));
+    }
+    return prefix;
+}
+
+bool overlong(const QString &text, CharAdvances &advances, qreal width)
+{
+    const qreal limit = kSurelyTooLong * width;
+    // Runs between spaces bound every word from above: usually enough.
+    qreal run = 0;
+    bool longRun = false;
+    for (const QChar c : text) {
+        run = isBreakSpace(c) ? 0 : run + advances.of(c);
+        if (run > limit) {
+            longRun = true;
+            break;
+        }
+    }
+    if (!longRun)
+        return false;
+    const std::vector<qreal> prefix = prefixWidths(text, advances);
+    int start = 0;
+    for (const int end : breakPositions(text)) {
+        if (prefix[size_t(end)] - prefix[size_t(start)] > limit)
+            return true;
+        start = end;
+    }
+    return false;
+}
+
+// `text` is the layout's: a block's layout reads its text from the block and
+// does not tell it.
+qreal layRowsWith(QTextLayout &layout, const QString &text, CharAdvances &advances, const QTextOption &option,
+                  qreal width, qreal margin)
+{
+    const std::vector<qreal> prefix = prefixWidths(text, advances);
+    const std::vector<int> breaks = breakPositions(text);
+
+    QTextOption anywhere = option;
+    if (option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere)
+        anywhere.setWrapMode(QTextOption::WrapAnywhere);
+    const qreal limit = kSurelyTooLong * width;
+
+    qreal height = 0;
+    size_t next = 0;  // the first break after the row's start
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        const int start = line.textStart();
+        while (next < breaks.size() && breaks[next] <= start)
+            ++next;
+        const int wordEnd = next < breaks.size() ? breaks[next] : int(text.size());
+        // Qt reads the wrap mode afresh for every row.
+        layout.setTextOption(prefix[size_t(wordEnd)] - prefix[size_t(start)] > limit ? anywhere : option);
+        line.setLeadingIncluded(true);
+        line.setLineWidth(width);
+        line.setPosition(QPointF(margin, height));
+        height += line.height();
+        if (line.leading() < 0)
+            height += std::ceil(line.leading());
+    }
+    layout.endLayout();
+    layout.setTextOption(option);
+    return height;
+}
+
+} // namespace
+
+namespace memolayout {
+
+bool hasOverlongWord(const QString &text, const QFont &font, qreal width, QPaintDevice *device)
+{
+    CharAdvances advances(font, device);
+    return overlong(text, advances, width);
+}
+
+qreal layRows(QTextLayout &layout, const QFont &font, const QTextOption &option, qreal width, qreal margin,
+              QPaintDevice *device)
+{
+    CharAdvances advances(font, device);
+    return layRowsWith(layout, layout.text(), advances, option, width, margin);
+}
+
+} // namespace memolayout
+
+TMemoLayout::~TMemoLayout() = default;
+
+TMemoLayout::TMemoLayout(QTextDocument *document)
+    : QPlainTextDocumentLayout(document)
+    , blockCount_(document->blockCount())
+{
+    // Qt clears every block's rows when the width changes and lays out only
+    // what it paints: ours are laid out again at once, before anything in Qt
+    // can reach them the slow way.
+    QObject::connect(this, &QAbstractTextDocumentLayout::update, this, [this] {
+        if (!changing_)
+            layOutCleared(this->document()->firstBlock(), QTextBlock());
+    });
+}
+
+CharAdvances &TMemoLayout::advances() const
+{
+    const QFont font = document()->defaultFont();
+    if (!advances_ || !advances_->measures(font, paintDevice()))
+        advances_ = std::make_unique<CharAdvances>(font, paintDevice());
+    return *advances_;
+}
+
+qreal TMemoLayout::viewWidth() const
+{
+    // Qt keeps the layout's width (private to it) that of the view it paints on.
+    const auto *view = dynamic_cast<const QWidget *>(paintDevice());
+    return view ? view->width() : 0;
+}
+
+qreal TMemoLayout::rowWidth(const QTextBlock &block) const
+{
+    const QTextDocument *doc = document();
+    const QTextOption option = doc->defaultTextOption();
+    qreal extra = 0;
+    if (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
+        extra = QFontMetricsF(block.charFormat().font()).horizontalAdvance(QChar(0x21B5));
+    qreal width = viewWidth();
+    if (width <= 0)
+        width = qreal(INT_MAX);
+    return width - 2 * doc->documentMargin() - extra;
+}
+
+bool TMemoLayout::ownsBlock(const QTextBlock &block) const
+{
+    const QTextDocument *doc = document();
+    if (viewWidth() <= 0 || doc->defaultTextOption().wrapMode() != QTextOption::WrapAtWordBoundaryOrAnywhere)
+        return false;
+    return overlong(block.text(), advances(), rowWidth(block));
+}
+
+void TMemoLayout::layOut(const QTextBlock &block)
+{
+    QTextDocument *doc = document();
+    QTextLayout *layout = block.layout();
+    layRowsWith(*layout, block.text(), advances(), doc->defaultTextOption(), rowWidth(block), doc->documentMargin());
+    const int before = doc->lineCount();
+    QTextBlock(block).setLineCount(block.isVisible() ? layout->lineCount() : 0);
+    if (doc->lineCount() != before)
+        Q_EMIT documentSizeChanged(documentSize());
+}
+
+void TMemoLayout::layOutCleared(QTextBlock first, const QTextBlock &last)
+{
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        if (b.layout()->lineCount() == 0 && ownsBlock(b))
+            layOut(b);
+        if (b == last)
+            break;
+    }
+}
+
+QStringList TMemoLayout::rowsOf(const QString &text, const QTextBlock &like) const
+{
+    const QTextDocument *doc = document();
+    QTextLayout scratch(text, doc->defaultFont(), paintDevice());
+    layRowsWith(scratch, text, advances(), doc->defaultTextOption(), rowWidth(like), doc->documentMargin());
+    QStringList rows;
+    for (int i = 0; i < scratch.lineCount(); ++i)
+        rows << text.mid(scratch.lineAt(i).textStart(), scratch.lineAt(i).textLength());
+    return rows;
+}
+
+QRectF TMemoLayout::blockBoundingRect(const QTextBlock &block) const
+{
+    if (block.isValid() && block.layout()->lineCount() == 0 && ownsBlock(block))
+        const_cast<TMemoLayout *>(this)->layOut(block);
+    return QPlainTextDocumentLayout::blockBoundingRect(block);
+}
+
+void TMemoLayout::documentChanged(int from, int charsRemoved, int charsAdded)
+{
+    QTextDocument *doc = document();
+    const QTextBlock first = doc->findBlock(from);
+    QTextBlock last = doc->findBlock(qMax(0, from + charsRemoved + charsAdded - 1));
+    int steerFrom = from;
+    int steerRemoved = charsRemoved;
+    int steerAdded = charsAdded;
+    // A change inside one paragraph Qt lays out at once, its own way. For a
+    // paragraph of ours, the range is widened past it so that Qt only clears
+    // the rows, and they are laid out here.
+    if (first == last && doc->blockCount() == blockCount_ && first.isValid() && ownsBlock(first)) {
+        if (first.next().isValid()) {
+            last = first.next();
+            steerAdded = last.position() + 1 - from - charsRemoved;
+        } else if (first.previous().isValid()) {
+            steerFrom = first.previous().position();
+            steerRemoved += from - steerFrom;
+        } else {
+            steerAdded = doc->characterCount() + 1 - from - charsRemoved;
+        }
+    }
+    changing_ = true;
+    QPlainTextDocumentLayout::documentChanged(steerFrom, steerRemoved, steerAdded);
+    changing_ = false;
+    blockCount_ = doc->blockCount();
+    layOutCleared(doc->findBlock(steerFrom), last);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The editor's rows, laid out in time linear in the length of a paragraph.
+//
+// Rows wrap at word boundaries, or anywhere inside a word longer than a row.
+// Qt 6.4 lays out a row that starts such a word by scanning to the word's end,
+// finding it too long and starting over, breaking anywhere: every row costs
+// the rest of the word, so one long word costs its length squared (30 s for a
+// 1 MiB word). layRows lays such a row out in Qt's break-anywhere mode from
+// the start, which gives the same row at the cost of the row itself; every
+// other row is left to Qt's own rule, so the rows are Qt's rows.
+//
+// TMemoLayout is the editor's document layout: a paragraph that holds a word
+// too long for a row is laid out through layRows, every other one by Qt as
+// before.
+
+#include <QPlainTextDocumentLayout>
+
+#include <memory>
+
+class QFont;
+class QPaintDevice;
+class QTextLayout;
+class QTextOption;
+class CharAdvances;
+
+namespace memolayout {
+
+// Whether `text` holds a word (a stretch without a break opportunity) too
+// long for one row of `width`: the rows layRows speeds up.
+bool hasOverlongWord(const QString &text, const QFont &font, qreal width, QPaintDevice *device = nullptr);
+
+// Lays out all rows of `layout` (begin and end included) as QPlainTextEdit
+// does: each row `width` wide at x `margin`, rows stacked with their leading.
+// Returns the height of the rows.
+qreal layRows(QTextLayout &layout, const QFont &font, const QTextOption &option, qreal width, qreal margin,
+              QPaintDevice *device = nullptr);
+
+} // namespace memolayout
+
+class TMemoLayout : public QPlainTextDocumentLayout {
+public:
+    explicit TMemoLayout(QTextDocument *document);
+    ~TMemoLayout() override;
+
+    // Lays `block` out first if it has no rows yet; every caller in Qt that
+    // needs a block's rows goes through here.
+    QRectF blockBoundingRect(const QTextBlock &block) const override;
+
+    // The rows of `text` laid out as a paragraph like `like` would be.
+    QStringList rowsOf(const QString &text, const QTextBlock &like) const;
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
+private:
+    // Character advances in the document's font, kept while the font stays.
+    CharAdvances &advances() const;
+    qreal viewWidth() const;
+    qreal rowWidth(const QTextBlock &block) const;
+    bool ownsBlock(const QTextBlock &block) const;
+    void layOut(const QTextBlock &block);
+    // Lays out the blocks from `first` to `last` (or to the end) that are
+    // ours and were cleared.
+    void layOutCleared(QTextBlock first, const QTextBlock &last);
+
+    mutable std::unique_ptr<CharAdvances> advances_;
+    int blockCount_;
+    bool changing_ = false;
+};

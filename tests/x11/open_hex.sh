@@ -1,0 +1,25 @@
+#!/bin/bash
+# Opening a HEX file through its own dialog puts its message into the editor;
+# a file with a bad checksum shows the error box and changes nothing.
+source "$(dirname "$0")/x11lib.sh"
+
+start_x
+prepare_env
+start_app
+mkdir "$WORK/in" "$WORK/out"
+# A programmer's read-back: lower case, LF line ends, erased memory after the marker.
+printf ':0600000048454c4c4f2066\n:08000600574f524c442031ff1a\n:00000001ff\n' >"$WORK/in/msg.hex"
+printf ':0600000048454C4C4F2066\r\n:07000600574F524C4420311B\r\n:00000001FF\r\n' >"$WORK/in/bad.hex"
+msg_hex=':0600000048454C4C4F2066\r\n:07000600574F524C4420311A\r\n:00000001FF\r\n'
+
+log "open a HEX file named without its .hex"
+open_file "$WORK/in/msg" hex
+save_and_check "$WORK/out/msg.hex" "$msg_hex"
+
+log "open a HEX file with a bad checksum"
+open_file "$WORK/in/bad" hex
+expect_box "the error box"
+save_and_check "$WORK/out/after-bad.hex" "$msg_hex"
+
+exit_by_menu
+log "passed"
