@@ -1,4 +1,4 @@
-// 6. Enter at the end of the message with the sign preview open and playing,
+// 8. Enter at the end of the message with the sign preview open and playing,
 // against the same with it hidden; what the preview's catch-up after an edit
 // costs; and the memory the open preview takes.
 #include "bench/benchlib.h"
@@ -67,11 +67,11 @@ void enterWithPreview(TForm1 &form, const Message &m)
     const double openMs = ms[0], hiddenMs = ms[1], catchUpMs = ms[2], refreshMs = ms[3];
 
     char what[128];
-    std::snprintf(what, sizeof what, "6%s Enter, preview playing vs hidden, %s", m.label, m.kind);
+    std::snprintf(what, sizeof what, "8%s Enter, preview playing vs hidden, %s", m.label, m.kind);
     ratioLine(what, openMs, "preview hidden", hiddenMs, 1.2);
-    std::snprintf(what, sizeof what, "6%s Enter + the next frame's catch-up", m.label);
+    std::snprintf(what, sizeof what, "8%s Enter + the next frame's catch-up", m.label);
     ratioLine(what, catchUpMs, "preview hidden", hiddenMs, 0);
-    std::snprintf(what, sizeof what, "6%s   catch-up alone (text, checks, frame)", m.label);
+    std::snprintf(what, sizeof what, "8%s   catch-up alone (text, checks, frame)", m.label);
     infoLine(what, refreshMs);
 }
 
@@ -98,7 +98,7 @@ void benchPreview(Env &env)
     const long hiddenKiB = medianOf(hidden);
     const double extraMiB = double(openKiB - hiddenKiB) / 1024;
     std::printf("%-48s %9.2f MiB | peak %ld - hidden peak %ld KiB | target <= 2 MiB   %s\n",
-                "6  preview open, memory peak over hidden", extraMiB, openKiB, hiddenKiB,
+                "8  preview open, memory peak over hidden", extraMiB, openKiB, hiddenKiB,
                 extraMiB <= 2 ? "met" : "NOT MET");
 }
 
