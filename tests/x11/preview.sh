@@ -92,7 +92,8 @@ log "over a 256-byte memory the gauge turns red and Save asks first"
 (($(gauge_red) == 0)) || die "the gauge is red while the message fits"
 keys alt+o
 wait_popup "the Options menu"
-keys Right Return
+# Memory size is the second item, 256 B the first size.
+keys Down Right Return
 line=$(printf 'ABCDEFGHIJ%.0s' {1..30})
 printf '%s' "$line" | xclip -selection clipboard -i >/dev/null 2>&1
 clear_editor
