@@ -209,11 +209,13 @@ void SignPreview::open()
         placed_ = true;
         placeBesideOwner();
     }
+    const bool shown = isVisible();
     if (isMinimized())
         showNormal();
     else
         show();
-    raise();
+    if (shown)
+        raise();  // a window just shown is on top already
 }
 
 void SignPreview::placeBesideOwner()
