@@ -350,9 +350,9 @@ void TestSignPreview::typingAtTheEndKeepsTheScrollPosition()
     SignPreview *preview = openPreview();
     QVERIFY(preview);
     preview->Pause1->click();
-    for (int i = 0; i < 7; ++i)
+    // Into the "E" (columns 6 to 11), wherever it had scrolled to.
+    while (preview->offset() != 7)
         preview->StepForward1->click();
-    QCOMPARE(preview->offset(), 7L);
 
     form->Memo1->moveCursor(QTextCursor::End);
     QTest::keyClicks(form->Memo1, "AGAIN");
