@@ -8,10 +8,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -163,12 +163,19 @@ void SignPreview::createControls()
     StepForward1 = new QPushButton(QStringLiteral("Step &forward"), this);
     StepBack1->setEnabled(false);
     StepForward1->setEnabled(false);
-    Checks1 = new QListWidget(this);
+    // Labels in a box of fixed height, so the window never jumps; a screen
+    // reader reads each check as a line of its own.
+    Checks1 = new QScrollArea(this);
     Checks1->setAccessibleName(QStringLiteral("Message checks"));
-    Checks1->setWordWrap(true);
-    Checks1->setSelectionMode(QAbstractItemView::NoSelection);
-    // Room for four lines whatever is listed, so the window never jumps.
-    Checks1->setFixedHeight(Checks1->fontMetrics().lineSpacing() * 4 + 2 * Checks1->frameWidth() + 4);
+    Checks1->setWidgetResizable(true);
+    Checks1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *list = new QWidget;
+    list->setBackgroundRole(QPalette::Base);
+    checkList_ = new QVBoxLayout(list);
+    checkList_->setContentsMargins(4, 2, 4, 2);
+    checkList_->addStretch();
+    Checks1->setWidget(list);
+    Checks1->setFixedHeight(fontMetrics().lineSpacing() * 4 + 2 * Checks1->frameWidth() + 4);
 
     auto *controls = new QGridLayout;
     auto addLabelled = [&](int row, int column, const QString &caption, QWidget *field) {
@@ -285,14 +292,29 @@ void SignPreview::refresh()
     QStringList checks = sign::messageChecks(text, memoryBytes_);
     if (checks != checks_) {
         checks_ = std::move(checks);
-        Checks1->clear();
-        Checks1->addItems(checks_);
+        for (QLabel *label : checkLabels())
+            delete label;
+        for (const QString &check : checks_) {
+            auto *label = new QLabel(check);
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            checkList_->insertWidget(checkList_->count() - 1, label);  // before the stretch
+        }
     }
 }
 
 int SignPreview::rows() const
 {
     return Rows1->currentIndex() == 1 ? 16 : 8;
+}
+
+QList<QLabel *> SignPreview::checkLabels() const
+{
+    QList<QLabel *> labels;
+    for (int i = 0; i < checkList_->count(); ++i)
+        if (auto *label = qobject_cast<QLabel *>(checkList_->itemAt(i)->widget()))
+            labels << label;
+    return labels;
 }
 
 void SignPreview::redraw()

@@ -16,9 +16,11 @@
 #include <QWidget>
 
 class QComboBox;
-class QListWidget;
+class QLabel;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
+class QVBoxLayout;
 class TMemo;
 
 // The matrix of round LEDs, lit or unlit on a dark background, scaled to the
@@ -75,7 +77,8 @@ public:
     QPushButton *Pause1;
     QPushButton *StepBack1;
     QPushButton *StepForward1;
-    QListWidget *Checks1;  // one item a check, empty when all is well
+    QScrollArea *Checks1;  // a label a check, none when all is well
+    QList<QLabel *> checkLabels() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -97,6 +100,7 @@ private:
     qsizetype memoryBytes_ = 0x10000;
     QByteArray shown_;
     QStringList checks_;
+    QVBoxLayout *checkList_;
     long offset_ = 0;
     int rows_ = 8;  // of the matrix drawn last
     bool playing_ = true;

@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
-#include <QListWidget>
+#include <QScrollArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -292,7 +292,7 @@ void TestSignPreview::previewStartsWithItsDefaults()
     QVERIFY(!preview->StepBack1->isEnabled());
     QVERIFY(!preview->StepForward1->isEnabled());
     QCOMPARE(preview->checks(), QStringList());
-    QCOMPARE(preview->Checks1->count(), 0);
+    QCOMPARE(preview->checkLabels().size(), 0);
 }
 
 void TestSignPreview::matrixShowsTheMessageAsTheSignReadsIt()
@@ -339,8 +339,8 @@ void TestSignPreview::checksFollowEdits()
     chooseMemory(memory);
     QTRY_COMPARE(preview->checks(), checks);
     QStringList listed;
-    for (int i = 0; i < preview->Checks1->count(); ++i)
-        listed << preview->Checks1->item(i)->text();
+    for (const QLabel *label : preview->checkLabels())
+        listed << label->text();
     QCOMPARE(listed, checks);
 }
 
@@ -398,20 +398,28 @@ void TestSignPreview::controlsChangeTheMatrix()
 
 void TestSignPreview::exportLeavesThePreviewAlone()
 {
+    form->Memo1->Lines->SetText("HELLO\r\nWORLD");
     SignPreview *preview = openPreview();
     QVERIFY(preview);
     preview->Pause1->click();
     QTest::qWait(100);
+    const QList<QLabel *> listed = preview->checkLabels();
+    QCOMPARE(listed.size(), 1);
     PaintCounter matrix(preview->Matrix1);
-    PaintCounter checks(preview->Checks1->viewport());
+    PaintCounter checks(listed[0]);
 
     DialogAnswer answer(dir->filePath("msg"));
     form->SavetoHEXfile1->Action()->trigger();
     QVERIFY(QFileInfo::exists(dir->filePath("msg.hex")));
+    // A marker put in and taken out again, as an export may do.
+    TStrings &lines = *form->Memo1->Lines;
+    lines.Put(1, "WORLD1");
+    lines.Put(1, "WORLD");
     QTest::qWait(100);
+    // Neither drawn again nor made anew: the export changed nothing it shows.
     QCOMPARE(matrix.paints, 0);
     QCOMPARE(checks.paints, 0);
-    QCOMPARE(preview->checks(), QStringList());
+    QVERIFY(preview->checkLabels() == listed);  // pointers only: a label made anew is gone
 }
 
 void TestSignPreview::noTimerRunsWhileHiddenOrPaused()
