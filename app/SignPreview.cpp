@@ -148,7 +148,7 @@ void SignPreview::createControls()
     Rows1 = new QComboBox(this);
     Rows1->addItems({QStringLiteral("8"), QStringLiteral("16")});
     Columns1 = new QSpinBox(this);
-    Columns1->setRange(32, 256);
+    Columns1->setRange(sign::kMinColumns, sign::kMaxColumns);
     Columns1->setSingleStep(8);
     Columns1->setValue(64);
     Colour1 = new QComboBox(this);
