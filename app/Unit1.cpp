@@ -21,16 +21,30 @@ QColor errorColour(const QColor &background)
 } // namespace
 
 
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+
 TForm1 *Form1 = nullptr;
+
+namespace {
+
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/icons/scrollhex-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+} // namespace
 
 TForm1::TForm1(QWidget *parent)
     : TForm(parent)
 {
     SetCaption(QStringLiteral("Scrolling message HEX file creator"));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
-    setFont(font);
+    setWindowIcon(applicationIcon());
+    setFont(InitialFont());
 
     createEditor();
     createMenu();
@@ -38,7 +52,21 @@ TForm1::TForm1(QWidget *parent)
     createOptionsMenu();
     createMemoryGauge();
     createDialogs();
-    SetBounds(192, 107, 696, 480);
+    const QRect bounds = InitialBounds();
+    SetBounds(bounds.left(), bounds.top(), bounds.width(), bounds.height());
+}
+
+QFont TForm1::InitialFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    return font;
+}
+
+QRect TForm1::InitialBounds()
+{
+    return QRect(192, 107, 696, 480);
 }
 
 void TForm1::createEditor()
@@ -50,6 +78,9 @@ void TForm1::createEditor()
     Memo1->Lines->Add("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE");
     Memo1->moveCursor(QTextCursor::Start);
     Memo1->OnKeyPress = [this](TObject *sender, unsigned char &key) { Memo1KeyPress(sender, key); };
+    // Onto the editor or the rest of the window, a dropped file loads the same way.
+    Memo1->OnDropFile = [this](TObject *, const QString &fileName) { OpenNamedFile(QFile::encodeName(fileName)); };
+    OnDropFile = Memo1->OnDropFile;
     Memo1->setFocus();
 }
 
@@ -185,6 +216,12 @@ void TForm1::OpentxtFile1Click(TObject *)
     if (!OpenDialog1->Execute(this))
         return;
     LoadText(*Memo1, ReadTextFile(OpenDialog1->FileName));
+}
+
+void TForm1::OpenNamedFile(const QByteArray &localName)
+{
+    OpenDialog1->FileName = QFileInfo(QFile::decodeName(localName)).absoluteFilePath();
+    LoadText(*Memo1, ReadTextFile(localName));
 }
 
 void TForm1::OpenHEXfile1Click(TObject *)

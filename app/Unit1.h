@@ -16,6 +16,10 @@ class TForm1 : public TForm {
 public:
     explicit TForm1(QWidget *parent = nullptr);
 
+    // The window's font and outer bounds at start-up; the editor fills its width.
+    static QFont InitialFont();
+    static QRect InitialBounds();
+
     TMemo *Memo1;
     TMainMenu *MainMenu1;
     TMenuItem *File1;
@@ -44,6 +48,9 @@ public:
     void OpenHEXfile1Click(TObject *Sender);
     void SavetoHEXfile1Click(TObject *Sender);
     void Exit1Click(TObject *Sender);
+    // A file named outside the open dialog (the command line, a drop), loaded
+    // as the dialog's choice would be; the dialog offers it next time.
+    void OpenNamedFile(const QByteArray &localName);
     void Signpreview1Click(TObject *Sender);
 
     // Bytes the HEX file would hold: the message and its marker.

@@ -8,7 +8,8 @@
 // keys (Ctrl+C, Ctrl+V, Ctrl+Z, Ctrl+A, ...) never act behind the handler's
 // back. Text committed by an input method goes through OnKeyPress one
 // character at a time. Paste and drops skip OnKeyPress but are brought into
-// the character set, and do nothing when the clipboard holds no text.
+// the character set, and do nothing when the clipboard holds no text. A local
+// file dropped onto the editor goes to OnDropFile instead of into the text.
 
 #include "editor/memostrings.h"
 
@@ -25,12 +26,17 @@ public:
     TMemoStrings *const Lines;
 
     std::function<void(QObject *Sender, unsigned char &Key)> OnKeyPress;
+    // Runs through CallHandler; unset, a file is dropped as any other data.
+    std::function<void(QObject *Sender, const QString &FileName)> OnDropFile;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // Runs OnKeyPress; the code that is left, 0 when refused or failed.
@@ -40,6 +46,8 @@ private:
     void type(unsigned char code);
     void forwardKey(QKeyEvent *event, int key, Qt::KeyboardModifiers modifiers, const QString &text);
     bool fits(qsizetype added) const;
+    // The first local file a drag carries, when OnDropFile takes it; else "".
+    QString droppedFile(const QMimeData *data) const;
 
     TMemoStrings lines_;
 };

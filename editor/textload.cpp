@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,24 +53,24 @@ QByteArray readAtMost(int fd, qsizetype limit, qsizetype sizeHint)
 }
 
 // A regular file's bytes, at most `limit` + 1 of them so that the caller can
-// tell a file over its limit.
-QByteArray readRegularFile(const QString &fileName, qsizetype limit)
+// tell a file over its limit. The name is as the system spells it.
+QByteArray readRegularFile(const QByteArray &localName, qsizetype limit)
 {
-    const EFOpenError cannotOpen(QStringLiteral("Cannot open file %1").arg(QFileInfo(fileName).absoluteFilePath()));
+    const EFOpenError cannotOpen(
+        QStringLiteral("Cannot open file %1").arg(QFileInfo(QFile::decodeName(localName)).absoluteFilePath()));
     // Non-blocking, so that opening a FIFO never waits for a writer.
-    const Fd fd(::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const Fd fd(::open(localName.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st;
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         throw cannotOpen;
     return readAtMost(fd.get(), limit, st.st_size);
 }
 
-} // namespace
-
-AnsiString ReadTextFile(const QString &fileName)
+// Text file bytes, read one past the editor's capacity at most, as editor text.
+AnsiString editorText(const std::function<QByteArray()> &read)
 {
     try {
-        const QByteArray bytes = readRegularFile(fileName, kMemoCapacity);
+        const QByteArray bytes = read();
         if (bytes.size() > kMemoCapacity)
             throw capacityError();
         AnsiString text = toEditorText(bytes);
@@ -81,10 +82,27 @@ AnsiString ReadTextFile(const QString &fileName)
     }
 }
 
+} // namespace
+
+AnsiString ReadTextFile(const QString &fileName)
+{
+    return ReadTextFile(QFile::encodeName(fileName));
+}
+
+AnsiString ReadTextFile(const QByteArray &localName)
+{
+    return editorText([&] { return readRegularFile(localName, kMemoCapacity); });
+}
+
+AnsiString ReadStandardInput()
+{
+    return editorText([] { return readAtMost(STDIN_FILENO, kMemoCapacity, 0); });
+}
+
 AnsiString ReadHexFile(const QString &fileName)
 {
     try {
-        const QByteArray bytes = readRegularFile(fileName, kMaxHexFileBytes);
+        const QByteArray bytes = readRegularFile(QFile::encodeName(fileName), kMaxHexFileBytes);
         if (bytes.size() > kMaxHexFileBytes)
             throw Exception(QStringLiteral("HEX file too large: more than %1 bytes").arg(kMaxHexFileBytes));
         AnsiString text = AnsiString::fromStdString(

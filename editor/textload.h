@@ -18,6 +18,12 @@ class TMemo;
 // opened or is not a regular file, "Text exceeds memo capacity" when it is
 // larger than the editor takes, EInOutError on a read error, EOutOfMemory.
 AnsiString ReadTextFile(const QString &fileName);
+// The same for a name as the system spells it (a command line's bytes), so a
+// name that is not valid UTF-8 opens too.
+AnsiString ReadTextFile(const QByteArray &localName);
+// Standard input read to its end by the same rules, whatever it is (a pipe,
+// a terminal, a file).
+AnsiString ReadStandardInput();
 
 // The most a HEX file may hold: room for the largest file scrollhex writes
 // (an editor full of empty lines gives 524,288 records of 13 bytes, 6.5 MiB)

@@ -10,7 +10,7 @@ constexpr char kMarker = '1';
 
 } // namespace
 
-void ExportHex(TStrings &lines, const QString &fileName, int recordBytes)
+void ExportHex(TStrings &lines, const OutputTarget &target, int recordBytes)
 {
     // Refused before any file or the editor is touched.
     const qsizetype bytes = lines.CharCount() + 1;
@@ -19,7 +19,7 @@ void ExportHex(TStrings &lines, const QString &fileName, int recordBytes)
                             .arg(bytes)
                             .arg(kMaxHexBytes));
 
-    OutputFile out(fileName);
+    OutputFile out(target);
 
     // The marker goes after the last line, which may then wrap onto a new
     // one. The lines it makes are worked out rather than put into the

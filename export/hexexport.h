@@ -11,9 +11,8 @@
 // marker in and out would leave it. The file is replaced only once all of it
 // has been written (export/outputfile.h). Failures throw.
 
+#include "export/outputfile.h"
 #include "vcl/classes.h"
-
-#include <QString>
 
 // Data bytes with the marker that the 16-bit address field can hold.
 constexpr qsizetype kMaxHexBytes = 0x10000;
@@ -21,4 +20,4 @@ constexpr qsizetype kMaxHexBytes = 0x10000;
 // Record sizes: kRecordPerRow, or a fixed size of 1..hexrec::kMaxRecordBytes.
 constexpr int kRecordPerRow = 0;
 
-void ExportHex(TStrings &lines, const QString &fileName, int recordBytes = kRecordPerRow);
+void ExportHex(TStrings &lines, const OutputTarget &target, int recordBytes = kRecordPerRow);

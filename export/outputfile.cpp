@@ -53,12 +53,38 @@ mode_t currentUmask()
 
 } // namespace
 
-OutputFile::OutputFile(const QString &fileName)
+OutputTarget::OutputTarget(const QString &fileName)
+    : localName(QFile::encodeName(fileName))
 {
-    const QByteArray encoded = QFile::encodeName(fileName);
-    if (encoded.isEmpty())
+}
+
+OutputTarget OutputTarget::named(const QByteArray &localName)
+{
+    OutputTarget target;
+    target.localName = localName;
+    return target;
+}
+
+OutputTarget OutputTarget::standardOutput()
+{
+    OutputTarget target;
+    target.toStandardOutput = true;
+    return target;
+}
+
+OutputFile::OutputFile(const OutputTarget &target)
+{
+    if (target.toStandardOutput) {
+        mode_ = Mode::Direct;
+        // A copy, so that commit() leaves the process's standard output open.
+        fd_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (fd_ < 0)
+            throw inOutError(errno);
+        return;
+    }
+    if (target.localName.isEmpty())
         throw inOutError(ENOENT);
-    target_ = resolveLinks(encoded.toStdString());
+    target_ = resolveLinks(target.localName.toStdString());
 
     struct stat st;
     const bool exists = ::stat(target_.c_str(), &st) == 0;

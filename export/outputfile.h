@@ -13,15 +13,32 @@
 // file (a device, a FIFO) is written directly and never replaced; a FIFO
 // without a reader fails at once instead of waiting.
 //
+// Standard output is written directly too, and left open.
+//
 // Every failure throws EInOutError with the errno of the call that failed.
 
 #include <QByteArray>
 #include <QString>
 #include <string>
 
+// Where output goes: a file, or standard output.
+struct OutputTarget {
+    // A name as the user chose it.
+    OutputTarget(const QString &fileName);
+    // A name as the system spells it (a command line's bytes, valid UTF-8 or not).
+    static OutputTarget named(const QByteArray &localName);
+    static OutputTarget standardOutput();
+
+    QByteArray localName;
+    bool toStandardOutput = false;
+
+private:
+    OutputTarget() = default;
+};
+
 class OutputFile {
 public:
-    explicit OutputFile(const QString &fileName);
+    explicit OutputFile(const OutputTarget &target);
     ~OutputFile();
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;

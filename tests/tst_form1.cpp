@@ -2,12 +2,31 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QDropEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <memory>
+
+namespace {
+
+enum FileFrom { Named, DroppedOnEditor, DroppedOnMenuBar };
+
+// A drag onto the editor and its drop, as a file manager or another program
+// makes them: the drop goes where the drag was taken.
+void drop(QWidget *target, QMimeData &data)
+{
+    QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent event(QPointF(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
 
 class TestForm1 : public QObject {
     Q_OBJECT
@@ -25,6 +44,9 @@ private Q_SLOTS:
     void cancelChangesNothing();
     void lastChosenNameIsOfferedAgain();
     void failingSaveShowsTheErrorAndGoesOn();
+    void fileNamedOrDroppedLoadsAsTheOpenDialogWould_data();
+    void fileNamedOrDroppedLoadsAsTheOpenDialogWould();
+    void droppedTextIsPasted();
     void exitAndCloseBoxEndTheProgram_data();
     void exitAndCloseBoxEndTheProgram();
 
@@ -201,6 +223,51 @@ void TestForm1::failingSaveShowsTheErrorAndGoesOn()
     form->SavetoHEXfile1->Action()->trigger();
     QCOMPARE(log.texts().size(), 1);
     QVERIFY(QFileInfo::exists(dir->filePath("next.hex")));
+}
+
+void TestForm1::fileNamedOrDroppedLoadsAsTheOpenDialogWould_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("named") << int(Named) << true;
+    QTest::newRow("named, missing") << int(Named) << false;
+    QTest::newRow("dropped") << int(DroppedOnEditor) << true;
+    QTest::newRow("dropped, missing") << int(DroppedOnEditor) << false;
+    QTest::newRow("dropped on the menu bar") << int(DroppedOnMenuBar) << true;
+}
+
+void TestForm1::fileNamedOrDroppedLoadsAsTheOpenDialogWould()
+{
+    QFETCH(int, how);
+    QFETCH(bool, exists);
+    const QString file = dir->filePath("msg.txt");
+    if (exists)
+        writeAll(file, "HELLO\nWORLD");
+
+    MessageLog log;
+    if (how != Named) {
+        QMimeData data;
+        data.setUrls({QUrl(QStringLiteral("https://example.org/a.txt")), QUrl::fromLocalFile(file)});
+        data.setText(file);
+        drop(how == DroppedOnEditor ? form->Memo1->viewport() : form->menuBar(), data);
+    } else {
+        CallHandler([&] { form->OpenNamedFile(QFile::encodeName(file)); });
+    }
+    QCOMPARE(log.texts(), exists ? QStringList() : QStringList{"Cannot open file " + file + "."});
+    QCOMPARE(form->Memo1->Lines->Text(), exists ? QByteArray("HELLO\r\nWORLD") : kStartText);
+
+    DialogAnswer answer(QString{});
+    form->OpentxtFile1->Action()->trigger();
+    QCOMPARE(form->OpenDialog1->FileName, file);
+    QCOMPARE(answer.offeredName, QStringLiteral("msg.txt"));
+}
+
+void TestForm1::droppedTextIsPasted()
+{
+    QMimeData data;
+    data.setText(QStringLiteral("GO \u00e9"));
+    drop(form->Memo1->viewport(), data);
+    QCOMPARE(form->Memo1->Lines->Text(), "GO \xe9" + kStartText);
 }
 
 void TestForm1::exitAndCloseBoxEndTheProgram_data()

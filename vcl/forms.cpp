@@ -4,7 +4,10 @@
 #include "dialogs.h"
 #include "sysutils.h"
 
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTimer>
+#include <QUrl>
 #include <new>
 
 TApplication *Application = nullptr;
@@ -49,6 +52,11 @@ void TApplication::Terminate()
 
 void HandleException()
 {
+    ShowErrorMessage(ExceptionText());
+}
+
+QString ExceptionText()
+{
     QString message;
     try {
         throw;
@@ -61,7 +69,7 @@ void HandleException()
     } catch (...) {
         message = QStringLiteral("Unknown error");
     }
-    ShowErrorMessage(withFullStop(message));
+    return withFullStop(message);
 }
 
 bool CallHandler(const std::function<void()> &handler)
@@ -75,9 +83,41 @@ bool CallHandler(const std::function<void()> &handler)
     }
 }
 
+QString DroppedLocalFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    return {};
+}
+
 TForm::TForm(QWidget *parent)
     : QMainWindow(parent)
 {
+    setAcceptDrops(true);
+}
+
+void TForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (OnDropFile && !DroppedLocalFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (OnDropFile && !DroppedLocalFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm::dropEvent(QDropEvent *event)
+{
+    const QString file = DroppedLocalFile(event->mimeData());
+    if (!OnDropFile || file.isEmpty())
+        return;
+    event->acceptProposedAction();
+    CallHandler([&] { OnDropFile(this, file); });
 }
 
 void TForm::SetBounds(int left, int top, int width, int height)

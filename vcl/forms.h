@@ -7,10 +7,13 @@
 // catch their own failures.
 //
 // TForm is a QMainWindow whose size and position are those of the whole
-// window, frame included, as far as the window manager lets us know them.
+// window, frame included, as far as the window manager lets us know them. A
+// local file dropped onto it goes to OnDropFile.
 
 #include <QApplication>
 #include <QMainWindow>
+
+class QMimeData;
 #include <functional>
 
 using TObject = QObject;
@@ -35,10 +38,15 @@ extern TApplication *Application;
 // Shows the error that is being handled in the error box (call it from a
 // catch block).
 void HandleException();
+// The error box's text for the error that is being handled (likewise).
+QString ExceptionText();
 
 // Runs a handler; an error escaping it is shown in the error box. Returns
 // whether the handler completed.
 bool CallHandler(const std::function<void()> &handler);
+
+// The first local file among the URLs a drag carries; "" when there is none.
+QString DroppedLocalFile(const QMimeData *data);
 
 class TForm : public QMainWindow {
 public:
@@ -48,8 +56,14 @@ public:
     // Outer bounds, frame included.
     void SetBounds(int left, int top, int width, int height);
 
+    // Runs through CallHandler; unset, the window takes no drops.
+    std::function<void(QObject *Sender, const QString &FileName)> OnDropFile;
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void fitFrameToBounds(int triesLeft);

@@ -133,9 +133,10 @@ alive() {
 app_alive() { alive "$APP_PID"; }
 
 # start_app [COMMAND...]: starts the program (behind COMMAND, e.g. setpriv)
-# and waits for its main window, kept in MAIN.
+# with the arguments in APP_ARGS and waits for its main window, kept in MAIN.
+APP_ARGS=()
 start_app() {
-    "$@" "$APP" >"$WORK/app.log" 2>&1 &
+    "$@" "$APP" "${APP_ARGS[@]}" >"$WORK/app.log" 2>&1 &
     APP_PID=$!
     main_shown() {
         app_alive || die "the program ended at start-up"

@@ -1,0 +1,15 @@
+#pragma once
+// The main window's editor without the window: the same font and, unless
+// told otherwise, the same width as the window at its start-up bounds, so the
+// rows are the ones the window shows. Needs a QApplication; nothing is shown.
+
+#include "vcl/classes.h"
+
+#include <functional>
+
+// Hands `use` the rows of `text` as the main window's editor lays it out;
+// with a `textWidth` above 0, rows wrap at that many pixels of text instead.
+void WithWindowRows(const AnsiString &text, int textWidth, const std::function<void(TStrings &rows)> &use);
+
+// Pixels of text in a row of the main window's editor.
+int WindowTextWidth();
