@@ -1,8 +1,25 @@
 #include "Unit1.h"
 
+#include "SignPreview.h"
 #include "editor/textload.h"
 #include "editor/typingfilter.h"
 #include "export/hexexport.h"
+#include "sign/checks.h"
+
+#include <QLabel>
+#include <QMenuBar>
+
+namespace {
+
+// Qt's palettes have no colour for errors: a red that reads on the
+// background, dark on a light one and light on a dark one.
+QColor errorColour(const QColor &background)
+{
+    return background.lightness() >= 128 ? QColor(176, 0, 0) : QColor(255, 110, 110);
+}
+
+} // namespace
+
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,7 +48,9 @@ TForm1::TForm1(QWidget *parent)
 
     createEditor();
     createMenu();
+    createViewMenu();
     createOptionsMenu();
+    createMemoryGauge();
     createDialogs();
     const QRect bounds = InitialBounds();
     SetBounds(bounds.left(), bounds.top(), bounds.width(), bounds.height());
@@ -85,6 +104,15 @@ void TForm1::createMenu()
     MainMenu1->Add(File1);
 }
 
+void TForm1::createViewMenu()
+{
+    View1 = new TMenuItem(QStringLiteral("&View"), {}, this);
+    Signpreview1 = new TMenuItem(QStringLiteral("Sign preview"), QKeySequence(Qt::Key_F5), this);
+    Signpreview1->OnClick = [this](TObject *sender) { Signpreview1Click(sender); };
+    View1->Add(Signpreview1);
+    MainMenu1->Add(View1);
+}
+
 void TForm1::createOptionsMenu()
 {
     Options1 = new TMenuItem(QStringLiteral("&Options"), {}, this);
@@ -99,7 +127,66 @@ void TForm1::createOptionsMenu()
     }
     Onerecordperrow1->SetChecked(true);
     Options1->Add(Recordsize1);
+
+    Memorysize1 = new TMenuItem(QStringLiteral("Memory size"), {}, this);
+    for (const sign::MemorySize &size : sign::memorySizes()) {
+        auto *item = new TMenuItem(QString::fromLatin1(size.caption), {}, this);
+        item->SetRadioItem(true);
+        item->OnClick = [this, bytes = size.bytes](TObject *) { setMemorySize(bytes); };
+        Memorysize1->Add(item);
+        MemorySizeItems.push_back(item);
+    }
+    // The largest, the whole address space of a HEX file, is the default.
+    MemorySizeItems.back()->SetChecked(true);
+    memoryBytes_ = sign::memorySizes().back().bytes;
+    Options1->Add(Memorysize1);
     MainMenu1->Add(Options1);
+}
+
+void TForm1::createMemoryGauge()
+{
+    MemoryGauge1 = new QLabel(this);
+    MemoryGauge1->setObjectName(QStringLiteral("MemoryGauge1"));
+    // A screen reader reads a label's text as its name: only a description here.
+    MemoryGauge1->setAccessibleDescription(QStringLiteral("Bytes the HEX file needs / bytes the chosen memory holds"));
+    // The bar centres a corner widget on its font's line, not on its items:
+    // a top margin puts the text on the titles' line, still within the bar.
+    MemoryGauge1->setContentsMargins(0, 4, 6, 0);
+    menuBar()->setCornerWidget(MemoryGauge1, Qt::TopRightCorner);
+    // The character count is kept by the document: no walk over the text.
+    connect(Memo1->document(), &QTextDocument::contentsChanged, this, &TForm1::updateMemoryGauge);
+    updateMemoryGauge();
+}
+
+void TForm1::setMemorySize(qsizetype bytes)
+{
+    memoryBytes_ = bytes;
+    updateMemoryGauge();
+    if (SignPreview1)
+        SignPreview1->setMemorySize(bytes);
+}
+
+qsizetype TForm1::NeededBytes() const
+{
+    return sign::neededBytes(Memo1->Lines->CharCount());
+}
+
+void TForm1::updateMemoryGauge()
+{
+    const qsizetype needed = NeededBytes();
+    MemoryGauge1->setText(sign::gaugeText(needed, memoryBytes_));
+    const bool over = sign::overMemory(needed, memoryBytes_);
+    if (over == gaugeOver_)
+        return;
+    gaugeOver_ = over;
+    if (over) {
+        // The role the label draws with: in a menu bar that is the button text.
+        QPalette palette = MemoryGauge1->palette();
+        palette.setColor(MemoryGauge1->foregroundRole(), errorColour(palette.color(MemoryGauge1->backgroundRole())));
+        MemoryGauge1->setPalette(palette);
+    } else {
+        MemoryGauge1->setPalette(QPalette());  // the menu bar's own again
+    }
 }
 
 void TForm1::createDialogs()
@@ -146,6 +233,9 @@ void TForm1::OpenHEXfile1Click(TObject *)
 
 void TForm1::SavetoHEXfile1Click(TObject *)
 {
+    const qsizetype needed = NeededBytes();
+    if (sign::overMemory(needed, memoryBytes_) && !AskYesNo(sign::saveQuestion(needed, memoryBytes_)))
+        return;
     if (!SaveDialog1->Execute(this))
         return;
     ExportHex(*Memo1->Lines, SaveDialog1->FileName, recordBytes());
@@ -163,4 +253,13 @@ int TForm1::recordBytes() const
 void TForm1::Exit1Click(TObject *)
 {
     Application->Terminate();
+}
+
+void TForm1::Signpreview1Click(TObject *)
+{
+    if (!SignPreview1) {
+        SignPreview1 = new SignPreview(Memo1, this);
+        SignPreview1->setMemorySize(memoryBytes_);
+    }
+    SignPreview1->open();
 }

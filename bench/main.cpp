@@ -7,6 +7,10 @@
 //   scrollhex-bench --load-memory FILE     loads FILE once, prints peak RSS
 //   scrollhex-bench --load-memory-baseline FILE
 //                                          the same process without the load
+//   scrollhex-bench --preview-memory FILE  the window with FILE and the sign
+//                                          preview open, prints peak RSS
+//   scrollhex-bench --preview-memory-baseline FILE
+//                                          the same with the preview never opened
 
 #include "bench/benchlib.h"
 
@@ -25,7 +29,9 @@ void benchLoad(bench::Env &env);
 void benchOpenHex(bench::Env &env);
 void benchLongWord(bench::Env &env);
 void benchSignFrame(bench::Env &env);
+void benchPreview(bench::Env &env);
 int loadMemoryRun(bool load, const QString &file);
+int previewMemoryRun(bool open, const QString &file);
 
 namespace {
 
@@ -44,6 +50,7 @@ const Area kAreas[] = {
     {"openhex", benchOpenHex},
     {"longword", benchLongWord},
     {"signframe", benchSignFrame},
+    {"preview", benchPreview},
 };
 
 constexpr qsizetype kMessageBytes = 65000;
@@ -58,7 +65,8 @@ const Area *findArea(const QString &name)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: scrollhex-bench [AREA...] | --load-memory FILE | --load-memory-baseline FILE\nareas:");
+    std::fprintf(stderr, "usage: scrollhex-bench [AREA...] | --load-memory FILE | --load-memory-baseline FILE"
+                         " | --preview-memory FILE | --preview-memory-baseline FILE\nareas:");
     for (const Area &a : kAreas)
         std::fprintf(stderr, " %s", a.name);
     std::fprintf(stderr, "\n");
@@ -77,6 +85,8 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 3 && (args[1] == QLatin1String("--load-memory") || args[1] == QLatin1String("--load-memory-baseline")))
         return loadMemoryRun(args[1] == QLatin1String("--load-memory"), args[2]);
+    if (args.size() == 3 && (args[1] == QLatin1String("--preview-memory") || args[1] == QLatin1String("--preview-memory-baseline")))
+        return previewMemoryRun(args[1] == QLatin1String("--preview-memory"), args[2]);
 
     std::vector<const Area *> chosen;
     for (int i = 1; i < args.size(); ++i) {

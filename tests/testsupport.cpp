@@ -37,6 +37,19 @@ QStringList MessageLog::texts() const
     return out;
 }
 
+QuestionAnswer::QuestionAnswer(bool yes)
+{
+    SetQuestionBoxHook([this, yes](const MessageBoxRequest &question) {
+        asked << question;
+        return yes;
+    });
+}
+
+QuestionAnswer::~QuestionAnswer()
+{
+    SetQuestionBoxHook({});
+}
+
 DialogAnswer::DialogAnswer(const QString &typed)
 {
     TFileDialog::SetExecHook([this, typed](QFileDialog &dialog) {

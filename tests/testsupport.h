@@ -23,6 +23,14 @@ public:
     QStringList texts() const;
 };
 
+// While it lives, questions are answered Yes or No without a box, and kept.
+class QuestionAnswer {
+public:
+    explicit QuestionAnswer(bool yes);
+    ~QuestionAnswer();
+    QList<MessageBoxRequest> asked;
+};
+
 // While it lives, file dialogs are answered as a user would: `typed` goes into
 // the name field and the dialog is accepted (an empty string cancels); the
 // question before overwriting a file is answered Yes. The

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void startsWithTheInitialLineAndCaretAtTheStart();
     void menuHasCaptionsAndShortcuts_data();
     void menuHasCaptionsAndShortcuts();
+    void viewAndOptionsMenusFollowFile();
     void dialogsAreConfigured();
     void ctrlSSavesWithTheDefaultExtension();
     void cancelChangesNothing();
@@ -111,7 +112,7 @@ void TestForm1::menuHasCaptionsAndShortcuts()
     QFETCH(QString, caption);
     QFETCH(QString, shortcut);
     const QList<QAction *> bar = form->menuBar()->actions();
-    QCOMPARE(bar.size(), 2);
+    QCOMPARE(bar.size(), 3);
     QCOMPARE(bar[0]->text(), QStringLiteral("&File"));
     const QList<QAction *> items = bar[0]->menu()->actions();
     QCOMPARE(items.size(), 5);
@@ -119,6 +120,22 @@ void TestForm1::menuHasCaptionsAndShortcuts()
     if (caption != "-")
         QCOMPARE(items[index]->text(), caption);
     QCOMPARE(items[index]->shortcut().toString(), shortcut);
+}
+
+void TestForm1::viewAndOptionsMenusFollowFile()
+{
+    const QList<QAction *> bar = form->menuBar()->actions();
+    QCOMPARE(bar[1]->text(), QStringLiteral("&View"));
+    const QList<QAction *> view = bar[1]->menu()->actions();
+    QCOMPARE(view.size(), 1);
+    QCOMPARE(view[0]->text(), QStringLiteral("Sign preview"));
+    QCOMPARE(view[0]->shortcut().toString(), QStringLiteral("F5"));
+    QCOMPARE(bar[2]->text(), QStringLiteral("&Options"));
+    const QList<QAction *> options = bar[2]->menu()->actions();
+    QCOMPARE(options.size(), 2);
+    QCOMPARE(options[0]->text(), QStringLiteral("Record size"));
+    QCOMPARE(options[1]->text(), QStringLiteral("Memory size"));
+    QVERIFY(options[1]->menu());
 }
 
 void TestForm1::dialogsAreConfigured()

@@ -82,7 +82,7 @@ void TestOpenHex::recordSizeMenuOffersThreeSizes()
     const QList<QAction *> bar = form->menuBar()->actions();
     QCOMPARE(bar.last()->text(), QStringLiteral("&Options"));
     const QList<QAction *> options = bar.last()->menu()->actions();
-    QCOMPARE(options.size(), 1);
+    QCOMPARE(options.size(), 2);
     QCOMPARE(options[0]->text(), QStringLiteral("Record size"));
     const QList<QAction *> sizes = options[0]->menu()->actions();
     QStringList captions;

@@ -9,6 +9,7 @@
 namespace {
 TFileDialog::ExecHook gExecHook;
 MessageBoxHook gMessageBoxHook;
+QuestionBoxHook gQuestionBoxHook;
 
 void showBox(QMessageBox::Icon icon, const QString &text)
 {
@@ -77,4 +78,23 @@ void ShowMessage(const QString &text)
 void ShowErrorMessage(const QString &text)
 {
     showBox(QMessageBox::Critical, text);
+}
+
+void SetQuestionBoxHook(QuestionBoxHook hook)
+{
+    gQuestionBoxHook = std::move(hook);
+}
+
+bool AskYesNo(const QString &text)
+{
+    const QString title = ApplicationTitle();
+    if (gQuestionBoxHook)
+        return gQuestionBoxHook({QMessageBox::Warning, title, text});
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
+    return box.exec() == QMessageBox::Yes;
 }

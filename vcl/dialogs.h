@@ -3,11 +3,12 @@
 //
 // TOpenDialog / TSaveDialog wrap Qt's own QFileDialog (never the desktop's
 // native one, whose handling of default extensions varies), configured from
-// the fields below. ShowMessage and ShowErrorMessage show modal boxes titled
-// with the application title and centred on the screen.
+// the fields below. ShowMessage, ShowErrorMessage and AskYesNo show modal
+// boxes titled with the application title and centred on the screen.
 //
-// Tests answer both without blocking: TFileDialog::SetExecHook replaces the
-// modal run of a configured dialog, SetMessageBoxHook replaces the box.
+// Tests answer them without blocking: TFileDialog::SetExecHook replaces the
+// modal run of a configured dialog, SetMessageBoxHook replaces the message
+// boxes and SetQuestionBoxHook the question.
 
 #include <QMessageBox>
 #include <QString>
@@ -69,3 +70,10 @@ void SetMessageBoxHook(MessageBoxHook hook);
 void ShowMessage(const QString &text);
 // Error box: stop icon, one OK button; shows the text as given.
 void ShowErrorMessage(const QString &text);
+
+// Question box: warning icon, Yes (the default) and No, Esc meaning No;
+// true when the answer is Yes.
+bool AskYesNo(const QString &text);
+// Called with the question in place of the box; returns the answer.
+using QuestionBoxHook = std::function<bool(const MessageBoxRequest &)>;
+void SetQuestionBoxHook(QuestionBoxHook hook);

@@ -88,14 +88,15 @@ wait_for() {
 # -auth the server takes any local client, the user nobody too. Without
 # -noreset the server resets when its last client leaves and drops whoever
 # connects meanwhile: the program starting right after the probe below, or
-# again after an earlier run of it ended.
+# again after an earlier run of it ended. -fbdir keeps the screen in a file,
+# $WORK/Xvfb_screen0 (XWD), where a test can read pixels (screen_pixels).
 start_x() {
     local n
     for _ in 1 2 3 4 5; do
         n=$((200 + RANDOM % 700))
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
         : >"$WORK/display"
-        Xvfb ":$n" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+        Xvfb ":$n" -displayfd 3 -screen 0 1280x1024x24 -fbdir "$WORK" -nolisten tcp -noreset \
             3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
         XVFB_PID=$!
         xvfb_settled() { ! alive "$XVFB_PID" || grep -qx "$n" "$WORK/display"; }
@@ -298,6 +299,48 @@ exit_by_menu() {
     wait "$APP_PID" || rc=$?
     APP_PID=
     ((rc == 0)) || die "the program ended with status $rc"
+}
+
+# screen_pixels crop WINDOW FILE [X Y W H]: the window's pixels (or those of a
+# rectangle of it) as they are on the screen, as RGB bytes into FILE.
+# screen_pixels red WINDOW MIN [X Y W H]: how many of them are clearly red,
+# their red above MIN (0-255). A window must not be covered to be read.
+screen_pixels() {
+    local mode=$1 window=$2 arg=$3
+    # shellcheck disable=SC2034 # all set by the eval
+    local geometry WIDTH HEIGHT X Y SCREEN WINDOW
+    geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) || die "window $window is gone"
+    eval "$geometry"
+    local x=$((X + ${4:-0})) y=$((Y + ${5:-0})) w=${6:-$WIDTH} h=${7:-$HEIGHT}
+    perl - "$WORK/Xvfb_screen0" "$mode" "$arg" "$x" "$y" "$w" "$h" <<'PERL' || die "cannot read the screen's pixels"
+use strict;
+use warnings;
+my ($file, $mode, $arg, $x, $y, $w, $h) = @ARGV;
+open(my $fh, '<:raw', $file) or die "cannot read $file: $!\n";
+read($fh, my $head, 80) == 80 or die "$file: no XWD header\n";
+my ($size, $bpp, $stride, $order, $ncolors, @mask) = (unpack('N20', $head))[0, 11, 12, 7, 19, 14, 15, 16];
+$bpp == 32 or die "$file: $bpp bits a pixel\n";
+my @shift = map { my $m = $_; my $s = 0; $s++ until ($m >> $s) & 1; $s } @mask;
+my ($out, $red) = ('', 0);
+for my $row ($y .. $y + $h - 1) {
+    seek($fh, $size + 12 * $ncolors + $row * $stride + $x * 4, 0) or die "seek: $!\n";
+    read($fh, my $bytes, $w * 4) == $w * 4 or die "the rectangle leaves the screen\n";
+    for my $p (unpack($order == 0 ? 'V*' : 'N*', $bytes)) {
+        my ($r, $g, $b) = map { ($p >> $_) & 255 } @shift;
+        if ($mode eq 'crop') {
+            $out .= pack('C3', $r, $g, $b);
+        } elsif ($r > $arg && $g < 80 && $b < 80) {
+            $red++;
+        }
+    }
+}
+if ($mode eq 'crop') {
+    open(my $o, '>:raw', $arg) or die "cannot write $arg: $!\n";
+    print $o $out;
+} else {
+    print "$red\n";
+}
+PERL
 }
 
 # Removes the start-up text with keys that type nothing.

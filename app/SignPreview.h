@@ -1,0 +1,111 @@
+#pragma once
+// The sign preview: a window beside the main one that shows the message
+// scrolling as the sign will show it (sign/), with the message checks under
+// the matrix. It follows the editor's text; an edit marks the picture stale
+// and the work over the whole text (data bytes, checks) runs at most once a
+// frame afterwards, and not at all while the window is hidden. The scroll
+// timer runs only while the window is shown and playing.
+
+#include "sign/matrix.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QPixmap>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QSpinBox;
+class QVBoxLayout;
+class TMemo;
+
+// The matrix of round LEDs, lit or unlit on a dark background, scaled to the
+// widget's size.
+class LedMatrix : public QWidget {
+public:
+    explicit LedMatrix(QWidget *parent = nullptr);
+
+    void setMatrix(sign::Matrix matrix);
+    const sign::Matrix &matrix() const { return matrix_; }
+    void setLitColour(const QColor &colour);
+    QColor litColour() const { return lit_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void makeDots(int pitch);
+
+    sign::Matrix matrix_;
+    QColor lit_;
+    QPixmap litDot_, unlitDot_;  // drawn once per pitch and colour
+};
+
+class SignPreview : public QWidget {
+public:
+    // `owner` is the main window: the preview is placed beside it and closes with it.
+    SignPreview(TMemo *memo, QWidget *owner);
+
+    // Shows the window, beside the owner the first time, or brings it to the
+    // front; either way the owner keeps the keyboard.
+    void open();
+    void setMemorySize(qsizetype bytes);
+    // Takes the editor's text now: the data bytes and the checks, and a new
+    // frame if what the sign reads changed. The first frame after an edit
+    // calls it.
+    void refresh();
+
+    long offset() const { return offset_; }
+    bool playing() const { return playing_; }
+    bool scrolling() const { return tick_.isActive(); }
+    QStringList checks() const { return checks_; }
+    // The bytes the sign reads, as last taken from the editor.
+    const QByteArray &shown() const { return shown_; }
+
+    LedMatrix *Matrix1;
+    QComboBox *Rows1;
+    QSpinBox *Columns1;
+    QComboBox *Colour1;
+    QSpinBox *Speed1;
+    QPushButton *Pause1;
+    QPushButton *StepBack1;
+    QPushButton *StepForward1;
+    QScrollArea *Checks1;  // a label a check, none when all is well
+    QList<QLabel *> checkLabels() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void createControls();
+    void placeBesideOwner();
+    void textChanged();
+    void redraw();
+    void step(long columns);
+    void setPlaying(bool playing);
+    void updateTimer();
+    void sizeChanged();
+    int rows() const;
+
+    TMemo *memo_;
+    QWidget *owner_;
+    qsizetype memoryBytes_ = 0x10000;
+    QByteArray shown_;
+    QStringList checks_;
+    QVBoxLayout *checkList_;
+    long offset_ = 0;
+    int rows_ = 8;  // of the matrix drawn last
+    bool playing_ = true;
+    bool stale_ = true;
+    bool placed_ = false;
+    QTimer tick_;     // one column per tick, while shown and playing
+    QTimer refresh_;  // one frame after an edit, to take the text once
+};

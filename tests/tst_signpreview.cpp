@@ -1,0 +1,468 @@
+#include "app/SignPreview.h"
+#include "app/Unit1.h"
+#include "sign/checks.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QScrollArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Whether any pixel of the widget as drawn is clearly red.
+bool drawnInRed(QWidget *widget)
+{
+    const QImage image = widget->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 120 && c.green() < 60 && c.blue() < 60)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+class TestSignPreview : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void gaugeShowsNeededOverChosenBytes_data();
+    void gaugeShowsNeededOverChosenBytes();
+    void memorySizesAreRadioItemsWithTheLargestChosen();
+    void gaugeKeepsTheMenuBarAndEditorSize();
+    void saveOverTheMemoryAsksFirst_data();
+    void saveOverTheMemoryAsksFirst();
+    void f5OpensThePreviewBesideTheWindowAndTypesNothing();
+    void closeBoxHidesThePreviewAndF5BringsItBack();
+    void previewStartsWithItsDefaults();
+    void matrixShowsTheMessageAsTheSignReadsIt();
+    void checksFollowEdits_data();
+    void checksFollowEdits();
+    void typingAtTheEndKeepsTheScrollPosition();
+    void stepsGoBackAndForthWhilePaused();
+    void controlsChangeTheMatrix();
+    void exportLeavesThePreviewAlone();
+    void noTimerRunsWhileHiddenOrPaused();
+    void closingTheMainWindowEndsTheProgramWithThePreviewOpen();
+
+private:
+    SignPreview *openPreview();
+    void chooseMemory(qsizetype bytes);
+
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestSignPreview::init()
+{
+    form = std::make_unique<TForm1>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    dir = std::make_unique<QTemporaryDir>();
+}
+
+void TestSignPreview::cleanup()
+{
+    form.reset();
+    dir.reset();
+}
+
+SignPreview *TestSignPreview::openPreview()
+{
+    QTest::keyClick(form->Memo1, Qt::Key_F5);
+    if (!form->SignPreview1 || !QTest::qWaitForWindowExposed(form->SignPreview1))
+        return nullptr;
+    return form->SignPreview1;
+}
+
+void TestSignPreview::chooseMemory(qsizetype bytes)
+{
+    const auto &sizes = sign::memorySizes();
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        if (sizes[i].bytes == bytes)
+            form->MemorySizeItems[i]->Action()->trigger();
+    QCOMPARE(form->MemoryBytes(), bytes);
+}
+
+void TestSignPreview::gaugeShowsNeededOverChosenBytes_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qsizetype>("memory");
+    QTest::addColumn<QString>("gauge");
+    QTest::addColumn<bool>("over");
+    QTest::newRow("empty editor") << QByteArray() << qsizetype(65536) << "1 / 65536 bytes" << false;
+    QTest::newRow("start-up text") << kStartText << qsizetype(65536) << "42 / 65536 bytes" << false;
+    QTest::newRow("line breaks add no byte") << QByteArray("AB\r\nCD\r\n") << qsizetype(65536) << "5 / 65536 bytes" << false;
+    QTest::newRow("256 B just full") << QByteArray(255, 'A') << qsizetype(256) << "256 / 256 bytes" << false;
+    QTest::newRow("256 B with 300 characters") << QByteArray(300, 'A') << qsizetype(256) << "301 / 256 bytes" << true;
+}
+
+void TestSignPreview::gaugeShowsNeededOverChosenBytes()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qsizetype, memory);
+    QFETCH(QString, gauge);
+    QFETCH(bool, over);
+    QCOMPARE(form->menuBar()->cornerWidget(Qt::TopRightCorner), form->MemoryGauge1);
+    QCOMPARE(form->MemoryGauge1->text(), QStringLiteral("42 / 65536 bytes"));
+    QVERIFY(!drawnInRed(form->MemoryGauge1));
+
+    if (text != kStartText)
+        form->Memo1->Lines->SetText(text);
+    chooseMemory(memory);
+    QCOMPARE(form->MemoryGauge1->text(), gauge);
+    QCOMPARE(drawnInRed(form->MemoryGauge1), over);
+
+    // Back under the memory, the gauge takes the menu bar's colour again.
+    form->Memo1->Lines->Clear();
+    QCOMPARE(form->MemoryGauge1->text(), QStringLiteral("1 / %1 bytes").arg(memory));
+    QVERIFY(!drawnInRed(form->MemoryGauge1));
+}
+
+void TestSignPreview::memorySizesAreRadioItemsWithTheLargestChosen()
+{
+    const auto &sizes = sign::memorySizes();
+    const QList<QAction *> items = form->Memorysize1->Action()->menu()->actions();
+    QCOMPARE(items.size(), qsizetype(sizes.size()));
+    QStringList checked;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QCOMPARE(items[i]->text(), QString::fromLatin1(sizes[i].caption));
+        QVERIFY(items[i]->isCheckable());
+        if (items[i]->isChecked())
+            checked << items[i]->text();
+    }
+    QCOMPARE(checked, QStringList{"64 KiB (27512)"});
+    QCOMPARE(form->MemoryBytes(), qsizetype(65536));
+
+    items[0]->trigger();
+    QVERIFY(items[0]->isChecked());
+    QVERIFY(!items.last()->isChecked());
+    QCOMPARE(form->MemoryBytes(), qsizetype(256));
+}
+
+void TestSignPreview::gaugeKeepsTheMenuBarAndEditorSize()
+{
+    // A bar with the same menus and no gauge.
+    QMenuBar plain;
+    plain.setFont(form->menuBar()->font());
+    for (QAction *menu : form->menuBar()->actions())
+        plain.addMenu(menu->text());
+    QCOMPARE(form->menuBar()->height(), plain.sizeHint().height());
+    const QSize editor = form->Memo1->size();
+    QCOMPARE(editor.height(), form->height() - plain.sizeHint().height());
+
+    // Longer and coloured, it still changes no size.
+    chooseMemory(256);
+    form->Memo1->Lines->SetText(QByteArray(65535, 'A'));
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QApplication::processEvents();
+    QCOMPARE(form->MemoryGauge1->text(), QStringLiteral("65536 / 256 bytes"));
+    QCOMPARE(form->menuBar()->height(), plain.sizeHint().height());
+    QCOMPARE(form->Memo1->size(), editor);
+}
+
+void TestSignPreview::saveOverTheMemoryAsksFirst_data()
+{
+    QTest::addColumn<int>("characters");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("saved");
+    const QString asked = "The message needs 301 bytes, but the chosen memory holds 256. Save anyway?";
+    QTest::newRow("over, Yes saves") << 300 << true << asked << true;
+    QTest::newRow("over, No ends the command") << 300 << false << asked << false;
+    QTest::newRow("fits, not asked") << 255 << false << QString() << true;
+}
+
+void TestSignPreview::saveOverTheMemoryAsksFirst()
+{
+    QFETCH(int, characters);
+    QFETCH(bool, yes);
+    QFETCH(QString, question);
+    QFETCH(bool, saved);
+    chooseMemory(256);
+    form->Memo1->Lines->SetText(QByteArray(characters, 'A'));
+
+    MessageLog log;
+    QuestionAnswer answer(yes);
+    DialogAnswer dialog(dir->filePath("msg"));
+    form->SavetoHEXfile1->Action()->trigger();
+    QCOMPARE(answer.asked.size(), question.isEmpty() ? 0 : 1);
+    if (!question.isEmpty()) {
+        QCOMPARE(answer.asked[0].text, question);
+        QCOMPARE(answer.asked[0].icon, QMessageBox::Warning);
+        QCOMPARE(answer.asked[0].title, QStringLiteral("tst_signpreview"));
+    }
+    QCOMPARE(dialog.shown, saved ? 1 : 0);
+    QCOMPARE(QFileInfo::exists(dir->filePath("msg.hex")), saved);
+    if (!saved)
+        QVERIFY(QDir(dir->path()).isEmpty());
+    QCOMPARE(log.texts(), QStringList());
+    QCOMPARE(form->Memo1->Lines->Text(), QByteArray(characters, 'A'));
+}
+
+void TestSignPreview::f5OpensThePreviewBesideTheWindowAndTypesNothing()
+{
+    MessageLog log;
+    QCOMPARE(form->Signpreview1->Action()->shortcut(), QKeySequence(Qt::Key_F5));
+    QVERIFY(!form->SignPreview1);  // nothing is made until it is asked for
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    QCOMPARE(preview->windowTitle(), QStringLiteral("Sign preview"));
+    QVERIFY(preview->isWindow());
+    QVERIFY(!preview->isModal());
+    QVERIFY(!preview->frameGeometry().intersects(form->frameGeometry()));
+    QCOMPARE(log.texts(), QStringList());
+    QCOMPARE(form->Memo1->Lines->Text(), kStartText);
+    QCOMPARE(form->Memo1->textCursor().position(), 0);
+
+    // The user goes on typing in the editor.
+    QTest::keyClicks(form->Memo1, "GO ");
+    QCOMPARE(form->Memo1->Lines->Text(), "GO " + kStartText);
+    QTRY_COMPARE(preview->shown(), QByteArray("GO TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE"));
+
+    QTest::keyClick(form->Memo1, Qt::Key_F5);
+    QCOMPARE(form->SignPreview1, preview);
+    int previews = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        previews += window->windowTitle() == QStringLiteral("Sign preview");
+    QCOMPARE(previews, 1);
+    QVERIFY(preview->isVisible());
+}
+
+void TestSignPreview::closeBoxHidesThePreviewAndF5BringsItBack()
+{
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    const QPoint placed = preview->pos();
+    QVERIFY(preview->close());
+    QVERIFY(!preview->isVisible());
+    QCOMPARE(form->SignPreview1, preview);  // hidden, not gone
+    QVERIFY(form->isVisible());
+
+    form->Signpreview1->Action()->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    QCOMPARE(preview->pos(), placed);
+}
+
+void TestSignPreview::previewStartsWithItsDefaults()
+{
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    QCOMPARE(preview->Rows1->currentText(), QStringLiteral("8"));
+    QCOMPARE(preview->Columns1->value(), 64);
+    QCOMPARE(preview->Columns1->minimum(), 32);
+    QCOMPARE(preview->Columns1->maximum(), 256);
+    QStringList colours;
+    for (int i = 0; i < preview->Colour1->count(); ++i)
+        colours << preview->Colour1->itemText(i);
+    QCOMPARE(colours, (QStringList{"Red", "Green", "Amber", "White"}));
+    QCOMPARE(preview->Colour1->currentText(), QStringLiteral("Red"));
+    QCOMPARE(preview->Speed1->value(), 30);
+    QVERIFY(preview->playing());
+    QCOMPARE(preview->Pause1->text(), QStringLiteral("&Pause"));
+    QVERIFY(!preview->StepBack1->isEnabled());
+    QVERIFY(!preview->StepForward1->isEnabled());
+    QCOMPARE(preview->checks(), QStringList());
+    QCOMPARE(preview->checkLabels().size(), 0);
+}
+
+void TestSignPreview::matrixShowsTheMessageAsTheSignReadsIt()
+{
+    form->Memo1->Lines->SetText("HEL\r\nLO1WORLD");
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    preview->Pause1->click();
+    QCOMPARE(preview->shown(), QByteArray("HELLO"));
+    const sign::Matrix &m = preview->Matrix1->matrix();
+    const sign::Matrix expected = sign::render("HELLO", 8, 64, preview->offset());
+    QCOMPARE(m.rows, 8);
+    QCOMPARE(m.columns, 64);
+    QVERIFY(m.dots == expected.dots);
+}
+
+void TestSignPreview::checksFollowEdits_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qsizetype>("memory");
+    QTest::addColumn<QStringList>("checks");
+    QTest::newRow("start-up text") << kStartText << qsizetype(65536) << QStringList();
+    QTest::newRow("lines closed with a space") << QByteArray("HELLO \r\nWORLD ") << qsizetype(65536) << QStringList();
+    QTest::newRow("a loaded line break")
+        << QByteArray("HELLO\r\nWORLD") << qsizetype(65536)
+        << QStringList{"Lines 1 and 2 run together: \"HELLO\" and \"WORLD\" have no space between them."};
+    QTest::newRow("an early 1") << QByteArray("HEL1LO") << qsizetype(65536)
+                                << QStringList{"Byte 3 is a \"1\": the sign stops there."};
+    QTest::newRow("over the memory") << QByteArray(300, 'A') << qsizetype(256)
+                                     << QStringList{"The message needs 301 bytes, but the chosen memory holds 256."};
+}
+
+void TestSignPreview::checksFollowEdits()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qsizetype, memory);
+    QFETCH(QStringList, checks);
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    form->Memo1->Lines->SetText("NOTHING 1 TO SAY");
+    QTRY_COMPARE(preview->checks(), QStringList{"Byte 8 is a \"1\": the sign stops there."});
+
+    form->Memo1->Lines->SetText(text);
+    chooseMemory(memory);
+    QTRY_COMPARE(preview->checks(), checks);
+    QStringList listed;
+    for (const QLabel *label : preview->checkLabels())
+        listed << label->text();
+    QCOMPARE(listed, checks);
+}
+
+void TestSignPreview::typingAtTheEndKeepsTheScrollPosition()
+{
+    form->Memo1->Lines->SetText("HELLO WORLD");
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    preview->Pause1->click();
+    // Into the "E" (columns 6 to 11), wherever it had scrolled to.
+    while (preview->offset() != 7)
+        preview->StepForward1->click();
+
+    form->Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form->Memo1, "AGAIN");
+    QTRY_COMPARE(preview->shown(), QByteArray("HELLO WORLDAGAIN"));
+    QCOMPARE(preview->offset(), 7L);
+
+    // An edit before the left edge carries the picture along with its text.
+    form->Memo1->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(form->Memo1, "O");
+    QTRY_COMPARE(preview->shown(), QByteArray("OHELLO WORLDAGAIN"));
+    QCOMPARE(preview->offset(), 13L);
+}
+
+void TestSignPreview::stepsGoBackAndForthWhilePaused()
+{
+    form->Memo1->Lines->SetText("HI");
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    preview->Pause1->click();
+    QCOMPARE(preview->Pause1->text(), QStringLiteral("&Play"));
+    QVERIFY(preview->StepBack1->isEnabled() && preview->StepForward1->isEnabled());
+    const long start = preview->offset();
+    preview->StepForward1->click();
+    QCOMPARE(preview->offset(), start + 1);
+    preview->StepBack1->click();
+    preview->StepBack1->click();
+    // One loop is two characters of six columns and a gap of 64.
+    QCOMPARE(preview->offset(), (start - 1 + 76) % 76);
+}
+
+void TestSignPreview::controlsChangeTheMatrix()
+{
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    preview->Rows1->setCurrentIndex(1);
+    QCOMPARE(preview->Matrix1->matrix().rows, 16);
+    preview->Columns1->setValue(256);
+    QCOMPARE(preview->Matrix1->matrix().columns, 256);
+    QVERIFY(preview->Matrix1->width() >= 2 * 256);  // at least two pixels a dot
+    preview->Colour1->setCurrentText(QStringLiteral("Green"));
+    QVERIFY(preview->Matrix1->litColour().green() > preview->Matrix1->litColour().red());
+}
+
+void TestSignPreview::exportLeavesThePreviewAlone()
+{
+    form->Memo1->Lines->SetText("HELLO\r\nWORLD");
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    preview->Pause1->click();
+    QTest::qWait(100);
+    const QList<QLabel *> listed = preview->checkLabels();
+    QCOMPARE(listed.size(), 1);
+    PaintCounter matrix(preview->Matrix1);
+    PaintCounter checks(listed[0]);
+
+    DialogAnswer answer(dir->filePath("msg"));
+    form->SavetoHEXfile1->Action()->trigger();
+    QVERIFY(QFileInfo::exists(dir->filePath("msg.hex")));
+    // A marker put in and taken out again, as an export may do.
+    TStrings &lines = *form->Memo1->Lines;
+    lines.Put(1, "WORLD1");
+    lines.Put(1, "WORLD");
+    QTest::qWait(100);
+    // Neither drawn again nor made anew: the export changed nothing it shows.
+    QCOMPARE(matrix.paints, 0);
+    QCOMPARE(checks.paints, 0);
+    QVERIFY(preview->checkLabels() == listed);  // pointers only: a label made anew is gone
+}
+
+void TestSignPreview::noTimerRunsWhileHiddenOrPaused()
+{
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    QVERIFY(preview->scrolling());
+    const long before = preview->offset();
+    QTRY_VERIFY(preview->offset() != before);
+
+    preview->Pause1->click();
+    QVERIFY(!preview->scrolling());
+    preview->Pause1->click();
+    QVERIFY(preview->scrolling());
+
+    preview->close();
+    QVERIFY(!preview->scrolling());
+    // Hidden, edits are not even read...
+    form->Memo1->Lines->SetText("HIDDEN 1");
+    QTest::qWait(100);
+    QCOMPARE(preview->shown(), QByteArray("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE"));
+    // ...until it shows again, then at once.
+    form->Signpreview1->Action()->trigger();
+    QCOMPARE(preview->shown(), QByteArray("HIDDEN "));
+    QCOMPARE(preview->checks(), QStringList{"Byte 7 is a \"1\": the sign stops there."});
+    QVERIFY(preview->scrolling());
+}
+
+void TestSignPreview::closingTheMainWindowEndsTheProgramWithThePreviewOpen()
+{
+    QVERIFY(openPreview());
+    QTimer::singleShot(0, form.get(), [this] { form->close(); });
+    QTimer fallback;
+    fallback.callOnTimeout([] { QApplication::exit(1); });
+    fallback.start(10000);
+    QCOMPARE(QApplication::exec(), 0);
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    TestSignPreview test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_signpreview.moc"
