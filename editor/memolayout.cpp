@@ -177,13 +177,6 @@ TMemoLayout::TMemoLayout(QTextDocument *document)
     : QPlainTextDocumentLayout(document)
     , blockCount_(document->blockCount())
 {
-    // Qt clears every block's rows when the width changes and lays out only
-    // what it paints: ours are laid out again at once, before anything in Qt
-    // can reach them the slow way.
-    QObject::connect(this, &QAbstractTextDocumentLayout::update, this, [this] {
-        if (!changing_)
-            layOutCleared(this->document()->firstBlock(), QTextBlock());
-    });
 }
 
 CharAdvances &TMemoLayout::advances() const
@@ -233,16 +226,6 @@ void TMemoLayout::layOut(const QTextBlock &block)
         Q_EMIT documentSizeChanged(documentSize());
 }
 
-void TMemoLayout::layOutCleared(QTextBlock first, const QTextBlock &last)
-{
-    for (QTextBlock b = first; b.isValid(); b = b.next()) {
-        if (b.layout()->lineCount() == 0 && ownsBlock(b))
-            layOut(b);
-        if (b == last)
-            break;
-    }
-}
-
 QStringList TMemoLayout::rowsOf(const QString &text, const QTextBlock &like) const
 {
     const QTextDocument *doc = document();
@@ -265,17 +248,17 @@ void TMemoLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
     QTextDocument *doc = document();
     const QTextBlock first = doc->findBlock(from);
-    QTextBlock last = doc->findBlock(qMax(0, from + charsRemoved + charsAdded - 1));
+    const QTextBlock last = doc->findBlock(qMax(0, from + charsRemoved + charsAdded - 1));
     int steerFrom = from;
     int steerRemoved = charsRemoved;
     int steerAdded = charsAdded;
     // A change inside one paragraph Qt lays out at once, its own way. For a
     // paragraph of ours, the range is widened past it so that Qt only clears
-    // the rows, and they are laid out here.
+    // the rows; they are laid out here when they are next asked for. Every
+    // other change only clears rows, which are laid out when asked for too.
     if (first == last && doc->blockCount() == blockCount_ && first.isValid() && ownsBlock(first)) {
         if (first.next().isValid()) {
-            last = first.next();
-            steerAdded = last.position() + 1 - from - charsRemoved;
+            steerAdded = first.next().position() + 1 - from - charsRemoved;
         } else if (first.previous().isValid()) {
             steerFrom = first.previous().position();
             steerRemoved += from - steerFrom;
@@ -283,9 +266,6 @@ void TMemoLayout::documentChanged(int from, int charsRemoved, int charsAdded)
             steerAdded = doc->characterCount() + 1 - from - charsRemoved;
         }
     }
-    changing_ = true;
     QPlainTextDocumentLayout::documentChanged(steerFrom, steerRemoved, steerAdded);
-    changing_ = false;
     blockCount_ = doc->blockCount();
-    layOutCleared(doc->findBlock(steerFrom), last);
 }

@@ -59,11 +59,7 @@ private:
     qreal rowWidth(const QTextBlock &block) const;
     bool ownsBlock(const QTextBlock &block) const;
     void layOut(const QTextBlock &block);
-    // Lays out the blocks from `first` to `last` (or to the end) that are
-    // ours and were cleared.
-    void layOutCleared(QTextBlock first, const QTextBlock &last);
 
     mutable std::unique_ptr<CharAdvances> advances_;
     int blockCount_;
-    bool changing_ = false;
 };
