@@ -180,7 +180,11 @@ void TMemoStrings::CaretAfter(int index)
     QTextCursor cursor(edit_->document());
     cursor.setPosition(row.block.position() + line.textStart() + line.textLength());
     NoUndo noUndo(edit_->document());
-    edit_->setTextCursor(cursor);
+    // Moving the caret makes the editor bring it into view, which costs; a
+    // caret already there stays.
+    const QTextCursor caret = edit_->textCursor();
+    if (caret.hasSelection() || caret.position() != cursor.position())
+        edit_->setTextCursor(cursor);
 }
 
 void TMemoStrings::Clear()
