@@ -48,8 +48,8 @@ const Area kAreas[] = {
     {"enter", benchEnter},
     {"load", benchLoad},
     {"openhex", benchOpenHex},
-    {"longword", benchLongWord},
     {"signframe", benchSignFrame},
+    {"longword", benchLongWord},
     {"preview", benchPreview},
 };
 

@@ -124,6 +124,12 @@ int main(int argc, char *argv[])
             environmentWith(nullptr), runs, 1.2);
     compare("1 --export, 64 KiB of lines", exportCommand, "bare QTextLayout", {BARE_TEXTLAYOUT_PROGRAM, text, textWidth},
             environmentWith(nullptr), runs, 0);
+    if (display.isEmpty())
+        std::printf("2 start-up: skipped, no X display (run it under xvfb-run -a)\n");
+    else
+        compare("2 start-up to a visible window", {STARTUP_PROGRAM}, "bare window", {BARE_WINDOW_PROGRAM},
+                environmentWith("xcb"), runs, 1.15);
+
     // Records of 16 bytes need no layout: against objcopy writing the same
     // bytes (the message and its marker) as 16-byte records too. Both write
     // into memory: scrollhex flushes a file to disk before it replaces the
@@ -138,11 +144,5 @@ int main(int argc, char *argv[])
     compare("3 --export --record-bytes 16", {SCROLLHEX_PROGRAM, "--export", recordsOut, "--record-bytes", "16", text},
             "objcopy", {"/usr/bin/objcopy", "-I", "binary", "-O", "ihex", dataFile, objcopyOut},
             environmentWith(nullptr), runs, 1.5);
-    if (display.isEmpty()) {
-        std::printf("2 start-up: skipped, no X display (run it under xvfb-run -a)\n");
-        return 0;
-    }
-    compare("2 start-up to a visible window", {STARTUP_PROGRAM}, "bare window", {BARE_WINDOW_PROGRAM},
-            environmentWith("xcb"), runs, 1.15);
     return 0;
 }
