@@ -153,6 +153,11 @@ void TForm1::createMemoryGauge()
     // a top margin puts the text on the titles' line, still within the bar.
     MemoryGauge1->setContentsMargins(0, 4, 6, 0);
     menuBar()->setCornerWidget(MemoryGauge1, Qt::TopRightCorner);
+    // The bar lays its corner out once: room for the widest text it can show,
+    // in the font it has there.
+    MemoryGauge1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    MemoryGauge1->setText(sign::gaugeText(sign::neededBytes(kMemoCapacity), sign::memorySizes().back().bytes));
+    MemoryGauge1->setMinimumWidth(MemoryGauge1->sizeHint().width());
     // The character count is kept by the document: no walk over the text.
     connect(Memo1->document(), &QTextDocument::contentsChanged, this, &TForm1::updateMemoryGauge);
     updateMemoryGauge();

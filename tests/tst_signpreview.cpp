@@ -124,6 +124,8 @@ void TestSignPreview::gaugeShowsNeededOverChosenBytes_data()
     QTest::newRow("line breaks add no byte") << QByteArray("AB\r\nCD\r\n") << qsizetype(65536) << "5 / 65536 bytes" << false;
     QTest::newRow("256 B just full") << QByteArray(255, 'A') << qsizetype(256) << "256 / 256 bytes" << false;
     QTest::newRow("256 B with 300 characters") << QByteArray(300, 'A') << qsizetype(256) << "301 / 256 bytes" << true;
+    QTest::newRow("all the editor holds") << QByteArray(kMemoCapacity, 'A') << qsizetype(65536)
+                                          << "1048577 / 65536 bytes" << true;
 }
 
 void TestSignPreview::gaugeShowsNeededOverChosenBytes()
@@ -141,6 +143,8 @@ void TestSignPreview::gaugeShowsNeededOverChosenBytes()
     chooseMemory(memory);
     QCOMPARE(form->MemoryGauge1->text(), gauge);
     QCOMPARE(drawnInRed(form->MemoryGauge1), over);
+    // All of the text is shown, however long it grew.
+    QVERIFY(form->MemoryGauge1->width() >= form->MemoryGauge1->sizeHint().width());
 
     // Back under the memory, the gauge takes the menu bar's colour again.
     form->Memo1->Lines->Clear();
