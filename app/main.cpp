@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dlfcn.h>
 
 namespace {
@@ -52,7 +54,10 @@ int main(int argc, char *argv[])
     switch (command.run) {
     case CommandLine::Run::Help:
     case CommandLine::Run::Version:
-        std::fputs(command.text.toLocal8Bit().constData(), stdout);
+        if (std::fputs(command.text.toLocal8Bit().constData(), stdout) == EOF || std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "scrollhex: cannot write to standard output: %s\n", std::strerror(errno));
+            return 1;
+        }
         return 0;
     case CommandLine::Run::UsageError:
         std::fprintf(stderr, "%s\n", command.text.toLocal8Bit().constData());

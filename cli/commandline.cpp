@@ -84,6 +84,12 @@ CommandLine ParseCommandLine(const QByteArrayList &arguments)
         return command;
     }
 
+    for (const QCommandLineOption *option : {&exportTo, &width, &recordBytes})
+        if (parser.values(*option).size() > 1)
+            return usageError(QStringLiteral("--%1 can be given once only.").arg(option->names().constLast()), program);
+    if (parser.isSet(width) && parser.isSet(recordBytes))
+        return usageError(QStringLiteral("--width and --record-bytes exclude each other."), program);
+
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
         return usageError(QStringLiteral("Only one FILE can be given."), program);

@@ -163,7 +163,7 @@ void TMemo::dragEnterEvent(QDragEnterEvent *event)
         QPlainTextEdit::dragEnterEvent(event);
         return;
     }
-    event->acceptProposedAction();
+    AcceptFileDrop(event);
 }
 
 void TMemo::dragMoveEvent(QDragMoveEvent *event)
@@ -172,7 +172,7 @@ void TMemo::dragMoveEvent(QDragMoveEvent *event)
         QPlainTextEdit::dragMoveEvent(event);
         return;
     }
-    event->acceptProposedAction();
+    AcceptFileDrop(event);
 }
 
 void TMemo::dropEvent(QDropEvent *event)
@@ -182,6 +182,6 @@ void TMemo::dropEvent(QDropEvent *event)
         QPlainTextEdit::dropEvent(event);
         return;
     }
-    event->acceptProposedAction();
+    AcceptFileDrop(event);
     CallHandler([&] { OnDropFile(this, file); });
 }

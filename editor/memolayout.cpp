@@ -29,6 +29,9 @@ public:
     qreal of(QChar c)
     {
         const char16_t u = c.unicode();
+        // Qt shows a soft hyphen only where a row ends on it.
+        if (u == 0xAD)
+            return 0;
         if (u >= kCached)
             return metrics_.horizontalAdvance(c);
         float &a = table_[u];

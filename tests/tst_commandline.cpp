@@ -77,6 +77,8 @@ private Q_SLOTS:
     void runsWithoutADisplay();
     void namesAreTakenAsTheirBytes();
     void recordBytesStartNoWindowSystem();
+    void unwritableOutputIsAnError_data();
+    void unwritableOutputIsAnError();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -154,6 +156,12 @@ void TestCommandLine::runsWithoutADisplay_data()
                                         << QByteArray("--record-bytes takes a number of bytes from 1 to 255. "
                                                       "Try 'scrollhex --help'.")
                                         << none << kOld;
+    QTest::newRow("--record-bytes with --width")
+        << QStringList{"--export", "-", "--width", "300", "--record-bytes", "16", "msg.txt"} << none << 2
+        << QByteArray("--width and --record-bytes exclude each other. Try 'scrollhex --help'.") << none << kOld;
+    QTest::newRow("--export twice") << QStringList{"--export", "old.hex", "--export", "new.hex", "msg.txt"} << none << 2
+                                    << QByteArray("--export can be given once only. Try 'scrollhex --help'.")
+                                    << none << kOld;
     QTest::newRow("--record-bytes without --export") << QStringList{"--record-bytes", "16", "msg.txt"} << none << 2
                                                      << QByteArray("--record-bytes goes with --export. "
                                                                    "Try 'scrollhex --help'.")
@@ -218,6 +226,25 @@ void TestCommandLine::recordBytesStartNoWindowSystem()
     QCOMPARE(fixed.out, QByteArray(":0B00000048454C4C4F574F524C4431C8\r\n" + kEnd));
     QVERIFY(!fixed.err.contains("/platforms/"));
     QVERIFY(rows.err.contains("/platforms/")); // the check itself: laying out rows loads one
+}
+
+void TestCommandLine::unwritableOutputIsAnError_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::newRow("--version") << "--version";
+    QTest::newRow("--help") << "--help";
+    QTest::newRow("--export -") << "--export - --record-bytes 16 msg.txt";
+}
+
+// Standard output on a full disk: the run fails instead of reporting success.
+void TestCommandLine::unwritableOutputIsAnError()
+{
+    QFETCH(QString, arguments);
+    const Run run = runProgram(dir->path(), {"-c", "exec \"$0\" " + arguments + " >/dev/full",
+                                             QStringLiteral(SCROLLHEX_PROGRAM)},
+                               {}, QStringLiteral("/bin/sh"));
+    QCOMPARE(run.status, 1);
+    QVERIFY(!run.err.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

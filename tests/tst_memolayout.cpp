@@ -101,6 +101,8 @@ void TestMemoLayout::rowsAreQtsRows_data()
     QTest::newRow("hyphens break it") << repeated("ABCDEF-", 400);
     QTest::newRow("space before a closing bracket") << repeated("A )", 600);
     QTest::newRow("no-break spaces") << QString(1200, QChar(0xA0)) + "AAA";
+    QTest::newRow("soft hyphens, shown only at a row's end")
+        << QString(300, QChar(0xAD)) + repeated("HELLO WORLD ", 30);
     QTest::newRow("control characters") << repeated(QStringLiteral("A\x01\x02\t"), 500);
     QTest::newRow("every code, repeated") << repeated(everyCode(), 12);
     QTest::newRow("word of exactly one row and more")

@@ -76,6 +76,16 @@ QString DroppedLocalFile(const QMimeData *data)
     return {};
 }
 
+void AcceptFileDrop(QDropEvent *event)
+{
+    if (!(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
 TForm::TForm(QWidget *parent)
     : QMainWindow(parent)
 {
@@ -85,13 +95,13 @@ TForm::TForm(QWidget *parent)
 void TForm::dragEnterEvent(QDragEnterEvent *event)
 {
     if (OnDropFile && !DroppedLocalFile(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
+        AcceptFileDrop(event);
 }
 
 void TForm::dragMoveEvent(QDragMoveEvent *event)
 {
     if (OnDropFile && !DroppedLocalFile(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
+        AcceptFileDrop(event);
 }
 
 void TForm::dropEvent(QDropEvent *event)
@@ -99,7 +109,7 @@ void TForm::dropEvent(QDropEvent *event)
     const QString file = DroppedLocalFile(event->mimeData());
     if (!OnDropFile || file.isEmpty())
         return;
-    event->acceptProposedAction();
+    AcceptFileDrop(event);
     CallHandler([&] { OnDropFile(this, file); });
 }
 

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QMainWindow>
 
+class QDropEvent;
 class QMimeData;
 #include <functional>
 
@@ -47,6 +48,9 @@ bool CallHandler(const std::function<void()> &handler);
 
 // The first local file among the URLs a drag carries; "" when there is none.
 QString DroppedLocalFile(const QMimeData *data);
+// Takes a file drop as a copy: the file is read, and the source must never
+// delete it as after a move.
+void AcceptFileDrop(QDropEvent *event);
 
 class TForm : public QMainWindow {
 public:
