@@ -239,7 +239,9 @@ void TForm1::OpenHEXfile1Click(TObject *)
 void TForm1::SavetoHEXfile1Click(TObject *)
 {
     const qsizetype needed = NeededBytes();
-    if (sign::overMemory(needed, memoryBytes_) && !AskYesNo(sign::saveQuestion(needed, memoryBytes_)))
+    // A message the HEX file cannot hold is refused by the export: no question.
+    if (sign::overMemory(needed, memoryBytes_) && needed <= kMaxHexBytes
+        && !AskYesNo(sign::saveQuestion(needed, memoryBytes_)))
         return;
     if (!SaveDialog1->Execute(this))
         return;

@@ -196,23 +196,33 @@ void TestSignPreview::gaugeKeepsTheMenuBarAndEditorSize()
 
 void TestSignPreview::saveOverTheMemoryAsksFirst_data()
 {
+    QTest::addColumn<qsizetype>("memory");
     QTest::addColumn<int>("characters");
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QString>("question");
     QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("error");
     const QString asked = "The message needs 301 bytes, but the chosen memory holds 256. Save anyway?";
-    QTest::newRow("over, Yes saves") << 300 << true << asked << true;
-    QTest::newRow("over, No ends the command") << 300 << false << asked << false;
-    QTest::newRow("fits, not asked") << 255 << false << QString() << true;
+    const QString tooLong = "Message too long for a HEX file: 70001 bytes, at most 65536.";
+    QTest::newRow("over, Yes saves") << qsizetype(256) << 300 << true << asked << true << QString();
+    QTest::newRow("over, No ends the command") << qsizetype(256) << 300 << false << asked << false << QString();
+    QTest::newRow("fits, not asked") << qsizetype(256) << 255 << false << QString() << true << QString();
+    // The default memory is the whole HEX file: saving is as it always was.
+    QTest::newRow("too long for any HEX file, 64 KiB") << qsizetype(65536) << 70000 << true << QString() << false
+                                                       << tooLong;
+    QTest::newRow("too long for any HEX file, 256 B") << qsizetype(256) << 70000 << true << QString() << false
+                                                      << tooLong;
 }
 
 void TestSignPreview::saveOverTheMemoryAsksFirst()
 {
+    QFETCH(qsizetype, memory);
     QFETCH(int, characters);
     QFETCH(bool, yes);
     QFETCH(QString, question);
     QFETCH(bool, saved);
-    chooseMemory(256);
+    QFETCH(QString, error);
+    chooseMemory(memory);
     form->Memo1->Lines->SetText(QByteArray(characters, 'A'));
 
     MessageLog log;
@@ -225,11 +235,11 @@ void TestSignPreview::saveOverTheMemoryAsksFirst()
         QCOMPARE(answer.asked[0].icon, QMessageBox::Warning);
         QCOMPARE(answer.asked[0].title, QStringLiteral("tst_signpreview"));
     }
-    QCOMPARE(dialog.shown, saved ? 1 : 0);
+    QCOMPARE(dialog.shown, saved || !error.isEmpty() ? 1 : 0);
     QCOMPARE(QFileInfo::exists(dir->filePath("msg.hex")), saved);
     if (!saved)
         QVERIFY(QDir(dir->path()).isEmpty());
-    QCOMPARE(log.texts(), QStringList());
+    QCOMPARE(log.texts(), error.isEmpty() ? QStringList() : QStringList{error});
     QCOMPARE(form->Memo1->Lines->Text(), QByteArray(characters, 'A'));
 }
 
