@@ -130,7 +130,7 @@ std::string messageText(std::string_view file)
         case Data:
             // Past FFFF the addresses would wrap round to 0.
             if (record.address + record.data.size() > hexrec::kAddressSpace)
-                throw lineError(lineNo, QStringLiteral("is not an Intel HEX record"));
+                throw lineError(lineNo, QStringLiteral("runs past address FFFF, the end of a message file"));
             if (record.address != data.size())
                 throw lineError(lineNo, QStringLiteral("starts at address %1, but the data so far ends at %2")
                                             .arg(hexNumber(record.address, 4), hexNumber(unsigned(data.size()), 4)));

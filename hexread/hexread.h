@@ -11,9 +11,8 @@
 //   (02, 04) only with the value 0; start address records (03, 05) are
 //   passed over; nothing after the end record is looked at;
 // - the data starts at address 0 and runs on without gaps or overlaps, within
-//   the 16-bit address space (a data record running past FFFF is not taken
-//   as a record; an extended address other than 0 is a record type a message
-//   file does not use).
+//   the 16-bit address space (an extended address other than 0 is a record
+//   type a message file does not use).
 //
 // The message is the data bytes without the erased memory after it (trailing
 // 0xFF bytes) and without the end marker "1" before that.
@@ -34,6 +33,7 @@ namespace hexread {
 //   Line L has a bad checksum (is XX, should be YY)
 //   Line L has record type TT, which a message file does not use
 //   Line L starts at address AAAA, but the data so far ends at BBBB
+//   Line L runs past address FFFF, the end of a message file
 //   Line L has byte XX, which a message line cannot hold   (NUL, CR or LF)
 //   The file has no end record
 //   The message has no end marker "1"

@@ -94,7 +94,7 @@ void TestHexRead::refusesWithTheLine_data()
     QTest::newRow("not a hex digit") << QByteArray(":02000000414G7B\r\n" + kEnd) << "Line 1 is not an Intel HEX record";
     QTest::newRow("runs past address FFFF")
         << QByteArray(":20FFF0004242424242424242424242424242424242424242424242424242424242424242B1\r\n" + kEnd)
-        << "Line 1 is not an Intel HEX record";
+        << "Line 1 runs past address FFFF, the end of a message file";
     QTest::newRow("bad checksum, blank line counted")
         << QByteArray("\r\n:0600000048454C4C4F2067\r\n" + kEnd) << "Line 2 has a bad checksum (is 67, should be 66)";
     QTest::newRow("lower-case checksum shown in capitals")
