@@ -33,11 +33,11 @@ const LedColour kColours[] = {
     {"White", QColor(240, 240, 240)},
 };
 
-// The pixels per dot a matrix asks for: large dots on a small sign, at least
-// two pixels on the widest.
+// The pixels per dot a matrix asks for: large dots on a small sign, and on
+// the widest still three, enough for a round dot with a gap around it.
 int pitchHint(int columns)
 {
-    return std::clamp(384 / std::max(columns, 1), 2, 6);
+    return std::clamp(384 / std::max(columns, 1), 3, 6);
 }
 
 std::string_view view(const QByteArray &bytes)
@@ -98,7 +98,7 @@ void LedMatrix::makeDots(int pitch)
         painter.setPen(Qt::NoPen);
         painter.setBrush(colour);
         // Tiny dots fill their cell; larger ones leave a dark ring between LEDs.
-        const qreal inset = pitch < 3 ? 0 : pitch * 0.12;
+        const qreal inset = pitch < 3 ? 0 : std::max(0.5, pitch * 0.12);
         painter.drawEllipse(QRectF(inset, inset, pitch - 2 * inset, pitch - 2 * inset));
         return pixmap;
     };
