@@ -116,10 +116,11 @@ bool overlong(const QString &text, CharAdvances &advances, qreal width)
     return false;
 }
 
-// `text` is the layout's: a block's layout reads its text from the block and
-// does not tell it.
-qreal layRowsWith(QTextLayout &layout, const QString &text, CharAdvances &advances, const QTextOption &option,
-                  qreal width, qreal margin)
+// Lays out all rows of `layout` as QPlainTextEdit does: each row `width` wide
+// at x `margin`, rows stacked with their leading. `text` is the layout's: a
+// block's layout reads its text from the block and does not tell it.
+void layRows(QTextLayout &layout, const QString &text, CharAdvances &advances, const QTextOption &option,
+             qreal width, qreal margin)
 {
     const std::vector<qreal> prefix = prefixWidths(text, advances);
     const std::vector<int> breaks = breakPositions(text);
@@ -152,7 +153,6 @@ qreal layRowsWith(QTextLayout &layout, const QString &text, CharAdvances &advanc
     }
     layout.endLayout();
     layout.setTextOption(option);
-    return height;
 }
 
 } // namespace
@@ -163,13 +163,6 @@ bool hasOverlongWord(const QString &text, const QFont &font, qreal width, QPaint
 {
     CharAdvances advances(font, device);
     return overlong(text, advances, width);
-}
-
-qreal layRows(QTextLayout &layout, const QFont &font, const QTextOption &option, qreal width, qreal margin,
-              QPaintDevice *device)
-{
-    CharAdvances advances(font, device);
-    return layRowsWith(layout, layout.text(), advances, option, width, margin);
 }
 
 } // namespace memolayout
@@ -222,7 +215,7 @@ void TMemoLayout::layOut(const QTextBlock &block)
 {
     QTextDocument *doc = document();
     QTextLayout *layout = block.layout();
-    layRowsWith(*layout, block.text(), advances(), doc->defaultTextOption(), rowWidth(block), doc->documentMargin());
+    layRows(*layout, block.text(), advances(), doc->defaultTextOption(), rowWidth(block), doc->documentMargin());
     const int before = doc->lineCount();
     QTextBlock(block).setLineCount(block.isVisible() ? layout->lineCount() : 0);
     if (doc->lineCount() != before)
@@ -233,7 +226,7 @@ QStringList TMemoLayout::rowsOf(const QString &text, const QTextBlock &like) con
 {
     const QTextDocument *doc = document();
     QTextLayout scratch(text, doc->defaultFont(), paintDevice());
-    layRowsWith(scratch, text, advances(), doc->defaultTextOption(), rowWidth(like), doc->documentMargin());
+    layRows(scratch, text, advances(), doc->defaultTextOption(), rowWidth(like), doc->documentMargin());
     QStringList rows;
     for (int i = 0; i < scratch.lineCount(); ++i)
         rows << text.mid(scratch.lineAt(i).textStart(), scratch.lineAt(i).textLength());

@@ -5,13 +5,10 @@
 // Qt 6.4 lays out a row that starts such a word by scanning to the word's end,
 // finding it too long and starting over, breaking anywhere: every row costs
 // the rest of the word, so one long word costs its length squared (30 s for a
-// 1 MiB word). layRows lays such a row out in Qt's break-anywhere mode from
-// the start, which gives the same row at the cost of the row itself; every
-// other row is left to Qt's own rule, so the rows are Qt's rows.
-//
-// TMemoLayout is the editor's document layout: a paragraph that holds a word
-// too long for a row is laid out through layRows, every other one by Qt as
-// before.
+// 1 MiB word). TMemoLayout, the editor's document layout, lays such a row out
+// in Qt's break-anywhere mode from the start, which gives the same row at the
+// cost of the row itself; every other row is left to Qt's own rule, so the
+// rows are Qt's rows. A paragraph without such a word is laid out by Qt alone.
 
 #include <QPlainTextDocumentLayout>
 
@@ -19,21 +16,13 @@
 
 class QFont;
 class QPaintDevice;
-class QTextLayout;
-class QTextOption;
 class CharAdvances;
 
 namespace memolayout {
 
 // Whether `text` holds a word (a stretch without a break opportunity) too
-// long for one row of `width`: the rows layRows speeds up.
+// long for one row of `width`: the paragraphs TMemoLayout lays out itself.
 bool hasOverlongWord(const QString &text, const QFont &font, qreal width, QPaintDevice *device = nullptr);
-
-// Lays out all rows of `layout` (begin and end included) as QPlainTextEdit
-// does: each row `width` wide at x `margin`, rows stacked with their leading.
-// Returns the height of the rows.
-qreal layRows(QTextLayout &layout, const QFont &font, const QTextOption &option, qreal width, qreal margin,
-              QPaintDevice *device = nullptr);
 
 } // namespace memolayout
 

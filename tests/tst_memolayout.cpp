@@ -174,21 +174,15 @@ void TestMemoLayout::scratchLayoutOfARowIsTheRowItself_data()
     QTest::newRow("words") << repeated("HELLO WORLD ", 30);
 }
 
-// A layout of the text alone, as a caller without an editor makes it, gives
-// the editor's rows.
+// A layout of the text alone, apart from the document (as the export makes
+// it for the marker), gives the editor's rows.
 void TestMemoLayout::scratchLayoutOfARowIsTheRowItself()
 {
     QFETCH(QString, text);
     memo->setPlainText(text);
-    QTextLayout scratch(text, memo->document()->defaultFont(), memo->viewport());
-    const QTextDocument *doc = memo->document();
-    memolayout::layRows(scratch, doc->defaultFont(), doc->defaultTextOption(),
-                        memo->viewport()->width() - 2 * doc->documentMargin(), doc->documentMargin(),
-                        memo->viewport());
-    QStringList rows;
-    for (int i = 0; i < scratch.lineCount(); ++i)
-        rows << text.mid(scratch.lineAt(i).textStart(), scratch.lineAt(i).textLength());
-    QCOMPARE(rows, memoRows(*memo));
+    const auto *layout = dynamic_cast<const TMemoLayout *>(memo->document()->documentLayout());
+    QVERIFY(layout);
+    QCOMPARE(layout->rowsOf(text, memo->document()->firstBlock()), memoRows(*memo));
 }
 
 void TestMemoLayout::overlongWordsAreFound_data()
