@@ -27,6 +27,21 @@ CommandLine usageError(const QString &problem, const QString &program)
     return command;
 }
 
+// Reads the whole number from 1 to `most` that an option going with --export
+// takes into `value`; the problem when it cannot, empty when it can.
+QString exportNumber(const QCommandLineParser &parser, const QCommandLineOption &option, bool exporting, int most,
+                     const QString &unit, int &value)
+{
+    const QString name = QStringLiteral("--") + option.names().constLast();
+    if (!exporting)
+        return QStringLiteral("%1 goes with --export.").arg(name);
+    bool number = false;
+    value = parser.value(option).toInt(&number);
+    if (!number || value < 1 || value > most)
+        return QStringLiteral("%1 takes a number of %2 from 1 to %3.").arg(name, unit).arg(most);
+    return {};
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(int argc, char *argv[])
@@ -96,23 +111,21 @@ CommandLine ParseCommandLine(const QByteArrayList &arguments)
     if (!files.isEmpty())
         command.file = toBytes(files.first());
 
-    if (parser.isSet(width)) {
-        if (!parser.isSet(exportTo))
-            return usageError(QStringLiteral("--width goes with --export."), program);
-        bool number = false;
-        command.textWidth = parser.value(width).toInt(&number);
-        if (!number || command.textWidth < 1 || command.textWidth > kMaxTextWidth)
-            return usageError(QStringLiteral("--width takes a number of pixels from 1 to %1.").arg(kMaxTextWidth),
-                              program);
-    }
-    if (parser.isSet(recordBytes)) {
-        if (!parser.isSet(exportTo))
-            return usageError(QStringLiteral("--record-bytes goes with --export."), program);
-        bool number = false;
-        command.recordBytes = parser.value(recordBytes).toInt(&number);
-        if (!number || command.recordBytes < 1 || command.recordBytes > int(hexrec::kMaxRecordBytes))
-            return usageError(QStringLiteral("--record-bytes takes a number of bytes from 1 to %1.").arg(int(hexrec::kMaxRecordBytes)),
-                              program);
+    const struct {
+        const QCommandLineOption &option;
+        int most;
+        QString unit;
+        int &value;
+    } numbers[] = {
+        {width, kMaxTextWidth, QStringLiteral("pixels"), command.textWidth},
+        {recordBytes, int(hexrec::kMaxRecordBytes), QStringLiteral("bytes"), command.recordBytes},
+    };
+    for (const auto &n : numbers) {
+        if (!parser.isSet(n.option))
+            continue;
+        const QString problem = exportNumber(parser, n.option, parser.isSet(exportTo), n.most, n.unit, n.value);
+        if (!problem.isEmpty())
+            return usageError(problem, program);
     }
     if (parser.isSet(exportTo)) {
         command.run = CommandLine::Run::Export;
