@@ -6,8 +6,13 @@
 #include "export/hexexport.h"
 #include "sign/checks.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
+
+TForm1 *Form1 = nullptr;
 
 namespace {
 
@@ -17,17 +22,6 @@ QColor errorColour(const QColor &background)
 {
     return background.lightness() >= 128 ? QColor(176, 0, 0) : QColor(255, 110, 110);
 }
-
-} // namespace
-
-
-#include <QFile>
-#include <QFileInfo>
-#include <QIcon>
-
-TForm1 *Form1 = nullptr;
-
-namespace {
 
 QIcon applicationIcon()
 {
@@ -132,13 +126,12 @@ void TForm1::createOptionsMenu()
     for (const sign::MemorySize &size : sign::memorySizes()) {
         auto *item = new TMenuItem(QString::fromLatin1(size.caption), {}, this);
         item->SetRadioItem(true);
-        item->OnClick = [this, bytes = size.bytes](TObject *) { setMemorySize(bytes); };
+        item->OnClick = [this](TObject *) { memorySizeChosen(); };
         Memorysize1->Add(item);
         MemorySizeItems.push_back(item);
     }
     // The largest, the whole address space of a HEX file, is the default.
     MemorySizeItems.back()->SetChecked(true);
-    memoryBytes_ = sign::memorySizes().back().bytes;
     Options1->Add(Memorysize1);
     MainMenu1->Add(Options1);
 }
@@ -163,12 +156,20 @@ void TForm1::createMemoryGauge()
     updateMemoryGauge();
 }
 
-void TForm1::setMemorySize(qsizetype bytes)
+void TForm1::memorySizeChosen()
 {
-    memoryBytes_ = bytes;
     updateMemoryGauge();
     if (SignPreview1)
-        SignPreview1->setMemorySize(bytes);
+        SignPreview1->setMemorySize(MemoryBytes());
+}
+
+qsizetype TForm1::MemoryBytes() const
+{
+    const auto &sizes = sign::memorySizes();
+    for (std::size_t i = 0; i < MemorySizeItems.size(); ++i)
+        if (MemorySizeItems[i]->Checked())
+            return sizes[i].bytes;
+    return sizes.back().bytes;
 }
 
 qsizetype TForm1::NeededBytes() const
@@ -179,8 +180,9 @@ qsizetype TForm1::NeededBytes() const
 void TForm1::updateMemoryGauge()
 {
     const qsizetype needed = NeededBytes();
-    MemoryGauge1->setText(sign::gaugeText(needed, memoryBytes_));
-    const bool over = sign::overMemory(needed, memoryBytes_);
+    const qsizetype memory = MemoryBytes();
+    MemoryGauge1->setText(sign::gaugeText(needed, memory));
+    const bool over = sign::overMemory(needed, memory);
     if (over == gaugeOver_)
         return;
     gaugeOver_ = over;
@@ -239,9 +241,9 @@ void TForm1::OpenHEXfile1Click(TObject *)
 void TForm1::SavetoHEXfile1Click(TObject *)
 {
     const qsizetype needed = NeededBytes();
+    const qsizetype memory = MemoryBytes();
     // A message the HEX file cannot hold is refused by the export: no question.
-    if (sign::overMemory(needed, memoryBytes_) && needed <= kMaxHexBytes
-        && !AskYesNo(sign::saveQuestion(needed, memoryBytes_)))
+    if (sign::overMemory(needed, memory) && needed <= kMaxHexBytes && !AskYesNo(sign::saveQuestion(needed, memory)))
         return;
     if (!SaveDialog1->Execute(this))
         return;
@@ -266,7 +268,7 @@ void TForm1::Signpreview1Click(TObject *)
 {
     if (!SignPreview1) {
         SignPreview1 = new SignPreview(Memo1, this);
-        SignPreview1->setMemorySize(memoryBytes_);
+        SignPreview1->setMemorySize(MemoryBytes());
     }
     SignPreview1->open();
 }

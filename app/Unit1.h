@@ -55,7 +55,8 @@ public:
 
     // Bytes the HEX file would hold: the message and its marker.
     qsizetype NeededBytes() const;
-    qsizetype MemoryBytes() const { return memoryBytes_; }
+    // The memory chosen in Options › Memory size.
+    qsizetype MemoryBytes() const;
 
 private:
     void createEditor();
@@ -66,13 +67,12 @@ private:
     void createDialogs();
     // The record size chosen in Options › Record size, as ExportHex takes it.
     int recordBytes() const;
-    void setMemorySize(qsizetype bytes);
+    void memorySizeChosen();
     void updateMemoryGauge();
 
     TOpenDialog openDialog_;
     TOpenDialog openHexDialog_;
     TSaveDialog saveDialog_;
-    qsizetype memoryBytes_;
     bool gaugeOver_ = false;
 };
 
