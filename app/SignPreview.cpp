@@ -283,7 +283,7 @@ void SignPreview::refresh()
     const QByteArray text = memo_->Lines->Text();
     const QByteArray data = sign::dataBytes(text);
     const std::string_view shown = sign::shownBytes(view(data));
-    // An edit that comes back to the same bytes (the export's marker) changes nothing.
+    // Edits that come back to the same bytes before the frame change nothing.
     if (shown != view(shown_)) {
         offset_ = sign::offsetAfterEdit(view(shown_), shown, offset_, Columns1->value(), rows());
         shown_ = QByteArray(shown.data(), qsizetype(shown.size()));

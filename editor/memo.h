@@ -17,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <functional>
 
-
 class TMemo : public QPlainTextEdit {
 public:
     explicit TMemo(QWidget *parent = nullptr);

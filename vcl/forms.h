@@ -14,10 +14,10 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <functional>
 
 class QDropEvent;
 class QMimeData;
-#include <functional>
 
 using TObject = QObject;
 
