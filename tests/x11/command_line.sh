@@ -39,7 +39,10 @@ done
 log "a missing FILE: the error box, then the start-up text"
 APP_ARGS=("$WORK/in/missing.txt")
 start_app
-xprop -id "$MAIN" _NET_WM_ICON | grep -q 'Icon (16 x 16)' || die "the window shows no icon of 16 pixels"
+# Read all of xprop's output before matching: grep -q in a pipe would stop
+# reading at its match and kill xprop with SIGPIPE, failing under pipefail.
+icons=$(xprop -id "$MAIN" _NET_WM_ICON) || die "xprop cannot read the window's icon"
+[[ $icons == *'Icon (16 x 16)'* ]] || die "the window shows no icon of 16 pixels"
 # X shows the box's title, not its text: tst_form1 reads the text.
 expect_box "the error box"
 save_and_check "$WORK/out/after-missing.hex" "$STARTUP_HEX"

@@ -121,8 +121,9 @@ prepare_env() {
     unset XAUTHORITY WAYLAND_DISPLAY QT_STYLE_OVERRIDE QT_SCALE_FACTOR DBUS_SESSION_BUS_ADDRESS
 }
 
+# --all: xdotool joins its criteria with OR unless told otherwise.
 visible_windows() {
-    xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null || true
+    xdotool search --all --onlyvisible --pid "$APP_PID" 2>/dev/null || true
 }
 
 # Running, not merely waiting to be reaped.
@@ -140,7 +141,8 @@ start_app() {
     APP_PID=$!
     main_shown() {
         app_alive || die "the program ended at start-up"
-        MAIN=$(xdotool search --onlyvisible --pid "$APP_PID" --name "^$MAIN_TITLE" 2>/dev/null) || true
+        # --all: without it --pid and --name match any window of the program.
+        MAIN=$(xdotool search --all --onlyvisible --pid "$APP_PID" --name "^$MAIN_TITLE" 2>/dev/null) || true
         MAIN=${MAIN%%$'\n'*}
         [[ -n $MAIN ]]
     }
