@@ -1,6 +1,7 @@
 #include "SignPreview.h"
 
 #include "editor/memo.h"
+#include "message/message.h"
 #include "sign/checks.h"
 #include "sign/scroll.h"
 
@@ -281,8 +282,8 @@ void SignPreview::refresh()
     refresh_.stop();
     stale_ = false;
     const QByteArray text = memo_->Lines->Text();
-    const QByteArray data = sign::dataBytes(text);
-    const std::string_view shown = sign::shownBytes(view(data));
+    const QByteArray data = message::dataBytes(text);
+    const std::string_view shown = message::shownBytes(view(data));
     // Edits that come back to the same bytes before the frame change nothing.
     if (shown != view(shown_)) {
         offset_ = sign::offsetAfterEdit(view(shown_), shown, offset_, Columns1->value(), rows());

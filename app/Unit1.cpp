@@ -1,9 +1,12 @@
 #include "Unit1.h"
 
 #include "SignPreview.h"
+#include "windowrows.h"
+#include "message/message.h"
 #include "editor/textload.h"
 #include "editor/typingfilter.h"
-#include "export/hexexport.h"
+#include "editor/memoexport.h"
+#include "hexfile/readhexfile.h"
 #include "sign/checks.h"
 
 #include <QFile>
@@ -38,7 +41,7 @@ TForm1::TForm1(QWidget *parent)
 {
     SetCaption(QStringLiteral("Scrolling message HEX file creator"));
     setWindowIcon(applicationIcon());
-    setFont(InitialFont());
+    setFont(MainWindowFont());
 
     createEditor();
     createMenu();
@@ -46,21 +49,8 @@ TForm1::TForm1(QWidget *parent)
     createOptionsMenu();
     createMemoryGauge();
     createDialogs();
-    const QRect bounds = InitialBounds();
+    const QRect bounds = MainWindowBounds();
     SetBounds(bounds.left(), bounds.top(), bounds.width(), bounds.height());
-}
-
-QFont TForm1::InitialFont()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
-    return font;
-}
-
-QRect TForm1::InitialBounds()
-{
-    return QRect(192, 107, 696, 480);
 }
 
 void TForm1::createEditor()
@@ -71,10 +61,13 @@ void TForm1::createEditor()
     Memo1->Lines->Clear();
     Memo1->Lines->Add("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE");
     Memo1->moveCursor(QTextCursor::Start);
-    Memo1->OnKeyPress = [this](TObject *sender, unsigned char &key) { Memo1KeyPress(sender, key); };
+    Memo1->OnKeyPress = [this](unsigned char &key) {
+        if (!CallHandler([&] { Memo1KeyPress(key); }))
+            key = 0;
+    };
     // Onto the editor or the rest of the window, a dropped file loads the same way.
-    Memo1->OnDropFile = [this](TObject *, const QString &fileName) { OpenNamedFile(QFile::encodeName(fileName)); };
-    OnDropFile = Memo1->OnDropFile;
+    OnDropFile = [this](const QString &fileName) { openNamedFile(QFile::encodeName(fileName)); };
+    Memo1->OnDropFile = [this](const QString &fileName) { CallHandler([&] { OnDropFile(fileName); }); };
     Memo1->setFocus();
 }
 
@@ -83,74 +76,74 @@ void TForm1::createMenu()
     MainMenu1 = new TMainMenu(this);
     File1 = new TMenuItem(QStringLiteral("&File"), {}, this);
     OpentxtFile1 = new TMenuItem(QStringLiteral("Open txt File"), QKeySequence(QStringLiteral("Ctrl+O")), this);
-    OpenHEXfile1 = new TMenuItem(QStringLiteral("Open HEX file..."), QKeySequence(QStringLiteral("Ctrl+Shift+O")), this);
+    openHexAction = new TMenuItem(QStringLiteral("Open HEX file..."), QKeySequence(QStringLiteral("Ctrl+Shift+O")), this);
     SavetoHEXfile1 = new TMenuItem(QStringLiteral("Save to HEX file"), QKeySequence(QStringLiteral("Ctrl+S")), this);
     N1 = new TMenuItem(QStringLiteral("-"), {}, this);
     Exit1 = new TMenuItem(QStringLiteral("E&xit"), {}, this);
 
-    OpentxtFile1->OnClick = [this](TObject *sender) { OpentxtFile1Click(sender); };
-    OpenHEXfile1->OnClick = [this](TObject *sender) { OpenHEXfile1Click(sender); };
-    SavetoHEXfile1->OnClick = [this](TObject *sender) { SavetoHEXfile1Click(sender); };
-    Exit1->OnClick = [this](TObject *sender) { Exit1Click(sender); };
+    OpentxtFile1->OnClick = [this] { OpentxtFile1Click(); };
+    openHexAction->OnClick = [this] { openHexFile(); };
+    SavetoHEXfile1->OnClick = [this] { SavetoHEXfile1Click(); };
+    Exit1->OnClick = [this] { Exit1Click(); };
 
-    for (TMenuItem *item : {OpentxtFile1, OpenHEXfile1, SavetoHEXfile1, N1, Exit1})
+    for (TMenuItem *item : {OpentxtFile1, openHexAction, SavetoHEXfile1, N1, Exit1})
         File1->Add(item);
     MainMenu1->Add(File1);
 }
 
 void TForm1::createViewMenu()
 {
-    View1 = new TMenuItem(QStringLiteral("&View"), {}, this);
-    Signpreview1 = new TMenuItem(QStringLiteral("Sign preview"), QKeySequence(Qt::Key_F5), this);
-    Signpreview1->OnClick = [this](TObject *sender) { Signpreview1Click(sender); };
-    View1->Add(Signpreview1);
-    MainMenu1->Add(View1);
+    viewMenu = new TMenuItem(QStringLiteral("&View"), {}, this);
+    signPreviewAction = new TMenuItem(QStringLiteral("Sign preview"), QKeySequence(Qt::Key_F5), this);
+    signPreviewAction->OnClick = [this] { showSignPreview(); };
+    viewMenu->Add(signPreviewAction);
+    MainMenu1->Add(viewMenu);
 }
 
 void TForm1::createOptionsMenu()
 {
-    Options1 = new TMenuItem(QStringLiteral("&Options"), {}, this);
-    Recordsize1 = new TMenuItem(QStringLiteral("Record size"), {}, this);
-    Onerecordperrow1 = new TMenuItem(QStringLiteral("One record per row"), {}, this);
-    N32bytesperrecord1 = new TMenuItem(QStringLiteral("32 bytes per record"), {}, this);
-    N16bytesperrecord1 = new TMenuItem(QStringLiteral("16 bytes per record"), {}, this);
+    optionsMenu = new TMenuItem(QStringLiteral("&Options"), {}, this);
+    recordSizeMenu = new TMenuItem(QStringLiteral("Record size"), {}, this);
+    recordPerRowAction = new TMenuItem(QStringLiteral("One record per row"), {}, this);
+    records32Action = new TMenuItem(QStringLiteral("32 bytes per record"), {}, this);
+    records16Action = new TMenuItem(QStringLiteral("16 bytes per record"), {}, this);
 
-    for (TMenuItem *item : {Onerecordperrow1, N32bytesperrecord1, N16bytesperrecord1}) {
+    for (TMenuItem *item : {recordPerRowAction, records32Action, records16Action}) {
         item->SetRadioItem(true);
-        Recordsize1->Add(item);
+        recordSizeMenu->Add(item);
     }
-    Onerecordperrow1->SetChecked(true);
-    Options1->Add(Recordsize1);
+    recordPerRowAction->SetChecked(true);
+    optionsMenu->Add(recordSizeMenu);
 
-    Memorysize1 = new TMenuItem(QStringLiteral("Memory size"), {}, this);
+    memorySizeMenu = new TMenuItem(QStringLiteral("Memory size"), {}, this);
     for (const sign::MemorySize &size : sign::memorySizes()) {
         auto *item = new TMenuItem(QString::fromLatin1(size.caption), {}, this);
         item->SetRadioItem(true);
-        item->OnClick = [this](TObject *) { memorySizeChosen(); };
-        Memorysize1->Add(item);
-        MemorySizeItems.push_back(item);
+        item->OnClick = [this] { memorySizeChosen(); };
+        memorySizeMenu->Add(item);
+        memorySizeActions.push_back(item);
     }
     // The largest, the whole address space of a HEX file, is the default.
-    MemorySizeItems.back()->SetChecked(true);
-    Options1->Add(Memorysize1);
-    MainMenu1->Add(Options1);
+    memorySizeActions.back()->SetChecked(true);
+    optionsMenu->Add(memorySizeMenu);
+    MainMenu1->Add(optionsMenu);
 }
 
 void TForm1::createMemoryGauge()
 {
-    MemoryGauge1 = new QLabel(this);
-    MemoryGauge1->setObjectName(QStringLiteral("MemoryGauge1"));
+    memoryGauge = new QLabel(this);
+    memoryGauge->setObjectName(QStringLiteral("memoryGauge"));
     // A screen reader reads a label's text as its name: only a description here.
-    MemoryGauge1->setAccessibleDescription(QStringLiteral("Bytes the HEX file needs / bytes the chosen memory holds"));
+    memoryGauge->setAccessibleDescription(QStringLiteral("Bytes the HEX file needs / bytes the chosen memory holds"));
     // The bar centres a corner widget on its font's line, not on its items:
     // a top margin puts the text on the titles' line, still within the bar.
-    MemoryGauge1->setContentsMargins(0, 4, 6, 0);
-    menuBar()->setCornerWidget(MemoryGauge1, Qt::TopRightCorner);
+    memoryGauge->setContentsMargins(0, 4, 6, 0);
+    menuBar()->setCornerWidget(memoryGauge, Qt::TopRightCorner);
     // The bar lays its corner out once: room for the widest text it can show,
     // in the font it has there.
-    MemoryGauge1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    MemoryGauge1->setText(sign::gaugeText(sign::neededBytes(kMemoCapacity), sign::memorySizes().back().bytes));
-    MemoryGauge1->setMinimumWidth(MemoryGauge1->sizeHint().width());
+    memoryGauge->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    memoryGauge->setText(sign::gaugeText(message::neededBytes(kMemoCapacity), sign::memorySizes().back().bytes));
+    memoryGauge->setMinimumWidth(memoryGauge->sizeHint().width());
     // The character count is kept by the document: no walk over the text.
     connect(Memo1->document(), &QTextDocument::contentsChanged, this, &TForm1::updateMemoryGauge);
     updateMemoryGauge();
@@ -159,40 +152,40 @@ void TForm1::createMemoryGauge()
 void TForm1::memorySizeChosen()
 {
     updateMemoryGauge();
-    if (SignPreview1)
-        SignPreview1->setMemorySize(MemoryBytes());
+    if (signPreview)
+        signPreview->setMemorySize(memoryBytes());
 }
 
-qsizetype TForm1::MemoryBytes() const
+qsizetype TForm1::memoryBytes() const
 {
     const auto &sizes = sign::memorySizes();
-    for (std::size_t i = 0; i < MemorySizeItems.size(); ++i)
-        if (MemorySizeItems[i]->Checked())
+    for (std::size_t i = 0; i < memorySizeActions.size(); ++i)
+        if (memorySizeActions[i]->Checked())
             return sizes[i].bytes;
     return sizes.back().bytes;
 }
 
-qsizetype TForm1::NeededBytes() const
+qsizetype TForm1::neededBytes() const
 {
-    return sign::neededBytes(Memo1->Lines->CharCount());
+    return message::neededBytes(Memo1->Lines->CharCount());
 }
 
 void TForm1::updateMemoryGauge()
 {
-    const qsizetype needed = NeededBytes();
-    const qsizetype memory = MemoryBytes();
-    MemoryGauge1->setText(sign::gaugeText(needed, memory));
+    const qsizetype needed = neededBytes();
+    const qsizetype memory = memoryBytes();
+    memoryGauge->setText(sign::gaugeText(needed, memory));
     const bool over = sign::overMemory(needed, memory);
     if (over == gaugeOver_)
         return;
     gaugeOver_ = over;
     if (over) {
         // The role the label draws with: in a menu bar that is the button text.
-        QPalette palette = MemoryGauge1->palette();
-        palette.setColor(MemoryGauge1->foregroundRole(), errorColour(palette.color(MemoryGauge1->backgroundRole())));
-        MemoryGauge1->setPalette(palette);
+        QPalette palette = memoryGauge->palette();
+        palette.setColor(memoryGauge->foregroundRole(), errorColour(palette.color(memoryGauge->backgroundRole())));
+        memoryGauge->setPalette(palette);
     } else {
-        MemoryGauge1->setPalette(QPalette());  // the menu bar's own again
+        memoryGauge->setPalette(QPalette());  // the menu bar's own again
     }
 }
 
@@ -201,14 +194,14 @@ void TForm1::createDialogs()
     OpenDialog1->Title = QStringLiteral("Open TXT file...");
     OpenDialog1->Filter = QStringLiteral("Text Files|*.txt");
     OpenDialog1->DefaultExt = QStringLiteral("txt");
-    OpenDialog2->Title = QStringLiteral("Open HEX file...");
-    OpenDialog2->Filter = QStringLiteral("HEX files|*.hex");
-    OpenDialog2->DefaultExt = QStringLiteral("hex");
+    openHexDialog->Title = QStringLiteral("Open HEX file...");
+    openHexDialog->Filter = QStringLiteral("HEX files|*.hex");
+    openHexDialog->DefaultExt = QStringLiteral("hex");
     SaveDialog1->Filter = QStringLiteral("HEX files|*.hex");
     SaveDialog1->DefaultExt = QStringLiteral("hex");
 }
 
-void TForm1::Memo1KeyPress(TObject *, unsigned char &Key)
+void TForm1::Memo1KeyPress(unsigned char &Key)
 {
     if (Key == 13) {
         typingfilter::addClosingSpace(*Memo1->Lines);
@@ -218,32 +211,32 @@ void TForm1::Memo1KeyPress(TObject *, unsigned char &Key)
     }
 }
 
-void TForm1::OpentxtFile1Click(TObject *)
+void TForm1::OpentxtFile1Click()
 {
     if (!OpenDialog1->Execute(this))
         return;
     LoadText(*Memo1, ReadTextFile(OpenDialog1->FileName));
 }
 
-void TForm1::OpenNamedFile(const QByteArray &localName)
+void TForm1::openNamedFile(const QByteArray &localName)
 {
     OpenDialog1->FileName = QFileInfo(QFile::decodeName(localName)).absoluteFilePath();
     LoadText(*Memo1, ReadTextFile(localName));
 }
 
-void TForm1::OpenHEXfile1Click(TObject *)
+void TForm1::openHexFile()
 {
-    if (!OpenDialog2->Execute(this))
+    if (!openHexDialog->Execute(this))
         return;
-    LoadText(*Memo1, ReadHexFile(OpenDialog2->FileName));
+    LoadText(*Memo1, ReadHexFile(openHexDialog->FileName));
 }
 
-void TForm1::SavetoHEXfile1Click(TObject *)
+void TForm1::SavetoHEXfile1Click()
 {
-    const qsizetype needed = NeededBytes();
-    const qsizetype memory = MemoryBytes();
+    const qsizetype needed = neededBytes();
+    const qsizetype memory = memoryBytes();
     // A message the HEX file cannot hold is refused by the export: no question.
-    if (sign::overMemory(needed, memory) && needed <= kMaxHexBytes && !AskYesNo(sign::saveQuestion(needed, memory)))
+    if (sign::overMemory(needed, memory) && needed <= message::kAddressSpace && !AskYesNo(sign::saveQuestion(needed, memory)))
         return;
     if (!SaveDialog1->Execute(this))
         return;
@@ -252,23 +245,23 @@ void TForm1::SavetoHEXfile1Click(TObject *)
 
 int TForm1::recordBytes() const
 {
-    if (N32bytesperrecord1->Checked())
+    if (records32Action->Checked())
         return 32;
-    if (N16bytesperrecord1->Checked())
+    if (records16Action->Checked())
         return 16;
     return kRecordPerRow;
 }
 
-void TForm1::Exit1Click(TObject *)
+void TForm1::Exit1Click()
 {
     Application->Terminate();
 }
 
-void TForm1::Signpreview1Click(TObject *)
+void TForm1::showSignPreview()
 {
-    if (!SignPreview1) {
-        SignPreview1 = new SignPreview(Memo1, this);
-        SignPreview1->setMemorySize(MemoryBytes());
+    if (!signPreview) {
+        signPreview = new SignPreview(Memo1, this);
+        signPreview->setMemorySize(memoryBytes());
     }
-    SignPreview1->open();
+    signPreview->open();
 }

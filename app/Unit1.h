@@ -16,47 +16,43 @@ class TForm1 : public TForm {
 public:
     explicit TForm1(QWidget *parent = nullptr);
 
-    // The window's font and outer bounds at start-up; the editor fills its width.
-    static QFont InitialFont();
-    static QRect InitialBounds();
-
     TMemo *Memo1;
     TMainMenu *MainMenu1;
     TMenuItem *File1;
     TMenuItem *OpentxtFile1;
-    TMenuItem *OpenHEXfile1;
+    TMenuItem *openHexAction;
     TMenuItem *SavetoHEXfile1;
     TMenuItem *N1;
     TMenuItem *Exit1;
-    TMenuItem *View1;
-    TMenuItem *Signpreview1;
-    TMenuItem *Options1;
-    TMenuItem *Recordsize1;
-    TMenuItem *Onerecordperrow1;
-    TMenuItem *N32bytesperrecord1;
-    TMenuItem *N16bytesperrecord1;
-    TMenuItem *Memorysize1;
-    std::vector<TMenuItem *> MemorySizeItems;  // as sign::memorySizes()
-    QLabel *MemoryGauge1;
-    SignPreview *SignPreview1 = nullptr;  // made when first opened
+    TMenuItem *viewMenu;
+    TMenuItem *signPreviewAction;
+    TMenuItem *optionsMenu;
+    TMenuItem *recordSizeMenu;
+    TMenuItem *recordPerRowAction;
+    TMenuItem *records32Action;
+    TMenuItem *records16Action;
+    TMenuItem *memorySizeMenu;
+    std::vector<TMenuItem *> memorySizeActions;  // as sign::memorySizes()
+    QLabel *memoryGauge;
+    SignPreview *signPreview = nullptr;  // made when first opened
     TOpenDialog *const OpenDialog1 = &openDialog_;
-    TOpenDialog *const OpenDialog2 = &openHexDialog_;
     TSaveDialog *const SaveDialog1 = &saveDialog_;
+    TOpenDialog *const openHexDialog = &openHexDialog_;
 
-    void Memo1KeyPress(TObject *Sender, unsigned char &Key);
-    void OpentxtFile1Click(TObject *Sender);
-    void OpenHEXfile1Click(TObject *Sender);
-    void SavetoHEXfile1Click(TObject *Sender);
-    void Exit1Click(TObject *Sender);
+    void Memo1KeyPress(unsigned char &Key);
+    void OpentxtFile1Click();
+    void SavetoHEXfile1Click();
+    void Exit1Click();
+    void openHexFile();
     // A file named outside the open dialog (the command line, a drop), loaded
     // as the dialog's choice would be; the dialog offers it next time.
-    void OpenNamedFile(const QByteArray &localName);
-    void Signpreview1Click(TObject *Sender);
+    void openNamedFile(const QByteArray &localName);
+    void showSignPreview();
 
     // Bytes the HEX file would hold: the message and its marker.
-    qsizetype NeededBytes() const;
+    qsizetype neededBytes() const;
     // The memory chosen in Options › Memory size.
-    qsizetype MemoryBytes() const;
+    qsizetype memoryBytes() const;
 
 private:
     void createEditor();

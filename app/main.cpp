@@ -1,49 +1,49 @@
 // The entry point: the arguments decide between the window and an export
-// without one; help, version, usage errors and an export in fixed-size
-// records need neither, nor any of Qt's GUI libraries, which only the window
-// part loads (app/windowmain.h).
-#include "app/windowmain.h"
+// without one. Help, version, usage errors and an export in fixed-size
+// records construct no QApplication, so they start no GUI and need no display.
+#include "app/Unit1.h"
+#include "app/windowrows.h"
 #include "cli/commandline.h"
 #include "cli/exportrun.h"
+#include "editor/memoexport.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 
 namespace {
 
-// Where the window part is: beside the program in a build folder, in its
-// library folder once installed.
-QByteArrayList windowPartCandidates()
+int runWindow(int argc, char *argv[], const QByteArray &file)
 {
-    const QString dir = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
-    return {QFile::encodeName(dir + QLatin1String("/" SCROLLHEX_WINDOW_PART_FROM_BINDIR)),
-            QFile::encodeName(dir + QLatin1String("/" SCROLLHEX_WINDOW_PART))};
+    TApplication application(argc, argv);
+    TForm1 form;
+    Form1 = &form;
+    form.show();
+    if (!file.isEmpty())
+        QTimer::singleShot(0, &form, [&] { CallHandler([&] { form.openNamedFile(file); }); });
+    application.Run();
+    Form1 = nullptr;
+    return 0;
 }
 
-int runWindowPart(int argc, char *argv[], const CommandLine &command)
+// Only laying out the rows needs Qt's GUI, and never a display.
+QList<QByteArray> layOutOffscreen(const QByteArray &text, int textWidth)
 {
-    QByteArray errors;
-    for (const QByteArray &path : windowPartCandidates()) {
-        void *part = ::dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!part) {
-            errors = ::dlerror();
-            continue;
-        }
-        const auto windowMain = reinterpret_cast<WindowMain>(::dlsym(part, SCROLLHEX_WINDOW_MAIN));
-        if (!windowMain) {
-            errors = ::dlerror();
-            continue;
-        }
-        return windowMain(argc, argv, &command);
-    }
-    std::fprintf(stderr, "scrollhex: cannot load its window part: %s\n", errors.constData());
-    return 1;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's notices (a missing runtime folder and the like) are no errors of the export.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    });
+    int argc = 1;
+    char name[] = "scrollhex";
+    char *argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    QList<QByteArray> rows;
+    WithWindowRows(text, textWidth, [&](TStrings &lines) { rows = RowsWithEndMarker(lines); });
+    return rows;
 }
 
 } // namespace
@@ -63,12 +63,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", command.text.toLocal8Bit().constData());
         return kUsageErrorStatus;
     case CommandLine::Run::Export:
-        // Records of a fixed size do not depend on the rows: nothing to lay out.
-        if (command.recordBytes > 0)
-            return RunExport(command, {});
-        break;
+        return RunExport(command, layOutOffscreen);
     case CommandLine::Run::Window:
         break;
     }
-    return runWindowPart(argc, argv, command);
+    return runWindow(argc, argv, command.file);
 }

@@ -1,6 +1,19 @@
 #include "windowrows.h"
 
-#include "app/Unit1.h"
+#include "editor/memo.h"
+
+QFont MainWindowFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    return font;
+}
+
+QRect MainWindowBounds()
+{
+    return QRect(192, 107, 696, 480);
+}
 
 namespace {
 
@@ -13,8 +26,8 @@ int textWidthOf(const TMemo &memo)
 void layOut(TMemo &memo, int width)
 {
     memo.setAttribute(Qt::WA_DontShowOnScreen);
-    memo.setFont(TForm1::InitialFont());
-    memo.resize(width, TForm1::InitialBounds().height());
+    memo.setFont(MainWindowFont());
+    memo.resize(width, MainWindowBounds().height());
     memo.show();
 }
 
@@ -23,7 +36,7 @@ void layOut(TMemo &memo, int width)
 void WithWindowRows(const AnsiString &text, int textWidth, const std::function<void(TStrings &rows)> &use)
 {
     TMemo memo;
-    layOut(memo, TForm1::InitialBounds().width());
+    layOut(memo, MainWindowBounds().width());
     if (textWidth > 0)
         memo.resize(memo.width() + textWidth - textWidthOf(memo), memo.height());
     memo.Lines->SetText(text);
@@ -33,6 +46,6 @@ void WithWindowRows(const AnsiString &text, int textWidth, const std::function<v
 int WindowTextWidth()
 {
     TMemo memo;
-    layOut(memo, TForm1::InitialBounds().width());
+    layOut(memo, MainWindowBounds().width());
     return textWidthOf(memo);
 }

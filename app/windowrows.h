@@ -5,7 +5,14 @@
 
 #include "vcl/classes.h"
 
+#include <QFont>
+#include <QRect>
+
 #include <functional>
+
+// The main window's font and its outer bounds at start-up; its editor fills its width.
+QFont MainWindowFont();
+QRect MainWindowBounds();
 
 // Hands `use` the rows of `text` as the main window's editor lays it out;
 // with a `textWidth` above 0, rows wrap at that many pixels of text instead.

@@ -30,7 +30,7 @@ void enterMessage(TMemo &memo, const Message &m)
         };
     };
 
-    const auto enterRule = [&memo](QObject *, unsigned char &key) {
+    const auto enterRule = [&memo](unsigned char &key) {
         if (key == 13)
             typingfilter::addClosingSpace(*memo.Lines);
     };

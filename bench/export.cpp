@@ -4,9 +4,9 @@
 
 #include "editor/memo.h"
 #include "editor/textload.h"
-#include "export/hexexport.h"
-#include "export/hexrecord.h"
-#include "export/outputfile.h"
+#include "editor/memoexport.h"
+#include "hexfile/hexrecord.h"
+#include "files/outputfile.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 
 #include "editor/memo.h"
 #include "editor/textload.h"
-#include "vcl/charset.h"
+#include "message/charset.h"
 
 #include <QCoreApplication>
 

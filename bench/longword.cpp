@@ -52,7 +52,7 @@ void benchLongWord(Env &env)
     std::snprintf(what, sizeof what, "7  load %lld B as one word", (long long)kBytes);
     ratioLine(what, loadMs[0], "as words", loadMs[1], 2);
 
-    memo.OnKeyPress = [&memo](QObject *, unsigned char &key) {
+    memo.OnKeyPress = [&memo](unsigned char &key) {
         if (key == 13)
             typingfilter::addClosingSpace(*memo.Lines);
     };

@@ -1,6 +1,7 @@
 // 8. Enter at the end of the message with the sign preview open and playing,
 // against the same with it hidden; what the preview's catch-up after an edit
 // costs; and the memory the open preview takes.
+#include "message/message.h"
 #include "bench/benchlib.h"
 
 #include "app/SignPreview.h"
@@ -24,7 +25,7 @@ constexpr int kSettleMs = 40;
 void enterWithPreview(TForm1 &form, const Message &m)
 {
     TMemo &memo = *form.Memo1;
-    SignPreview &preview = *form.SignPreview1;
+    SignPreview &preview = *form.signPreview;
     LoadText(memo, m.text);
     memo.Lines->Count();
     const Timing t{3, 31};
@@ -62,7 +63,7 @@ void enterWithPreview(TForm1 &form, const Message &m)
         fail("Enter was not undone");
     // Capital words hold no "1": the sign reads every data byte.
     preview.refresh();
-    if (preview.shown() != sign::dataBytes(m.text))
+    if (preview.shown() != message::dataBytes(m.text))
         fail("the preview did not take the text");
     const double openMs = ms[0], hiddenMs = ms[1], catchUpMs = ms[2], refreshMs = ms[3];
 
@@ -83,7 +84,7 @@ void benchPreview(Env &env)
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         fail("the main window did not show");
-    form.Signpreview1Click(nullptr);
+    form.showSignPreview();
     for (const Message &m : env.messages)
         enterWithPreview(form, m);
 
@@ -110,13 +111,13 @@ int previewMemoryRun(bool open, const QString &file)
         fail("the main window did not show");
     LoadText(*form.Memo1, ReadTextFile(file));
     if (open)
-        form.Signpreview1Click(nullptr);
+        form.showSignPreview();
     // Some scrolling, and an edit for the preview to follow.
     QTest::qWait(200);
     form.Memo1->moveCursor(QTextCursor::End);
     QTest::keyClick(form.Memo1, Qt::Key_Return);
     QTest::qWait(200);
-    if (open && !form.SignPreview1->scrolling())
+    if (open && !form.signPreview->scrolling())
         fail("the preview does not scroll");
     std::printf("peak_rss_kib %ld\n", peakRssKiB());
     return 0;

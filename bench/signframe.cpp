@@ -1,5 +1,6 @@
 // 6. One frame of the sign preview: a 64 KiB message against a 10-byte one on
 // the widest matrix, so a frame that grew with the message's length shows.
+#include "message/message.h"
 #include "bench/benchlib.h"
 
 #include "sign/checks.h"
@@ -35,10 +36,10 @@ void frames(std::string_view shown, int rows, int rep)
 
 void benchSignFrame(Env &)
 {
-    const QByteArray data = sign::dataBytes(rowsText(kLongMessage * 2, 5)).left(kLongMessage);
+    const QByteArray data = message::dataBytes(rowsText(kLongMessage * 2, 5)).left(kLongMessage);
     const std::string_view longMessage(data.constData(), std::size_t(data.size()));
     const std::string_view shortMessage = longMessage.substr(0, 10);
-    if (sign::shownBytes(longMessage).size() != std::size_t(kLongMessage))
+    if (message::shownBytes(longMessage).size() != std::size_t(kLongMessage))
         fail("the long message does not reach the sign whole");
 
     for (const int rows : {8, 16}) {

@@ -1,6 +1,6 @@
 #include "commandline.h"
 
-#include "export/hexrecord.h"
+#include "hexfile/hexrecord.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

@@ -11,14 +11,15 @@
 // is laid out and no part of Qt's GUI starts.
 
 #include "cli/commandline.h"
-#include "vcl/classes.h"
+
+#include <QByteArray>
+#include <QList>
 
 #include <functional>
 
-// Lays `text` out in rows `textWidth` pixels wide (0: the main window's) and
-// hands them to `use`.
-using RowLayout = std::function<void(const AnsiString &text, int textWidth,
-                                     const std::function<void(TStrings &rows)> &use)>;
+// The rows of a file of one record per row for `text` laid out `textWidth`
+// pixels wide (0: the main window's width), the marker after the last.
+using RowLayout = std::function<QList<QByteArray>(const QByteArray &text, int textWidth)>;
 
 // 0 when the HEX file was written; 1 after a failure, with the error box's
 // text on standard error and OUT as it was.

@@ -1,6 +1,6 @@
 #include "keyrules.h"
 
-#include "vcl/charset.h"
+#include "message/charset.h"
 
 namespace keyrules {
 

@@ -2,9 +2,10 @@
 
 #include "editor/keyrules.h"
 #include "editor/memolayout.h"
-#include "vcl/charset.h"
+#include "files/textread.h"
+#include "message/charset.h"
+#include "vcl/dialogs.h"
 #include "vcl/forms.h"
-#include "vcl/sysutils.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -43,8 +44,8 @@ bool TMemo::fits(qsizetype added) const
 unsigned char TMemo::filtered(unsigned char code)
 {
     unsigned char key = code;
-    if (OnKeyPress && !CallHandler([&] { OnKeyPress(this, key); }))
-        return 0;
+    if (OnKeyPress)
+        OnKeyPress(key);
     return key;
 }
 
@@ -144,7 +145,7 @@ void TMemo::insertFromMimeData(const QMimeData *source)
         return;
     const QString text = charset::sanitize(source->text());
     if (!fits(text.size() + text.count(u'\n'))) {
-        CallHandler([] { throw Exception(QStringLiteral("Text exceeds memo capacity")); });
+        ShowErrorMessage(QStringLiteral("Text exceeds memo capacity."));
         return;
     }
     QTextCursor cursor = textCursor();
@@ -183,5 +184,5 @@ void TMemo::dropEvent(QDropEvent *event)
         return;
     }
     AcceptFileDrop(event);
-    CallHandler([&] { OnDropFile(this, file); });
+    OnDropFile(file);
 }

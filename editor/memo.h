@@ -12,7 +12,6 @@
 // file dropped onto the editor goes to OnDropFile instead of into the text.
 
 #include "editor/memostrings.h"
-#include "editor/textread.h"
 
 #include <QPlainTextEdit>
 #include <functional>
@@ -23,9 +22,9 @@ public:
 
     TMemoStrings *const Lines;
 
-    std::function<void(QObject *Sender, unsigned char &Key)> OnKeyPress;
-    // Runs through CallHandler; unset, a file is dropped as any other data.
-    std::function<void(QObject *Sender, const QString &FileName)> OnDropFile;
+    std::function<void(unsigned char &Key)> OnKeyPress;
+    // Unset, a file is dropped as any other data.
+    std::function<void(const QString &FileName)> OnDropFile;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

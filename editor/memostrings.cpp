@@ -1,7 +1,7 @@
 #include "memostrings.h"
 
 #include "editor/memolayout.h"
-#include "vcl/charset.h"
+#include "message/charset.h"
 
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>

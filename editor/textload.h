@@ -4,7 +4,8 @@
 //   const AnsiString text = ReadTextFile(name);   // or ReadHexFile; throws, the editor untouched
 //   LoadText(*Memo1, text);
 //
-#include "editor/textread.h"
+#include "files/textread.h"
+#include "vcl/classes.h"
 
 class TMemo;
 

@@ -1,7 +1,8 @@
 #include "checks.h"
 
 #include "glyphs.h"
-#include "vcl/charset.h"
+#include "message/charset.h"
+#include "message/message.h"
 
 namespace sign {
 
@@ -45,13 +46,6 @@ const std::vector<MemorySize> &memorySizes()
     return sizes;
 }
 
-QByteArray dataBytes(const QByteArray &text)
-{
-    QByteArray data = text;
-    data.replace("\r\n", QByteArray());
-    return data;
-}
-
 QString gaugeText(qsizetype neededBytes, qsizetype memoryBytes)
 {
     return QStringLiteral("%1 / %2 bytes").arg(neededBytes).arg(memoryBytes);
@@ -89,7 +83,7 @@ QStringList messageChecks(const QByteArray &text, qsizetype memoryBytes)
             ++lineEnd;
         for (const char *p = line; p < lineEnd && firstOne < 0; ++p) {
             const unsigned char code = static_cast<unsigned char>(*p);
-            if (code == '1') {
+            if (code == message::kEndMarker) {
                 firstOne = dataSize + (p - line);
             } else if (!glyph(code) && noGlyph++ == 0) {
                 firstNoGlyph = dataSize + (p - line);
@@ -102,7 +96,7 @@ QStringList messageChecks(const QByteArray &text, qsizetype memoryBytes)
 
         const char *const next = lineEnd + 2;
         // The join shows when the first byte of the next line still does.
-        const bool shown = firstOne < 0 && (next == end || *next != '1');
+        const bool shown = firstOne < 0 && (next == end || *next != message::kEndMarker);
         if (shown && lineEnd > line && lineEnd[-1] != ' ' && next < end && *next != ' ' && !isBreak(next)) {
             if (joins.size() < kListedJoins) {
                 const char *lastWord = lineEnd;
@@ -130,8 +124,8 @@ QStringList messageChecks(const QByteArray &text, qsizetype memoryBytes)
                       .arg(noGlyph)
                       .arg(firstNoGlyph)
                       .arg(firstNoGlyphCode);
-    if (overMemory(neededBytes(dataSize), memoryBytes))
-        checks << memoryText(neededBytes(dataSize), memoryBytes);
+    if (overMemory(message::neededBytes(dataSize), memoryBytes))
+        checks << memoryText(message::neededBytes(dataSize), memoryBytes);
     return checks;
 }
 

@@ -18,16 +18,6 @@ struct MemorySize {
 };
 const std::vector<MemorySize> &memorySizes();
 
-// The data bytes of the HEX file for the editor's `text` (hard line breaks as CR LF),
-// without the marker: the text without its line breaks, which add no byte.
-QByteArray dataBytes(const QByteArray &text);
-
-// The bytes the HEX file holds for a message of `dataBytes`: the message and its "1".
-constexpr qsizetype neededBytes(qsizetype dataBytes)
-{
-    return dataBytes + 1;
-}
-
 // "N / M bytes"
 QString gaugeText(qsizetype neededBytes, qsizetype memoryBytes);
 bool overMemory(qsizetype neededBytes, qsizetype memoryBytes);

@@ -58,11 +58,6 @@ bool Matrix::lit(int row, int column) const
     return dots[std::size_t(row) * std::size_t(columns) + std::size_t(column)] != 0;
 }
 
-std::string_view shownBytes(std::string_view dataBytes)
-{
-    return dataBytes.substr(0, dataBytes.find('1'));
-}
-
 long loopColumns(std::string_view shown, int matrixColumns, int rows)
 {
     return long(shown.size()) * kCharColumns * dotSize(rows) + matrixColumns;

@@ -30,9 +30,6 @@ struct Matrix {
     bool lit(int row, int column) const;
 };
 
-// The bytes the sign reads: the data bytes up to, not including, the first "1".
-std::string_view shownBytes(std::string_view dataBytes);
-
 // Columns of one loop: every character's columns, then a blank gap as wide as the matrix.
 // On 16 rows pass rows = 16: a character is then 2 * kCharColumns wide.
 long loopColumns(std::string_view shown, int matrixColumns, int rows = 8);

@@ -1,6 +1,9 @@
+#include "message/error.h"
 #include "vcl/apptext.h"
 
 #include <QTest>
+
+using message::withFullStop;
 
 class TestAppText : public QObject {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "vcl/charset.h"
+#include "message/charset.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "editor/memo.h"
-#include "export/hexexport.h"
+#include "editor/memoexport.h"
 #include "testsupport.h"
-#include "vcl/sysutils.h"
+#include "message/error.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,8 +24,8 @@ QString exportError(TStrings &lines, const QString &fileName, int recordBytes = 
     try {
         ExportHex(lines, fileName, recordBytes);
         return {};
-    } catch (const Exception &e) {
-        return e.Message;
+    } catch (const message::Error &e) {
+        return e.text();
     }
 }
 

@@ -251,7 +251,7 @@ void TestForm1::fileNamedOrDroppedLoadsAsTheOpenDialogWould()
         data.setText(file);
         drop(how == DroppedOnEditor ? form->Memo1->viewport() : form->menuBar(), data);
     } else {
-        CallHandler([&] { form->OpenNamedFile(QFile::encodeName(file)); });
+        CallHandler([&] { form->openNamedFile(QFile::encodeName(file)); });
     }
     QCOMPARE(log.texts(), exists ? QStringList() : QStringList{"Cannot open file " + file + "."});
     QCOMPARE(form->Memo1->Lines->Text(), exists ? QByteArray("HELLO\r\nWORLD") : kStartText);

@@ -1,5 +1,5 @@
-#include "hexread/hexread.h"
-#include "vcl/sysutils.h"
+#include "hexfile/hexread.h"
+#include "message/error.h"
 
 #include <QTest>
 
@@ -12,8 +12,8 @@ QByteArray read(const QByteArray &file)
 {
     try {
         return QByteArray::fromStdString(hexread::messageText(file.toStdString()));
-    } catch (const Exception &e) {
-        return "error: " + e.Message.toUtf8();
+    } catch (const message::Error &e) {
+        return "error: " + e.text().toUtf8();
     }
 }
 

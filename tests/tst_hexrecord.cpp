@@ -1,4 +1,4 @@
-#include "export/hexrecord.h"
+#include "hexfile/hexrecord.h"
 
 #include <QTest>
 

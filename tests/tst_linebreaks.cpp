@@ -1,4 +1,4 @@
-#include "editor/linebreaks.h"
+#include "files/linebreaks.h"
 
 #include <QTest>
 

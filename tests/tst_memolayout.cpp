@@ -3,7 +3,7 @@
 #include "editor/textload.h"
 #include "editor/typingfilter.h"
 #include "testsupport.h"
-#include "vcl/charset.h"
+#include "message/charset.h"
 
 #include <QPlainTextDocumentLayout>
 #include <QTest>
@@ -213,7 +213,7 @@ void TestMemoLayout::oneWordAtTheCapacityLoadsAndTakesEnter()
     LoadText(*memo, word);
     QVERIFY(memo->Lines->Count() > 10000);
     memo->moveCursor(QTextCursor::End);
-    memo->OnKeyPress = [this](QObject *, unsigned char &key) {
+    memo->OnKeyPress = [this](unsigned char &key) {
         if (key == 13)
             typingfilter::addClosingSpace(*memo->Lines);
     };

@@ -1,6 +1,7 @@
+#include "hexfile/readhexfile.h"
 #include "app/Unit1.h"
 #include "editor/textload.h"
-#include "export/hexrecord.h"
+#include "hexfile/hexrecord.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -53,7 +54,7 @@ void TestOpenHex::cleanup()
 void TestOpenHex::open(const QString &typed)
 {
     DialogAnswer answer(typed);
-    form->OpenHEXfile1->Action()->trigger();
+    form->openHexAction->Action()->trigger();
 }
 
 void TestOpenHex::save(const QString &typed)
@@ -119,7 +120,7 @@ void TestOpenHex::savedFileOpensAndSavesAgainUnchanged()
 {
     QFETCH(QByteArray, text);
     QFETCH(int, size);
-    const QList<QAction *> sizes = form->Recordsize1->Action()->menu()->actions();
+    const QList<QAction *> sizes = form->recordSizeMenu->Action()->menu()->actions();
     sizes[size == 0 ? 0 : size == 32 ? 1 : 2]->trigger();
 
     memo->Lines->SetText(text);
@@ -214,9 +215,9 @@ void TestOpenHex::failuresShowTheErrorAndKeepTheEditor()
     QCOMPARE(memo->textCursor().position(), 2);
     // The dialog offers the name again next time, failed or not.
     DialogAnswer again(QString{});
-    form->OpenHEXfile1->Action()->trigger();
-    QCOMPARE(again.offeredName, QFileInfo(form->OpenDialog2->FileName).fileName());
-    QCOMPARE(form->OpenDialog2->FileName, failure == Missing ? path + ".hex" : path);
+    form->openHexAction->Action()->trigger();
+    QCOMPARE(again.offeredName, QFileInfo(form->openHexDialog->FileName).fileName());
+    QCOMPARE(form->openHexDialog->FileName, failure == Missing ? path + ".hex" : path);
 }
 
 int main(int argc, char *argv[])

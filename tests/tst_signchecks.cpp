@@ -1,3 +1,4 @@
+#include "message/message.h"
 #include "sign/checks.h"
 
 #include <QTest>
@@ -128,7 +129,7 @@ void TestSignChecks::gaugeAndSaveQuestion()
     QFETCH(qsizetype, memory);
     QFETCH(QString, gauge);
     QFETCH(bool, over);
-    const qsizetype needed = sign::neededBytes(sign::dataBytes(text).size());
+    const qsizetype needed = message::neededBytes(message::dataBytes(text).size());
     QCOMPARE(sign::gaugeText(needed, memory), gauge);
     QCOMPARE(sign::overMemory(needed, memory), over);
     if (over)

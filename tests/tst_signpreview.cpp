@@ -1,3 +1,4 @@
+#include "files/textread.h"
 #include "app/SignPreview.h"
 #include "app/Unit1.h"
 #include "sign/checks.h"
@@ -99,9 +100,9 @@ void TestSignPreview::cleanup()
 SignPreview *TestSignPreview::openPreview()
 {
     QTest::keyClick(form->Memo1, Qt::Key_F5);
-    if (!form->SignPreview1 || !QTest::qWaitForWindowExposed(form->SignPreview1))
+    if (!form->signPreview || !QTest::qWaitForWindowExposed(form->signPreview))
         return nullptr;
-    return form->SignPreview1;
+    return form->signPreview;
 }
 
 void TestSignPreview::chooseMemory(qsizetype bytes)
@@ -109,8 +110,8 @@ void TestSignPreview::chooseMemory(qsizetype bytes)
     const auto &sizes = sign::memorySizes();
     for (std::size_t i = 0; i < sizes.size(); ++i)
         if (sizes[i].bytes == bytes)
-            form->MemorySizeItems[i]->Action()->trigger();
-    QCOMPARE(form->MemoryBytes(), bytes);
+            form->memorySizeActions[i]->Action()->trigger();
+    QCOMPARE(form->memoryBytes(), bytes);
 }
 
 void TestSignPreview::gaugeShowsNeededOverChosenBytes_data()
@@ -134,28 +135,28 @@ void TestSignPreview::gaugeShowsNeededOverChosenBytes()
     QFETCH(qsizetype, memory);
     QFETCH(QString, gauge);
     QFETCH(bool, over);
-    QCOMPARE(form->menuBar()->cornerWidget(Qt::TopRightCorner), form->MemoryGauge1);
-    QCOMPARE(form->MemoryGauge1->text(), QStringLiteral("42 / 65536 bytes"));
-    QVERIFY(!drawnInRed(form->MemoryGauge1));
+    QCOMPARE(form->menuBar()->cornerWidget(Qt::TopRightCorner), form->memoryGauge);
+    QCOMPARE(form->memoryGauge->text(), QStringLiteral("42 / 65536 bytes"));
+    QVERIFY(!drawnInRed(form->memoryGauge));
 
     if (text != kStartText)
         form->Memo1->Lines->SetText(text);
     chooseMemory(memory);
-    QCOMPARE(form->MemoryGauge1->text(), gauge);
-    QCOMPARE(drawnInRed(form->MemoryGauge1), over);
+    QCOMPARE(form->memoryGauge->text(), gauge);
+    QCOMPARE(drawnInRed(form->memoryGauge), over);
     // All of the text is shown, however long it grew.
-    QVERIFY(form->MemoryGauge1->width() >= form->MemoryGauge1->sizeHint().width());
+    QVERIFY(form->memoryGauge->width() >= form->memoryGauge->sizeHint().width());
 
     // Back under the memory, the gauge takes the menu bar's colour again.
     form->Memo1->Lines->Clear();
-    QCOMPARE(form->MemoryGauge1->text(), QStringLiteral("1 / %1 bytes").arg(memory));
-    QVERIFY(!drawnInRed(form->MemoryGauge1));
+    QCOMPARE(form->memoryGauge->text(), QStringLiteral("1 / %1 bytes").arg(memory));
+    QVERIFY(!drawnInRed(form->memoryGauge));
 }
 
 void TestSignPreview::memorySizesAreRadioItemsWithTheLargestChosen()
 {
     const auto &sizes = sign::memorySizes();
-    const QList<QAction *> items = form->Memorysize1->Action()->menu()->actions();
+    const QList<QAction *> items = form->memorySizeMenu->Action()->menu()->actions();
     QCOMPARE(items.size(), qsizetype(sizes.size()));
     QStringList checked;
     for (qsizetype i = 0; i < items.size(); ++i) {
@@ -165,12 +166,12 @@ void TestSignPreview::memorySizesAreRadioItemsWithTheLargestChosen()
             checked << items[i]->text();
     }
     QCOMPARE(checked, QStringList{"64 KiB (27512)"});
-    QCOMPARE(form->MemoryBytes(), qsizetype(65536));
+    QCOMPARE(form->memoryBytes(), qsizetype(65536));
 
     items[0]->trigger();
     QVERIFY(items[0]->isChecked());
     QVERIFY(!items.last()->isChecked());
-    QCOMPARE(form->MemoryBytes(), qsizetype(256));
+    QCOMPARE(form->memoryBytes(), qsizetype(256));
 }
 
 void TestSignPreview::gaugeKeepsTheMenuBarAndEditorSize()
@@ -189,7 +190,7 @@ void TestSignPreview::gaugeKeepsTheMenuBarAndEditorSize()
     form->Memo1->Lines->SetText(QByteArray(65535, 'A'));
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QApplication::processEvents();
-    QCOMPARE(form->MemoryGauge1->text(), QStringLiteral("65536 / 256 bytes"));
+    QCOMPARE(form->memoryGauge->text(), QStringLiteral("65536 / 256 bytes"));
     QCOMPARE(form->menuBar()->height(), plain.sizeHint().height());
     QCOMPARE(form->Memo1->size(), editor);
 }
@@ -246,8 +247,8 @@ void TestSignPreview::saveOverTheMemoryAsksFirst()
 void TestSignPreview::f5OpensThePreviewBesideTheWindowAndTypesNothing()
 {
     MessageLog log;
-    QCOMPARE(form->Signpreview1->Action()->shortcut(), QKeySequence(Qt::Key_F5));
-    QVERIFY(!form->SignPreview1);  // nothing is made until it is asked for
+    QCOMPARE(form->signPreviewAction->Action()->shortcut(), QKeySequence(Qt::Key_F5));
+    QVERIFY(!form->signPreview);  // nothing is made until it is asked for
     SignPreview *preview = openPreview();
     QVERIFY(preview);
     QCOMPARE(preview->windowTitle(), QStringLiteral("Sign preview"));
@@ -264,7 +265,7 @@ void TestSignPreview::f5OpensThePreviewBesideTheWindowAndTypesNothing()
     QTRY_COMPARE(preview->shown(), QByteArray("GO TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE"));
 
     QTest::keyClick(form->Memo1, Qt::Key_F5);
-    QCOMPARE(form->SignPreview1, preview);
+    QCOMPARE(form->signPreview, preview);
     int previews = 0;
     for (QWidget *window : QApplication::topLevelWidgets())
         previews += window->windowTitle() == QStringLiteral("Sign preview");
@@ -279,10 +280,10 @@ void TestSignPreview::closeBoxHidesThePreviewAndF5BringsItBack()
     const QPoint placed = preview->pos();
     QVERIFY(preview->close());
     QVERIFY(!preview->isVisible());
-    QCOMPARE(form->SignPreview1, preview);  // hidden, not gone
+    QCOMPARE(form->signPreview, preview);  // hidden, not gone
     QVERIFY(form->isVisible());
 
-    form->Signpreview1->Action()->trigger();
+    form->signPreviewAction->Action()->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(preview));
     QCOMPARE(preview->pos(), placed);
 }
@@ -456,7 +457,7 @@ void TestSignPreview::noTimerRunsWhileHiddenOrPaused()
     QTest::qWait(100);
     QCOMPARE(preview->shown(), QByteArray("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE"));
     // ...until it shows again, then at once.
-    form->Signpreview1->Action()->trigger();
+    form->signPreviewAction->Action()->trigger();
     QCOMPARE(preview->shown(), QByteArray("HIDDEN "));
     QCOMPARE(preview->checks(), QStringList{"Byte 7 is a \"1\": the sign stops there."});
     QVERIFY(preview->scrolling());

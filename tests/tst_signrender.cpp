@@ -1,3 +1,4 @@
+#include "message/message.h"
 #include "sign/matrix.h"
 
 #include <QTest>
@@ -100,7 +101,7 @@ void TestSignRender::framesOfSmallMessages()
     QFETCH(int, at);
     QFETCH(QStringList, expected);
     const int columns = 32;
-    const Matrix m = sign::render(sign::shownBytes(view(data)), rows, columns, offset);
+    const Matrix m = sign::render(message::shownBytes(view(data)), rows, columns, offset);
     QCOMPARE(m.rows, rows);
     QCOMPARE(m.columns, columns);
     QCOMPARE(picture(m), padded(expected, at, rows, columns));
@@ -148,7 +149,7 @@ void TestSignRender::shownBytesEndAtTheFirstOne()
 {
     QFETCH(QByteArray, data);
     QFETCH(QByteArray, shown);
-    QCOMPARE(QByteArray::fromStdString(std::string(sign::shownBytes(view(data)))), shown);
+    QCOMPARE(QByteArray::fromStdString(std::string(message::shownBytes(view(data)))), shown);
 }
 
 void TestSignRender::everyPrintableCodeHasADistinctGlyphOfSevenRowsOfFiveDots()

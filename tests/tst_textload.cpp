@@ -1,7 +1,7 @@
 #include "app/Unit1.h"
 #include "testsupport.h"
 #include "editor/textload.h"
-#include "vcl/sysutils.h"
+#include "files/fileerror.h"
 
 #include <QElapsedTimer>
 #include <QScrollBar>
@@ -224,8 +224,8 @@ void TestTextLoad::aFolderIsNotOpened()
     try {
         ReadTextFile(folder);
         QFAIL("a folder was read");
-    } catch (const EFOpenError &e) {
-        QCOMPARE(e.Message, "Cannot open file " + folder);
+    } catch (const files::FileError &e) {
+        QCOMPARE(e.text(), "Cannot open file " + folder);
     }
     open(folder);
     QCOMPARE(memo->Lines->Text(), kStartText);

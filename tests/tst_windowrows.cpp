@@ -4,7 +4,7 @@
 #include "app/Unit1.h"
 #include "app/windowrows.h"
 #include "editor/textload.h"
-#include "export/hexexport.h"
+#include "editor/memoexport.h"
 #include "testsupport.h"
 
 #include <QFontMetrics>
@@ -49,8 +49,8 @@ void TestWindowRows::exportWithoutTheWindowIsTheWindowsSave()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     // Offscreen reports a frame, which the window makes room for; without a
     // window manager a window keeps the size it was laid out at.
-    QTRY_VERIFY(form.size() != TForm1::InitialBounds().size());
-    form.resize(TForm1::InitialBounds().size());
+    QTRY_VERIFY(form.size() != MainWindowBounds().size());
+    form.resize(MainWindowBounds().size());
     LoadText(*form.Memo1, text);
     {
         DialogAnswer answer(fromWindow);
@@ -61,7 +61,7 @@ void TestWindowRows::exportWithoutTheWindowIsTheWindowsSave()
     QVERIFY(readAll(fromWindow).startsWith(':'));
 
     // Records of 16 bytes, as --record-bytes 16 writes them without any rows.
-    form.N16bytesperrecord1->Action()->trigger();
+    form.records16Action->Action()->trigger();
     {
         DialogAnswer answer(fromWindow);
         form.SavetoHEXfile1->Action()->trigger();
@@ -75,7 +75,7 @@ void TestWindowRows::widthIsTheWidthOfTheRows()
     // A width of exactly the text's keeps it on one row; a pixel less breaks
     // it at the space.
     const QByteArray text = "HI HELLO";
-    const int width = QFontMetrics(TForm1::InitialFont()).horizontalAdvance(QString::fromLatin1(text));
+    const int width = QFontMetrics(MainWindowFont()).horizontalAdvance(QString::fromLatin1(text));
     QList<int> rows;
     for (const int textWidth : {0, width, width - 1})
         WithWindowRows(text, textWidth, [&](TStrings &lines) { rows << lines.Count(); });

@@ -8,10 +8,3 @@ QString applicationTitleFor(const QString &executablePath)
         return name;
     return name.left(1) + name.mid(1).toLower();
 }
-
-QString withFullStop(const QString &message)
-{
-    if (message.isEmpty() || message.back().unicode() <= u'.')
-        return message;
-    return message + u'.';
-}

@@ -1,5 +1,5 @@
 #pragma once
-// Texts the application shell derives by rule.
+// The application title, which every box carries, by its rule.
 
 #include <QString>
 
@@ -7,8 +7,3 @@
 // the first '.', the first character as written and the rest in lower case
 // ("/usr/bin/SIGN.TOOL.EXE" gives "Sign").
 QString applicationTitleFor(const QString &executablePath);
-
-// An error message as the error box shows it: a full stop is added unless the
-// text is empty or already ends in a character up to '.' (code 46), such as
-// '.', ')', '!' or a space.
-QString withFullStop(const QString &message);

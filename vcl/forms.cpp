@@ -2,7 +2,7 @@
 
 #include "apptext.h"
 #include "dialogs.h"
-#include "sysutils.h"
+#include "message/error.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -52,7 +52,7 @@ void TApplication::Terminate()
 
 void HandleException()
 {
-    ShowErrorMessage(ExceptionText());
+    ShowErrorMessage(message::withFullStop(message::currentErrorText()));
 }
 
 bool CallHandler(const std::function<void()> &handler)
@@ -110,7 +110,7 @@ void TForm::dropEvent(QDropEvent *event)
     if (!OnDropFile || file.isEmpty())
         return;
     AcceptFileDrop(event);
-    CallHandler([&] { OnDropFile(this, file); });
+    CallHandler([&] { OnDropFile(file); });
 }
 
 void TForm::SetBounds(int left, int top, int width, int height)

@@ -10,16 +10,12 @@
 // window, frame included, as far as the window manager lets us know them. A
 // local file dropped onto it goes to OnDropFile.
 
-#include "vcl/sysutils.h"
-
 #include <QApplication>
 #include <QMainWindow>
 #include <functional>
 
 class QDropEvent;
 class QMimeData;
-
-using TObject = QObject;
 
 class TApplication {
 public:
@@ -61,7 +57,7 @@ public:
     void SetBounds(int left, int top, int width, int height);
 
     // Runs through CallHandler; unset, the window takes no drops.
-    std::function<void(QObject *Sender, const QString &FileName)> OnDropFile;
+    std::function<void(const QString &FileName)> OnDropFile;
 
 protected:
     void showEvent(QShowEvent *event) override;

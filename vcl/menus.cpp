@@ -20,7 +20,7 @@ TMenuItem::TMenuItem(const QString &caption, const QKeySequence &shortcut, QObje
     action_->setShortcut(shortcut);
     QObject::connect(action_, &QAction::triggered, this, [this] {
         if (OnClick)
-            CallHandler([this] { OnClick(this); });
+            CallHandler(OnClick);
     });
 }
 

@@ -27,7 +27,7 @@ public:
     void SetChecked(bool checked);
     bool Checked() const;
 
-    std::function<void(QObject *Sender)> OnClick;
+    std::function<void()> OnClick;
 
 private:
     QAction *action_;

@@ -35,7 +35,7 @@ desktop-file-validate "$tree/share/applications/scrollhex.desktop"
 appstreamcli validate --no-net "$tree/share/metainfo/org.example.scrollhex.metainfo.xml"
 mandoc -T lint "$tree/share/man/man1/scrollhex.1"
 grep -qx 'Icon=scrollhex' "$tree/share/applications/scrollhex.desktop" || die "the desktop entry names no icon"
-[[ -n $(find "$tree/lib" -path '*/scrollhex/scrollhex-window.so') ]] || die "not installed: the window part"
+[[ ! -e $tree/lib ]] || die "installed more than one program: $(find "$tree/lib")"
 
 echo "== cpack -G DEB"
 cpack -G DEB -B "$WORK/package" --config "$BUILD/CPackConfig.cmake" >"$WORK/cpack.log" 2>&1 ||
@@ -52,7 +52,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 dpkg-deb -x "$deb" "$WORK/extracted"
 [[ $(env -u DISPLAY "$WORK/extracted/usr/bin/scrollhex" --version) == "scrollhex $version" ]] ||
     die "the packaged program does not print its version"
-# An export laid out in rows loads the window part from where the package puts it.
+# An export laid out in rows starts Qt's GUI offscreen, without a display.
 [[ $(printf 'HI' | env -u DISPLAY "$WORK/extracted/usr/bin/scrollhex" --export - -) == ":03000000484931"* ]] ||
-    die "the packaged program cannot load its window part"
+    die "the packaged program cannot export in rows"
 echo "== passed: $(basename "$deb"), Depends: $depends"

@@ -1,6 +1,7 @@
 #!/bin/bash
 # A save that the system refuses shows the error box and changes nothing; the
-# program goes on. Run as nobody, since root may write anywhere.
+# program goes on. Run as nobody, since root may write anywhere, from a
+# renamed copy of the program.
 source "$(dirname "$0")/x11lib.sh"
 
 if ((EUID != 0)); then
@@ -16,11 +17,14 @@ locked=$WORK/locked
 mkdir -m 755 "$locked"
 printf 'OLD\r\n' >"$locked/old.hex"
 chmod 644 "$locked/old.hex"
-# A copy nobody can reach, wherever the build folder is, with the window
-# part it loads from beside it.
-cp "$APP" "$(dirname "$APP")/scrollhex-window.so" "$WORK/"
-chmod 755 "$WORK/scrollhex" "$WORK/scrollhex-window.so"
-APP=$WORK/scrollhex
+# A renamed copy, alone in a folder of its own that nobody can reach wherever
+# the build folder is: it starts, and its boxes carry the title its own name
+# gives (cut before the first dot, the rest in lower case).
+mkdir -m 755 "$WORK/other"
+cp "$APP" "$WORK/other/SIGN.TOOL"
+chmod 755 "$WORK/other/SIGN.TOOL"
+APP=$WORK/other/SIGN.TOOL
+BOX_TITLE=Sign
 start_app setpriv --reuid=nobody --regid=nogroup --clear-groups
 
 log "save a new file into a folder nobody may write"

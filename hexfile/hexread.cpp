@@ -1,7 +1,8 @@
 #include "hexread.h"
 
-#include "export/hexrecord.h"
-#include "vcl/sysutils.h"
+#include "hexfile/hexrecord.h"
+#include "message/error.h"
+#include "message/message.h"
 
 #include <array>
 #include <cstdint>
@@ -11,7 +12,6 @@ namespace hexread {
 namespace {
 
 constexpr unsigned char kErased = 0xFF;
-constexpr char kMarker = '1';
 
 enum RecordType : unsigned {
     Data = 0x00,
@@ -43,9 +43,9 @@ QString hexNumber(unsigned value, int digits)
     return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
 }
 
-Exception lineError(std::size_t line, const QString &what)
+message::Error lineError(std::size_t line, const QString &what)
 {
-    return Exception(QStringLiteral("Line %1 %2").arg(line).arg(what));
+    return message::Error(QStringLiteral("Line %1 %2").arg(line).arg(what));
 }
 
 struct Record {
@@ -101,12 +101,17 @@ struct Placed {
     std::uint32_t line;
 };
 
-} // namespace
-
-std::string messageText(std::string_view file)
-{
+// The data bytes of a file's records, from address 0 on, and where each
+// data record starts.
+struct Records {
     std::string data;
-    std::vector<Placed> records;
+    std::vector<Placed> placed;
+};
+
+Records readRecords(std::string_view file)
+{
+    Records records;
+    std::string &data = records.data;
     std::array<char, 256> buffer;
     bool ended = false;
     std::size_t lineNo = 0;
@@ -129,12 +134,12 @@ std::string messageText(std::string_view file)
         switch (record.type) {
         case Data:
             // Past FFFF the addresses would wrap round to 0.
-            if (record.address + record.data.size() > hexrec::kAddressSpace)
+            if (record.address + record.data.size() > std::size_t(message::kAddressSpace))
                 throw lineError(lineNo, QStringLiteral("runs past address FFFF, the end of a message file"));
             if (record.address != data.size())
                 throw lineError(lineNo, QStringLiteral("starts at address %1, but the data so far ends at %2")
                                             .arg(hexNumber(record.address, 4), hexNumber(unsigned(data.size()), 4)));
-            records.push_back({record.address, std::uint32_t(lineNo)});
+            records.placed.push_back({record.address, std::uint32_t(lineNo)});
             data += record.data;
             break;
         case End:
@@ -155,24 +160,35 @@ std::string messageText(std::string_view file)
         }
     }
     if (!ended)
-        throw Exception(QStringLiteral("The file has no end record"));
+        throw message::Error(QStringLiteral("The file has no end record"));
+    return records;
+}
 
+// Where the marker stands: after the message, before any erased memory.
+std::size_t markerOf(const std::string &data)
+{
     std::size_t end = data.size();
     while (end > 0 && static_cast<unsigned char>(data[end - 1]) == kErased)
         --end;
-    if (end == 0 || data[end - 1] != kMarker)
-        throw Exception(QStringLiteral("The message has no end marker \"1\""));
-    const std::size_t marker = end - 1;
+    if (end == 0 || data[end - 1] != message::kEndMarker)
+        throw message::Error(QStringLiteral("The message has no end marker \"1\""));
+    return end - 1;
+}
 
+// One line per data record up to the marker, each with its CR LF.
+std::string linesOf(const Records &records, std::size_t marker)
+{
+    const std::string &data = records.data;
+    const std::vector<Placed> &placed = records.placed;
     std::string text;
-    text.reserve(marker + 2 * records.size());
-    for (std::size_t i = 0; i < records.size() && records[i].start <= marker; ++i) {
-        const std::size_t next = i + 1 < records.size() ? records[i + 1].start : data.size();
-        const std::string_view line = std::string_view(data).substr(records[i].start, std::min(next, marker) - records[i].start);
+    text.reserve(marker + 2 * placed.size());
+    for (std::size_t i = 0; i < placed.size() && placed[i].start <= marker; ++i) {
+        const std::size_t next = i + 1 < placed.size() ? placed[i + 1].start : data.size();
+        const std::string_view line = std::string_view(data).substr(placed[i].start, std::min(next, marker) - placed[i].start);
         const std::size_t bad = line.find_first_of(std::string_view("\0\r\n", 3));
         if (bad != std::string_view::npos)
-            throw lineError(records[i].line, QStringLiteral("has byte %1, which a message line cannot hold")
-                                                 .arg(hexNumber(static_cast<unsigned char>(line[bad]), 2)));
+            throw lineError(placed[i].line, QStringLiteral("has byte %1, which a message line cannot hold")
+                                                .arg(hexNumber(static_cast<unsigned char>(line[bad]), 2)));
         text += line;
         text += "\r\n";
     }
@@ -180,6 +196,14 @@ std::string messageText(std::string_view file)
     if (text == "\r\n")
         text.clear();
     return text;
+}
+
+} // namespace
+
+std::string messageText(std::string_view file)
+{
+    const Records records = readRecords(file);
+    return linesOf(records, markerOf(records.data));
 }
 
 } // namespace hexread

@@ -1,7 +1,7 @@
 #pragma once
 // A message read back from the bytes of an Intel HEX file, pure, with no file I/O.
 //
-//   const std::string text = hexread::messageText(fileBytes);  // throws Exception
+//   const std::string text = hexread::messageText(fileBytes);  // throws message::Error
 //   LoadText(memo, AnsiString::fromStdString(text));
 //
 // What is read:
@@ -27,7 +27,7 @@ namespace hexread {
 // lines save back to the same records); records wholly past the marker give
 // nothing, and a message of one empty line is the empty text.
 //
-// Throws Exception (vcl/sysutils.h) with one of these texts, L the line
+// Throws message::Error with one of these texts, L the line
 // counting from 1:
 //   Line L is not an Intel HEX record
 //   Line L has a bad checksum (is XX, should be YY)

@@ -12,6 +12,8 @@
 //
 // Every record comes with its CR LF. Hex digits are upper case.
 
+#include "message/message.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,7 +21,6 @@
 namespace hexrec {
 
 constexpr std::size_t kMaxRecordBytes = 255;      // the length field is one byte
-constexpr std::uint32_t kAddressSpace = 0x10000;  // the address field is 16 bits
 
 // Two's complement of the byte sum of length, address and data.
 std::uint8_t checksum(std::uint16_t address, std::string_view data);
@@ -30,13 +31,13 @@ std::string dataRecord(std::uint16_t address, std::string_view data);
 // The records of one message line starting at `address`, each followed by CR LF:
 // one record, or consecutive records of at most 255 bytes at contiguous
 // addresses for a longer line. An empty line gives one record of length 00.
-// Requires address + line.size() <= kAddressSpace.
+// Requires address + line.size() <= message::kAddressSpace.
 std::string lineRecords(std::uint32_t address, std::string_view line);
 
 // `data` from address 0 in records of `recordBytes` bytes each (the last one
 // shorter when the size does not divide it), each followed by CR LF; empty
 // data gives no record at all, so there is never a zero-length record.
-// Requires 1 <= recordBytes <= kMaxRecordBytes and data.size() <= kAddressSpace.
+// Requires 1 <= recordBytes <= kMaxRecordBytes and data.size() <= message::kAddressSpace.
 std::string fixedRecords(std::string_view data, std::size_t recordBytes);
 
 // The end-of-file record with its CR LF.

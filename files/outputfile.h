@@ -15,7 +15,7 @@
 //
 // Standard output is written directly too, and left open.
 //
-// Every failure throws EInOutError with the errno of the call that failed.
+// Every failure throws files::FileError with the errno of the call that failed.
 
 #include <QByteArray>
 #include <QString>
@@ -52,6 +52,7 @@ private:
     void fail(int error);
     void writeAll(const char *data, qint64 size, qint64 offset);
 
+    QByteArray name_;  // as given, for errors
     std::string target_;
     std::string temp_;
     Mode mode_ = Mode::Replace;

@@ -53,7 +53,7 @@ std::string dataRecord(std::uint16_t address, std::string_view data)
 
 std::string lineRecords(std::uint32_t address, std::string_view line)
 {
-    assert(address + line.size() <= kAddressSpace);
+    assert(address + line.size() <= std::size_t(message::kAddressSpace));
     std::string out;
     do {
         const std::string_view chunk = line.substr(0, kMaxRecordBytes);
@@ -67,7 +67,7 @@ std::string lineRecords(std::uint32_t address, std::string_view line)
 std::string fixedRecords(std::string_view data, std::size_t recordBytes)
 {
     assert(recordBytes >= 1 && recordBytes <= kMaxRecordBytes);
-    assert(data.size() <= kAddressSpace);
+    assert(data.size() <= std::size_t(message::kAddressSpace));
     std::string out;
     out.reserve((data.size() / recordBytes + 1) * (13 + 2 * recordBytes));
     for (std::size_t at = 0; at < data.size(); at += recordBytes)

@@ -1,6 +1,6 @@
 #include "outputfile.h"
 
-#include "vcl/sysutils.h"
+#include "fileerror.h"
 
 #include <QFile>
 
@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using files::inOutError;
 
 namespace {
 
@@ -37,11 +39,11 @@ std::string resolveLinks(std::string path)
         char buf[PATH_MAX];
         const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
         if (n < 0)
-            throw inOutError(errno);
+            throw inOutError(errno, QByteArray::fromStdString(path));
         std::string link(buf, size_t(n));
         path = link.front() == '/' ? link : dirOf(path) + "/" + link;
     }
-    throw inOutError(ELOOP);
+    throw inOutError(ELOOP, QByteArray::fromStdString(path));
 }
 
 mode_t currentUmask()
@@ -73,23 +75,24 @@ OutputTarget OutputTarget::standardOutput()
 }
 
 OutputFile::OutputFile(const OutputTarget &target)
+    : name_(target.localName)
 {
     if (target.toStandardOutput) {
         mode_ = Mode::Direct;
         // A copy, so that commit() leaves the process's standard output open.
         fd_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
         if (fd_ < 0)
-            throw inOutError(errno);
+            throw inOutError(errno, name_);
         return;
     }
     if (target.localName.isEmpty())
-        throw inOutError(ENOENT);
+        throw inOutError(ENOENT, name_);
     target_ = resolveLinks(target.localName.toStdString());
 
     struct stat st;
     const bool exists = ::stat(target_.c_str(), &st) == 0;
     if (!exists && errno != ENOENT)
-        throw inOutError(errno);
+        throw inOutError(errno, name_);
 
     if (exists && !S_ISREG(st.st_mode)) {
         // A device or FIFO is the destination itself: write to it, never
@@ -97,7 +100,7 @@ OutputFile::OutputFile(const OutputTarget &target)
         mode_ = Mode::Direct;
         fd_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd_ < 0)
-            throw inOutError(errno);
+            throw inOutError(errno, name_);
         ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
         return;
     }
@@ -107,7 +110,7 @@ OutputFile::OutputFile(const OutputTarget &target)
         // protection; ask the system whether it may be written.
         const int probe = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (probe < 0)
-            throw inOutError(errno);
+            throw inOutError(errno, name_);
         ::close(probe);
     }
 
@@ -124,10 +127,10 @@ OutputFile::OutputFile(const OutputTarget &target)
             mode_ = Mode::InPlace;
             fd_ = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
             if (fd_ < 0)
-                throw inOutError(errno);
+                throw inOutError(errno, name_);
             return;
         }
-        throw inOutError(error);
+        throw inOutError(error, name_);
     }
     const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~currentUmask());
     if (::fchmod(fd_, mode) != 0)
@@ -148,7 +151,7 @@ OutputFile::~OutputFile()
 
 void OutputFile::fail(int error)
 {
-    throw inOutError(error ? error : EIO);
+    throw inOutError(error ? error : EIO, name_);
 }
 
 void OutputFile::writeAll(const char *data, qint64 size, qint64 offset)

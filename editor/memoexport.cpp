@@ -1,0 +1,31 @@
+#include "memoexport.h"
+
+#include "message/message.h"
+
+QList<AnsiString> RowsWithEndMarker(const TStrings &lines)
+{
+    // Worked out rather than put into the editor: putting the marker in and
+    // out would lay a long paragraph out twice.
+    const int last = lines.Count() - 1;
+    QList<AnsiString> rows;
+    for (int i = 0; i < last; ++i)
+        rows << lines.Get(i);
+    rows << lines.LinesWithAppended(last, AnsiString(1, message::kEndMarker));
+    return rows;
+}
+
+void ExportHex(TStrings &lines, const OutputTarget &target, int recordBytes)
+{
+    // Refused before the rows are laid out.
+    message::checkFitsHexFile(message::neededBytes(lines.CharCount()));
+    if (recordBytes == kRecordPerRow) {
+        ExportHexRows(RowsWithEndMarker(lines), target);
+    } else {
+        // The same bytes whatever the rows: no need to know where the marker wraps.
+        AnsiString data;
+        for (int i = 0, count = lines.Count(); i < count; ++i)
+            data += lines.Get(i);
+        ExportHexInRecords(data, target, recordBytes);
+    }
+    lines.CaretAfter(lines.Count() - 1);
+}

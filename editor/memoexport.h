@@ -1,0 +1,18 @@
+#pragma once
+// Saving the editor's lines as a HEX file (hexfile/hexexport.h): one record
+// per line as the editor shows them, or records of a fixed size.
+//
+// The marker follows the last line (a final empty line does not count) as if
+// put into it: should the longer line wrap, its rows are the records. The
+// text is never changed; once the file is written the caret stands after the
+// last line, as putting the marker in and out would leave it.
+
+#include "files/outputfile.h"
+#include "hexfile/hexexport.h"
+#include "vcl/classes.h"
+
+// The rows of a file of one record per row: the lines, the last one with the
+// marker after it, laid out on its own.
+QList<AnsiString> RowsWithEndMarker(const TStrings &lines);
+
+void ExportHex(TStrings &lines, const OutputTarget &target, int recordBytes = kRecordPerRow);

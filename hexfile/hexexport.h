@@ -1,0 +1,24 @@
+#pragma once
+// Writes a message to an Intel HEX file: the message's data bytes end to end
+// from address 0, the marker "1" after the last character, and the end
+// record; either one record per row (as the editor shows them) or records of
+// a fixed size whatever the rows. The file is replaced only once all of it
+// has been written (files/outputfile.h). Nothing but the file is touched.
+// Failures throw: message::Error for a message too long for a HEX file
+// (before any file is touched), files::FileError for the file.
+
+#include "files/outputfile.h"
+
+#include <QByteArray>
+#include <QList>
+
+// Record sizes: kRecordPerRow, or a fixed size of 1..hexrec::kMaxRecordBytes.
+constexpr int kRecordPerRow = 0;
+
+// One record per row; the rows already end with the marker, which may have
+// wrapped the last one onto a row of its own.
+void ExportHexRows(const QList<QByteArray> &rowsWithMarker, const OutputTarget &target);
+
+// The message's data bytes (its lines end to end, line breaks left out) and
+// the marker, in records of `recordBytes` (1..hexrec::kMaxRecordBytes).
+void ExportHexInRecords(const QByteArray &data, const OutputTarget &target, int recordBytes);

@@ -1,0 +1,27 @@
+#include "message.h"
+
+#include "error.h"
+
+namespace message {
+
+QByteArray dataBytes(const QByteArray &text)
+{
+    QByteArray data = text;
+    data.replace("\r\n", QByteArray());
+    return data;
+}
+
+std::string_view shownBytes(std::string_view dataBytes)
+{
+    return dataBytes.substr(0, dataBytes.find(kEndMarker));
+}
+
+void checkFitsHexFile(qsizetype neededBytes)
+{
+    if (neededBytes > kAddressSpace)
+        throw Error(QStringLiteral("Message too long for a HEX file: %1 bytes, at most %2")
+                        .arg(neededBytes)
+                        .arg(kAddressSpace));
+}
+
+} // namespace message

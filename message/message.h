@@ -1,0 +1,37 @@
+#pragma once
+// The message as the HEX file and the sign hold it: every line's characters
+// end to end (line breaks add no byte), then the end marker. One place for
+// the facts that the export, the reader, the preview and the command line
+// share.
+
+#include <QByteArray>
+
+#include <string_view>
+
+namespace message {
+
+// Follows the last character; the sign stops reading at the first one.
+constexpr char kEndMarker = '1';
+
+// Data bytes a HEX file can address with its 16-bit address field, the
+// marker included.
+constexpr qsizetype kAddressSpace = 0x10000;
+
+// The data bytes of an editor text (hard line breaks as CR LF): the text
+// without its line breaks.
+QByteArray dataBytes(const QByteArray &text);
+
+// The bytes a HEX file holds for a message of `dataBytes`: the message and its marker.
+constexpr qsizetype neededBytes(qsizetype dataBytes)
+{
+    return dataBytes + 1;
+}
+
+// The bytes the sign reads: the data bytes up to, not including, the first marker.
+std::string_view shownBytes(std::string_view dataBytes);
+
+// Throws message::Error "Message too long for a HEX file: N bytes, at most
+// 65536" when `neededBytes` do not fit the address space.
+void checkFitsHexFile(qsizetype neededBytes);
+
+} // namespace message
