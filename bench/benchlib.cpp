@@ -10,6 +10,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -155,25 +156,68 @@ std::vector<double> mediansMs(Timing t, const std::vector<Case> &cases)
 
 // ---- output ---------------------------------------------------------------------
 
+namespace {
+
+// A line of the summary table that ends the run.
+struct SummaryRow {
+    std::string what, median, against, ratio, target;
+};
+std::vector<SummaryRow> gSummary;
+
+std::string formatted(const char *format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatted(const char *format, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+} // namespace
+
+std::string duration(double ms)
+{
+    // Below a tenth of a millisecond, milliseconds would show mostly zeros.
+    return ms < 0.1 ? formatted("%9.2f µs", ms * 1000) : formatted("%9.3f ms", ms);
+}
+
 void line(const char *what, double ms, double target)
 {
-    std::printf("%-48s %9.3f ms                                | target <= %g ms   %s\n", what, ms, target,
-                ms <= target ? "met" : "NOT MET");
+    const std::string verdict = ms <= target ? "met" : "NOT MET";
+    std::printf("%-48s %s                                | target <= %s   %s\n", what, duration(ms).c_str(),
+                duration(target).c_str(), verdict.c_str());
+    gSummary.push_back({what, duration(ms), "", "", formatted("<= %s, %s", duration(target).c_str(), verdict.c_str())});
 }
 
 void ratioLine(const char *what, double ms, const char *baseName, double baseMs, double target)
 {
     const double ratio = ms / baseMs;
-    if (target > 0)
-        std::printf("%-48s %9.3f ms | %-18s %9.3f ms | %6.2fx | target <= %gx   %s\n", what, ms, baseName, baseMs,
-                    ratio, target, ratio <= target ? "met" : "NOT MET");
-    else
-        std::printf("%-48s %9.3f ms | %-18s %9.3f ms | %6.2fx | no target\n", what, ms, baseName, baseMs, ratio);
+    const std::string verdict = target > 0 ? formatted("target <= %gx   %s", target, ratio <= target ? "met" : "NOT MET")
+                                           : std::string("no target");
+    std::printf("%-48s %s | %-18s %s | %6.2fx | %s\n", what, duration(ms).c_str(), baseName, duration(baseMs).c_str(),
+                ratio, verdict.c_str());
+    gSummary.push_back({what, duration(ms), formatted("%s, %s", baseName, duration(baseMs).c_str()),
+                        formatted("%.2fx", ratio),
+                        target > 0 ? formatted("<= %gx, %s", target, ratio <= target ? "met" : "NOT MET") : "none"});
 }
 
 void infoLine(const char *what, double ms)
 {
-    std::printf("%-48s %9.3f ms   share of the line above, no target\n", what, ms);
+    std::printf("%-48s %s   share of the line above, no target\n", what, duration(ms).c_str());
+}
+
+void printSummary()
+{
+    if (gSummary.empty())
+        return;
+    std::printf("\n| line | median | against | ratio | target |\n|---|---|---|---|---|\n");
+    for (const SummaryRow &row : gSummary) {
+        const auto trimmed = [](const std::string &s) { return s.substr(std::min(s.find_first_not_of(' '), s.size())); };
+        std::printf("| %s | %s | %s | %s | %s |\n", row.what.c_str(), trimmed(row.median).c_str(),
+                    trimmed(row.against).c_str(), row.ratio.c_str(), row.target.c_str());
+    }
 }
 
 // ---- plain-Qt baselines -----------------------------------------------------------

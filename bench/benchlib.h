@@ -17,6 +17,7 @@
 #include <QTextLayout>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class TMemo;
@@ -88,12 +89,17 @@ std::vector<double> mediansMs(Timing t, const std::vector<Case> &cases);
 
 // ---- output: one line a figure ----------------------------------------------------
 
+// A time as printed: milliseconds, or microseconds below a tenth of one.
+std::string duration(double ms);
+
 // A time against a target in milliseconds.
 void line(const char *what, double ms, double target);
 // A time against a baseline; `target` is the most ratio allowed, 0 for none.
 void ratioLine(const char *what, double ms, const char *baseName, double baseMs, double target);
 // A share of the line above, for explaining it.
 void infoLine(const char *what, double ms);
+// Every line() and ratioLine() of the run as one Markdown table, for the READMEs.
+void printSummary();
 
 // ---- plain-Qt baselines -------------------------------------------------------------
 

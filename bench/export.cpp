@@ -8,6 +8,7 @@
 #include "hexfile/hexrecord.h"
 #include "files/outputfile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -32,11 +33,27 @@ void exportMessage(TMemo &memo, const Message &m, const QString &dir)
     const std::vector<QByteArray> rowTexts = rowsOf(memo);
     std::string hex;
     QByteArray hexBytes;
+    // The floor: what any export of these rows costs, reading them with Qt's
+    // calls and writing the very same file through the same safely replaced
+    // output, its flush to disk included.
+    ExportHex(*memo.Lines, hexName);
+    QFile written(hexName);
+    if (!written.open(QIODevice::ReadOnly))
+        fail("cannot read the exported file back");
+    const QByteArray exportedHex = written.readAll();
+    const auto floor = [&](const QString &name) {
+        sink(walkRows(memo));
+        OutputFile out(name);
+        out.write(exportedHex);
+        out.commit();
+    };
+    const QString floorName = dir + QStringLiteral("/floor.hex");
+    const QString shmFloorName = shm.isValid() ? shm.path() + QStringLiteral("/floor.hex") : floorName;
     const std::vector<double> ms = mediansMs(t, {
         {[&](int) { ExportHex(*memo.Lines, hexName); }},
         {[&](int) { ExportHex(*memo.Lines, shmHexName); }},
-        // Baseline: reading the rows with Qt's calls.
-        {[&](int) { sink(walkRows(memo)); }},
+        {[&](int) { floor(floorName); }},
+        {[&](int) { floor(shmFloorName); }},
         // Where the export's time goes: reading the rows through the list,
         // the rows the marker makes of the last one, the records, the file.
         {[&](int) {
@@ -67,15 +84,15 @@ void exportMessage(TMemo &memo, const Message &m, const QString &dir)
         fail("the export changed the text");
     if (QFileInfo(hexName).size() < 2 * message.size())
         fail("the HEX file is too short");
-    const double exportMs = ms[0], shmMs = ms[1], walkMs = ms[2], listMs = ms[3], markerMs = ms[4],
-                 recordsMs = ms[5], fileMs = ms[6];
+    const double exportMs = ms[0], shmMs = ms[1], floorMs = ms[2], shmFloorMs = ms[3], listMs = ms[4],
+                 markerMs = ms[5], recordsMs = ms[6], fileMs = ms[7];
 
     const char *label = m.label;
     char what[128];
     std::snprintf(what, sizeof what, "1%s export %lld B, %s, %d rows", label, (long long)message.size(), m.kind, rows);
-    ratioLine(what, exportMs, "row walk", walkMs, 2);
+    ratioLine(what, exportMs, "row walk + file", floorMs, 2);
     std::snprintf(what, sizeof what, "1%s export to %s", label, shm.isValid() ? "/dev/shm (no disk flush)" : "the same folder");
-    ratioLine(what, shmMs, "row walk", walkMs, 0);
+    ratioLine(what, shmMs, "row walk + file", shmFloorMs, 0);
     std::snprintf(what, sizeof what, "1%s   Count + Get of every row", label);
     infoLine(what, listMs);
     std::snprintf(what, sizeof what, "1%s   the marker's rows (LinesWithAppended)", label);

@@ -118,5 +118,6 @@ int main(int argc, char *argv[])
         a->run(env);
         std::fflush(stdout);
     }
+    bench::printSummary();
     return bench::gSink == 42 ? 1 : 0;
 }

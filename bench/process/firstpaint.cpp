@@ -1,5 +1,6 @@
-// Linked into a program to time its start-up: the process ends as soon as its
-// first window has been painted, so its run time is launch to visible window.
+// Preloaded (LD_PRELOAD) into a program to time its start-up, the program
+// itself unchanged: the process ends as soon as its first window has been
+// painted, so its run time is launch to visible window.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
