@@ -1,13 +1,13 @@
 #include "Unit1.h"
 
 #include "SignPreview.h"
-#include "windowrows.h"
-#include "message/message.h"
+#include "editor/memoexport.h"
 #include "editor/textload.h"
 #include "editor/typingfilter.h"
-#include "editor/memoexport.h"
 #include "hexfile/readhexfile.h"
+#include "message/message.h"
 #include "sign/checks.h"
+#include "windowrows.h"
 
 #include <QFile>
 #include <QFileInfo>

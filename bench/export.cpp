@@ -3,10 +3,10 @@
 #include "bench/benchlib.h"
 
 #include "editor/memo.h"
-#include "editor/textload.h"
 #include "editor/memoexport.h"
-#include "hexfile/hexrecord.h"
+#include "editor/textload.h"
 #include "files/outputfile.h"
+#include "hexfile/hexrecord.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 // 5. Opening a HEX file: ReadHexFile + LoadText against loading the same
 // message from a text file (ReadTextFile + LoadText), for files saved with
 // one record per row and with 16 bytes per record.
-#include "hexfile/readhexfile.h"
 #include "bench/benchlib.h"
 
 #include "editor/memo.h"
-#include "editor/textload.h"
 #include "editor/memoexport.h"
+#include "editor/textload.h"
+#include "hexfile/readhexfile.h"
 
 #include <QFileInfo>
 

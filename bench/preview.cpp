@@ -1,13 +1,13 @@
 // 8. Enter at the end of the message with the sign preview open and playing,
 // against the same with it hidden; what the preview's catch-up after an edit
 // costs; and the memory the open preview takes.
-#include "message/message.h"
 #include "bench/benchlib.h"
 
 #include "app/SignPreview.h"
 #include "app/Unit1.h"
 #include "editor/memo.h"
 #include "editor/textload.h"
+#include "message/message.h"
 #include "sign/checks.h"
 
 #include <QTest>

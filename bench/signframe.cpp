@@ -1,8 +1,8 @@
 // 6. One frame of the sign preview: a 64 KiB message against a 10-byte one on
 // the widest matrix, so a frame that grew with the message's length shows.
-#include "message/message.h"
 #include "bench/benchlib.h"
 
+#include "message/message.h"
 #include "sign/checks.h"
 #include "sign/matrix.h"
 

@@ -1,7 +1,7 @@
 #include "editor/memo.h"
 #include "editor/memoexport.h"
-#include "testsupport.h"
 #include "message/error.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>

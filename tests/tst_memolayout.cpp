@@ -2,8 +2,8 @@
 #include "editor/memolayout.h"
 #include "editor/textload.h"
 #include "editor/typingfilter.h"
-#include "testsupport.h"
 #include "message/charset.h"
+#include "testsupport.h"
 
 #include <QPlainTextDocumentLayout>
 #include <QTest>

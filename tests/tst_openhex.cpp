@@ -1,7 +1,7 @@
-#include "hexfile/readhexfile.h"
 #include "app/Unit1.h"
 #include "editor/textload.h"
 #include "hexfile/hexrecord.h"
+#include "hexfile/readhexfile.h"
 #include "testsupport.h"
 
 #include <QAction>

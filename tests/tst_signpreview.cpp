@@ -1,6 +1,6 @@
-#include "files/textread.h"
 #include "app/SignPreview.h"
 #include "app/Unit1.h"
+#include "files/textread.h"
 #include "sign/checks.h"
 #include "testsupport.h"
 

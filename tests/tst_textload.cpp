@@ -1,7 +1,7 @@
 #include "app/Unit1.h"
-#include "testsupport.h"
 #include "editor/textload.h"
 #include "files/fileerror.h"
+#include "testsupport.h"
 
 #include <QElapsedTimer>
 #include <QScrollBar>

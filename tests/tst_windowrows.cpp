@@ -3,8 +3,8 @@
 // same file.
 #include "app/Unit1.h"
 #include "app/windowrows.h"
-#include "editor/textload.h"
 #include "editor/memoexport.h"
+#include "editor/textload.h"
 #include "testsupport.h"
 
 #include <QFontMetrics>
