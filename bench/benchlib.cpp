@@ -176,6 +176,18 @@ void infoLine(const char *what, double ms)
     std::printf("%-48s %9.3f ms   share of the line above, no target\n", what, ms);
 }
 
+void perRowLine(const char *what, double ms, int rows, const char *baseName, double baseMs, int baseRows,
+                double target)
+{
+    const double us = 1000 * ms / rows, baseUs = 1000 * baseMs / baseRows;
+    const double ratio = us / baseUs;
+    if (target > 0)
+        std::printf("%-48s %9.3f us | %-18s %9.3f us | %6.2fx | target <= %gx   %s\n", what, us, baseName, baseUs,
+                    ratio, target, ratio <= target ? "met" : "NOT MET");
+    else
+        std::printf("%-48s %9.3f us | %-18s %9.3f us | %6.2fx | no target\n", what, us, baseName, baseUs, ratio);
+}
+
 // ---- plain-Qt baselines -----------------------------------------------------------
 
 std::vector<QByteArray> rowsOf(QPlainTextEdit &edit)

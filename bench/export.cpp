@@ -2,6 +2,7 @@
 // where the export's time goes.
 #include "bench/benchlib.h"
 
+#include "app/windowrows.h"
 #include "editor/memo.h"
 #include "editor/textload.h"
 #include "export/hexexport.h"
@@ -108,6 +109,33 @@ void exportParagraphAgainstLines(TMemo &memo, const QByteArray &paragraph, const
     ratioLine("1c export, 1 paragraph vs its rows as lines", ms[0], "as lines", ms[1], 2);
 }
 
+// One word of 65,000 letters exported as --export does it (a fresh editor,
+// the text set, laid out and written), at the window's width and at a few
+// pixels, where it makes 40 to 90 times the rows: each row should cost about
+// the same, however many rows its paragraph has.
+void exportRowsOfOneParagraph(const QString &dir)
+{
+    const AnsiString word(65000, 'A');
+    QTemporaryDir shm(QStringLiteral("/dev/shm/scrollhex-bench-XXXXXX"));
+    const QString hexName = (shm.isValid() ? shm.path() : dir) + QStringLiteral("/word.hex");
+    const int widths[] = {0, 20, 1};  // 0: the window's own width
+    int rows[3] = {};
+    std::vector<Case> cases;
+    for (int k = 0; k < 3; ++k) {
+        WithWindowRows(word, widths[k], [&](TStrings &lines) { rows[k] = lines.Count(); });
+        cases.push_back({[&, k](int) { WithWindowRows(word, widths[k], [&](TStrings &lines) { ExportHex(lines, hexName); }); }});
+    }
+    const std::vector<double> ms = mediansMs({1, 7}, cases);
+    if (QFileInfo(hexName).size() < 2 * word.size())
+        fail("the HEX file of the word is too short");
+    char what[128], base[32];
+    std::snprintf(base, sizeof base, "%d rows", rows[0]);
+    std::snprintf(what, sizeof what, "1d export a row, 65000-letter word, %d rows", rows[1]);
+    perRowLine(what, ms[1], rows[1], base, ms[0], rows[0], 1.5);
+    std::snprintf(what, sizeof what, "1d export a row, the same word, %d rows", rows[2]);
+    perRowLine(what, ms[2], rows[2], base, ms[0], rows[0], 0);
+}
+
 } // namespace
 
 void benchExport(Env &env)
@@ -115,4 +143,5 @@ void benchExport(Env &env)
     for (const Message &m : env.messages)
         exportMessage(env.memo, m, env.dir);
     exportParagraphAgainstLines(env.memo, env.messages[1].text, env.dir);
+    exportRowsOfOneParagraph(env.dir);
 }
