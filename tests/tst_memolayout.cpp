@@ -409,6 +409,8 @@ void TestMemoLayout::scratchLayoutOfARowIsTheRowItself_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("long word") << QString(1000, u'A');
     QTest::newRow("words") << repeated("HELLO WORLD ", 30);
+    // Its letters add up to more than 1.25 rows; as laid out it fits.
+    QTest::newRow("kerned word that fits") << charset::decode("Y\x84").repeated(65) + " BB";
 }
 
 // A layout of the text alone, apart from the document (as the export makes
