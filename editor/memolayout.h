@@ -21,7 +21,7 @@
 //    set after. (rowsAreQtsRows and the other comparisons: rows' start,
 //    length, position, width and height, and each paragraph's rectangle)
 // 4. Qt's text width, private too, is the width of the view the layout paints
-//    on (paintDevice()). (rowsAreQtsRows at 686, 148, 20 and 1 pixels,
+//    on (paintDevice()). (rowsAreQtsRows at 678, 148, 20 and 1 pixels,
 //    rowsFollowTheWidth)
 // 5. QTextLine::setLineWidth() reads the layout's wrap mode afresh for each
 //    row, also when it lays a row out a second time, and leaves the rows

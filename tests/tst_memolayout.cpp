@@ -5,8 +5,11 @@
 #include "testsupport.h"
 #include "vcl/charset.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPlainTextDocumentLayout>
 #include <QTest>
+#include <QTextLayout>
 #include <memory>
 
 // The editor's rows against those of a stock QPlainTextEdit set up the same
@@ -157,7 +160,7 @@ TMemoLayout &TestMemoLayout::layout() const
 void TestMemoLayout::rowsAreQtsRows_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("textWidth");  // 0: the editor as shown, 686 pixels of text
+    QTest::addColumn<int>("textWidth");  // 0: the editor as shown, 678 pixels of text
     QTest::addColumn<int>("pointSize");  // 0: the editor's own font, DejaVu Sans 9 pt
     const auto row = [](const char *name, const QString &text, int textWidth = 0, int pointSize = 0) {
         QTest::newRow(name) << text << textWidth << pointSize;
@@ -184,7 +187,12 @@ void TestMemoLayout::rowsAreQtsRows_data()
     // 0.96 times (A after A): only Qt's measure tells whether a word fits.
     const QString kerned = charset::decode("Y\x84");
     row("kerned word that fits, as --export --width 148 has it", kerned.repeated(15) + " BB", 148, 8);
+    row("kerned word that fits, before a long word", kerned.repeated(15) + " BB " + QString(300, u'W'), 148, 8);
     row("kerned word a little too long", kerned.repeated(17) + " BB " + kerned.repeated(17), 148, 8);
+    // As laid out the word is 142.3 pixels and its L reaches a pixel past
+    // that: breaking anywhere, the L does not fit; as a word it does.
+    row("word that fits but for its last letter's overhang",
+        kerned.repeated(15) + "L BB " + QString(300, u'W'), 143, 8);
     row("kerned long word", "BB " + kerned.repeated(100) + " BB", 148, 8);
     row("word wider than the sum of its letters",
         repeated(QString(19, u'A') + ' ', 3) + QString(400, u'W'), 148, 8);
