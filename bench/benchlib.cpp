@@ -220,6 +220,17 @@ void printSummary()
     }
 }
 
+void perRowLine(const char *what, double ms, int rows, const char *baseName, double baseMs, int baseRows,
+                double target)
+{
+    const double perRowMs = ms / rows, basePerRowMs = baseMs / baseRows;
+    char base[64];
+    std::snprintf(base, sizeof base, "%s, a row", baseName);
+    char line[128];
+    std::snprintf(line, sizeof line, "%s, a row", what);
+    ratioLine(line, perRowMs, base, basePerRowMs, target);
+}
+
 // ---- plain-Qt baselines -----------------------------------------------------------
 
 std::vector<QByteArray> rowsOf(QPlainTextEdit &edit)

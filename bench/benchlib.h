@@ -98,7 +98,11 @@ void line(const char *what, double ms, double target);
 void ratioLine(const char *what, double ms, const char *baseName, double baseMs, double target);
 // A share of the line above, for explaining it.
 void infoLine(const char *what, double ms);
-// Every line() and ratioLine() of the run as one Markdown table, for the READMEs.
+// Times of `rows` and `baseRows` rows compared per row, in microseconds;
+// `target` is the most ratio allowed, 0 for none.
+void perRowLine(const char *what, double ms, int rows, const char *baseName, double baseMs, int baseRows,
+                double target);
+// Every line(), ratioLine() and perRowLine() of the run as one Markdown table, for the READMEs.
 void printSummary();
 
 // ---- plain-Qt baselines -------------------------------------------------------------

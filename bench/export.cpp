@@ -125,6 +125,45 @@ void exportParagraphAgainstLines(TMemo &memo, const QByteArray &paragraph, const
     ratioLine("1c export, 1 paragraph vs its rows as lines", ms[0], "as lines", ms[1], 2);
 }
 
+// One word of 65,000 letters set into a shown editor and exported, at the
+// editor's width and at a few pixels, where it makes 40 to 90 times the rows:
+// each row should cost about the same, however many rows its paragraph has.
+// Two words of different letters take turns, so every run lays them out anew.
+void exportRowsOfOneParagraph(TMemo &wide, const QString &dir)
+{
+    const AnsiString words[2] = {AnsiString(65000, 'A'), AnsiString(65000, 'B')};
+    QTemporaryDir shm(QStringLiteral("/dev/shm/scrollhex-bench-XXXXXX"));
+    const QString hexName = (shm.isValid() ? shm.path() : dir) + QStringLiteral("/word.hex");
+    TMemo narrow20, narrow1;
+    TMemo *memos[3] = {&wide, &narrow20, &narrow1};
+    const int textWidths[3] = {0, 20, 1};  // 0: as shown
+    int rows[3] = {};
+    std::vector<Case> cases;
+    for (int k = 0; k < 3; ++k) {
+        TMemo &memo = *memos[k];
+        if (textWidths[k] > 0) {
+            showEditor(memo);
+            const int margins = memo.viewport()->width() - textWidths[k] - 2 * qRound(memo.document()->documentMargin());
+            memo.resize(memo.width() - margins, memo.height());
+        }
+        memo.Lines->SetText(words[0]);
+        rows[k] = memo.Lines->Count();
+        cases.push_back({[&memo, &words, &hexName](int i) {
+            memo.Lines->SetText(words[(i + 1) % 2]);
+            ExportHex(*memo.Lines, hexName);
+        }});
+    }
+    const std::vector<double> ms = mediansMs({1, 11}, cases);
+    if (QFileInfo(hexName).size() < 2 * words[0].size())
+        fail("the HEX file of the word is too short");
+    char what[128], base[32];
+    std::snprintf(base, sizeof base, "%d rows", rows[0]);
+    std::snprintf(what, sizeof what, "1d export a row, 65000-letter word, %d rows", rows[1]);
+    perRowLine(what, ms[1], rows[1], base, ms[0], rows[0], 1.5);
+    std::snprintf(what, sizeof what, "1d export a row, the same word, %d rows", rows[2]);
+    perRowLine(what, ms[2], rows[2], base, ms[0], rows[0], 0);
+}
+
 } // namespace
 
 void benchExport(Env &env)
@@ -132,4 +171,5 @@ void benchExport(Env &env)
     for (const Message &m : env.messages)
         exportMessage(env.memo, m, env.dir);
     exportParagraphAgainstLines(env.memo, env.messages[1].text, env.dir);
+    exportRowsOfOneParagraph(env.memo, env.dir);
 }

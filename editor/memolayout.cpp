@@ -1,5 +1,6 @@
 #include "memolayout.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -50,9 +51,10 @@ private:
 
 namespace {
 
-// A row whose word is wider than this many rows is broken anywhere from the
-// start. The margin covers what the sum of single advances misses (kerning):
-// a word near one row wide is left to Qt, whose rescan then costs a row.
+// A paragraph is ours when the sum of single advances of one of its words is
+// wider than this many rows. The sum misses kerning (DejaVu Sans: from 0.96
+// to 1.37 times the word as laid out); a paragraph whose words are all near
+// one row wide or less is left to Qt, whose rescans then cost a row or two.
 constexpr qreal kSurelyTooLong = 1.25;
 
 // Qt breaks after any space but the no-break space, whatever the Unicode
@@ -119,16 +121,23 @@ bool overlong(const QString &text, CharAdvances &advances, qreal width)
 // Lays out all rows of `layout` as QPlainTextEdit does: each row `width` wide
 // at x `margin`, rows stacked with their leading. `text` is the layout's: a
 // block's layout reads its text from the block and does not tell it.
+//
+// Qt breaks a row anywhere only when its first word, measured as laid out
+// (kerning included), is wider than the row; it finds out by scanning to the
+// word's end. A row whose word may be that wide is laid out breaking anywhere
+// first, which costs the row alone; if the word runs on past that row, Qt's
+// own measure has found it too wide. Otherwise the row is laid out again by
+// Qt's rule, at the cost of a word about one row long.
 void layRows(QTextLayout &layout, const QString &text, CharAdvances &advances, const QTextOption &option,
              qreal width, qreal margin)
 {
     const std::vector<qreal> prefix = prefixWidths(text, advances);
     const std::vector<int> breaks = breakPositions(text);
+    const auto sum = [&prefix](int from, int to) { return prefix[size_t(to)] - prefix[size_t(from)]; };
 
+    const bool breaksLongWords = option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere;
     QTextOption anywhere = option;
-    if (option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere)
-        anywhere.setWrapMode(QTextOption::WrapAnywhere);
-    const qreal limit = kSurelyTooLong * width;
+    anywhere.setWrapMode(QTextOption::WrapAnywhere);
 
     qreal height = 0;
     size_t next = 0;  // the first break after the row's start
@@ -142,17 +151,28 @@ void layRows(QTextLayout &layout, const QString &text, CharAdvances &advances, c
         while (next < breaks.size() && breaks[next] <= start)
             ++next;
         const int wordEnd = next < breaks.size() ? breaks[next] : int(text.size());
-        // Qt reads the wrap mode afresh for every row.
-        layout.setTextOption(prefix[size_t(wordEnd)] - prefix[size_t(start)] > limit ? anywhere : option);
         line.setLeadingIncluded(true);
-        line.setLineWidth(width);
+        bool broken = false;
+        // The sum of single advances misses kerning either way, so it only
+        // picks the rows worth trying.
+        if (breaksLongWords && sum(start, wordEnd) > width) {
+            // Qt reads the wrap mode afresh for every row it lays out.
+            layout.setTextOption(anywhere);
+            line.setLineWidth(width);
+            layout.setTextOption(option);
+            const int end = start + line.textLength();
+            // A row's worth of letters more: no kerning or overhang of the
+            // last letter could make the word fit after all.
+            broken = end < wordEnd && sum(end, wordEnd) >= width;
+        }
+        if (!broken)
+            line.setLineWidth(width);
         line.setPosition(QPointF(margin, height));
         height += line.height();
         if (line.leading() < 0)
             height += std::ceil(line.leading());
     }
     layout.endLayout();
-    layout.setTextOption(option);
 }
 
 } // namespace
@@ -194,9 +214,10 @@ qreal TMemoLayout::rowWidth(const QTextBlock &block) const
 {
     const QTextDocument *doc = document();
     const QTextOption option = doc->defaultTextOption();
-    qreal extra = 0;
+    // Whole pixels, as Qt's layoutBlock() takes them.
+    int extra = 0;
     if (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
-        extra = QFontMetricsF(block.charFormat().font()).horizontalAdvance(QChar(0x21B5));
+        extra = QFontMetrics(block.charFormat().font()).horizontalAdvance(QChar(0x21B5));
     qreal width = viewWidth();
     if (width <= 0)
         width = qreal(INT_MAX);
@@ -216,6 +237,7 @@ void TMemoLayout::layOut(const QTextBlock &block)
     QTextDocument *doc = document();
     QTextLayout *layout = block.layout();
     layRows(*layout, block.text(), advances(), doc->defaultTextOption(), rowWidth(block), doc->documentMargin());
+    ++paragraphsLaidOut_;
     const int before = doc->lineCount();
     QTextBlock(block).setLineCount(block.isVisible() ? layout->lineCount() : 0);
     if (doc->lineCount() != before)

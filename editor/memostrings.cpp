@@ -42,9 +42,14 @@ void TMemoStrings::documentReplaced()
 
 int TMemoStrings::rowsIn(const QTextBlock &block) const
 {
-    // Through the virtual call, so that the editor's own layout does the work.
-    layoutOf(block.document())->blockBoundingRect(block);
-    return block.layout()->lineCount();
+    // A block without rows is laid out through the virtual call, so that the
+    // editor's own layout does the work. Only then: Qt's blockBoundingRect
+    // walks all rows of the block, which for every row read makes walking a
+    // paragraph's rows cost their number squared.
+    QTextLayout *layout = block.layout();
+    if (layout->lineCount() == 0)
+        layoutOf(block.document())->blockBoundingRect(block);
+    return layout->lineCount();
 }
 
 bool TMemoStrings::cacheValid() const
