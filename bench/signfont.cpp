@@ -26,8 +26,8 @@ constexpr qsizetype kLongMessage = 0xFFFF;
 QByteArray proportionalBdf(const sign::Font &font)
 {
     const int h = font.height();
-    QByteArray bdf = "STARTFONT 2.1\nFONT proportional\nFONTBOUNDINGBOX 16 " + QByteArray::number(h)
-        + " 0 0\nSTARTPROPERTIES 2\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\n";
+    QByteArray bdf = "STARTFONT 2.1\nFONT proportional\nFONTBOUNDINGBOX 16 " + QByteArray::number(h) +
+        " 0 0\nSTARTPROPERTIES 2\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\n";
     for (const char32_t code : font.codes()) {
         const sign::Glyph g = font.glyph(code);
         int first = g.width, last = -1;
@@ -39,8 +39,8 @@ QByteArray proportionalBdf(const sign::Font &font)
         if (last < 0)
             first = 0, last = std::min(2, g.width - 1);
         const int w = last - first + 1;
-        bdf += "STARTCHAR c\nENCODING " + QByteArray::number(uint(code)) + "\nDWIDTH " + QByteArray::number(w)
-            + " 0\nBBX " + QByteArray::number(w) + ' ' + QByteArray::number(h) + " 0 0\nBITMAP\n";
+        bdf += "STARTCHAR c\nENCODING " + QByteArray::number(uint(code)) + "\nDWIDTH " + QByteArray::number(w) +
+            " 0\nBBX " + QByteArray::number(w) + ' ' + QByteArray::number(h) + " 0 0\nBITMAP\n";
         for (int r = 0; r < h; ++r) {
             uint bits = 0;
             for (int c = 0; c < w; ++c)
@@ -77,8 +77,9 @@ void benchSignFont(Env &env)
 {
     // Debian's 6x13 (xfonts-base), all its glyphs, through pcf2bdf.
     const QString bdfName = env.dir + QStringLiteral("/6x13.bdf");
-    if (QProcess::execute(QStringLiteral("pcf2bdf"), {QStringLiteral("-o"), bdfName,
-                                                      QStringLiteral("/usr/share/fonts/X11/misc/6x13.pcf.gz")}) != 0)
+    if (QProcess::execute(QStringLiteral("pcf2bdf"),
+                          {QStringLiteral("-o"), bdfName, QStringLiteral("/usr/share/fonts/X11/misc/6x13.pcf.gz")}) !=
+        0)
         fail("pcf2bdf could not convert 6x13.pcf.gz (packages pcf2bdf, xfonts-base)");
     QFile bdfFile(bdfName);
     if (!bdfFile.open(QIODevice::ReadOnly))
@@ -101,11 +102,13 @@ void benchSignFont(Env &env)
         int rows;
         const char *font;
     };
-    for (const FontCase &c : {FontCase{"a", text13, 16, "6x13 cut proportional"}, FontCase{"b", text7, 8, "5x7 cut proportional"}}) {
-        const std::vector<double> ms = mediansMs({10, 21}, {
-            {[&](int rep) { frames(c.text, c.rows, rep); }},
-            {[&](int rep) { frames(builtIn, c.rows, rep); }},
-        });
+    for (const FontCase &c :
+         {FontCase{"a", text13, 16, "6x13 cut proportional"}, FontCase{"b", text7, 8, "5x7 cut proportional"}}) {
+        const std::vector<double> ms = mediansMs({10, 21},
+                                                 {
+                                                     {[&](int rep) { frames(c.text, c.rows, rep); }},
+                                                     {[&](int rep) { frames(builtIn, c.rows, rep); }},
+                                                 });
         char what[128];
         std::snprintf(what, sizeof what, "9%s one frame, %s, 64 KiB, %d x %d", c.label, c.font, c.rows, kColumns);
         line(what, ms[0] / kFrames, 1);
@@ -113,17 +116,18 @@ void benchSignFont(Env &env)
         ratioLine(what, ms[0], "built-in font", ms[1], 1.2);
     }
 
-    const std::vector<double> ms = mediansMs({3, 21}, {
-        {[&](int) {
-            const sign::FontRead read = sign::readFontFile(bdfName);
-            sink(read.font.codes().size() + quint64(read.error.size()));
-        }},
-        {[&](int) {
-            QFile file(bdfName);
-            file.open(QIODevice::ReadOnly);
-            sink(quint64(file.readAll().size()));
-        }},
-    });
+    const std::vector<double> ms = mediansMs({3, 21},
+                                             {
+                                                 {[&](int) {
+                                                     const sign::FontRead read = sign::readFontFile(bdfName);
+                                                     sink(read.font.codes().size() + quint64(read.error.size()));
+                                                 }},
+                                                 {[&](int) {
+                                                     QFile file(bdfName);
+                                                     file.open(QIODevice::ReadOnly);
+                                                     sink(quint64(file.readAll().size()));
+                                                 }},
+                                             });
     char what[128];
     std::snprintf(what, sizeof what, "9c load 6x13 BDF, %zu glyphs, %lld KiB", sixBy13.codes().size(),
                   static_cast<long long>(bdf.size() / 1024));

@@ -109,9 +109,10 @@ private:
         }
         if (read >= needed)
             return true;
-        return fail(lineNumber_, QStringLiteral("%1 needs %2").arg(QString::fromLatin1(keyword_),
-                                                                   needed == 1 ? QStringLiteral("a number")
-                                                                               : QStringLiteral("%1 numbers").arg(needed)));
+        return fail(lineNumber_,
+                    QStringLiteral("%1 needs %2")
+                        .arg(QString::fromLatin1(keyword_),
+                             needed == 1 ? QStringLiteral("a number") : QStringLiteral("%1 numbers").arg(needed)));
     }
 
     bool fail(int line, const QString &what)
@@ -155,7 +156,8 @@ std::optional<Font> BdfReader::read()
             if (!numbers(box, 4, 4))
                 return std::nullopt;
             if (box[1] > kMaxFontHeight) {
-                fail(lineNumber_, QStringLiteral("the font is %1 dots tall, at most %2").arg(box[1]).arg(kMaxFontHeight));
+                fail(lineNumber_,
+                     QStringLiteral("the font is %1 dots tall, at most %2").arg(box[1]).arg(kMaxFontHeight));
                 return std::nullopt;
             }
             if (box[1] < 1) {
@@ -251,19 +253,22 @@ bool BdfReader::glyph()
             long fontRow = ascent_ - (bbx[3] + bbx[1]);
             for (long row = 0; row < bbx[1]; ++row, ++fontRow) {
                 if (!nextLine() || keyword_ == "ENDCHAR")
-                    return fail(lineNumber_, QStringLiteral("the bitmap ends after %1 of the %2 its BBX gives")
-                                                 .arg(row)
-                                                 .arg(count(bbx[1], "row")));
+                    return fail(lineNumber_,
+                                QStringLiteral("the bitmap ends after %1 of the %2 its BBX gives")
+                                    .arg(row)
+                                    .arg(count(bbx[1], "row")));
                 const auto rowText = [this] { return QString::fromLatin1(line_, lineEnd_ - line_); };
                 if (lineEnd_ - line_ < digits)
-                    return fail(lineNumber_, QStringLiteral("the bitmap row \"%1\" is too short for a BBX %2 wide")
-                                                 .arg(rowText(), count(bbx[0], "dot")));
+                    return fail(lineNumber_,
+                                QStringLiteral("the bitmap row \"%1\" is too short for a BBX %2 wide")
+                                    .arg(rowText(), count(bbx[0], "dot")));
                 const bool inBox = fontRow >= 0 && fontRow < height_;
                 const long rowDigits = lineEnd_ - line_; // padding past the BBX's width is checked, not drawn
                 for (long d = 0; d < rowDigits; ++d) {
                     const int nibble = hexDigit(line_[d]);
                     if (nibble < 0)
-                        return fail(lineNumber_, QStringLiteral("the bitmap row \"%1\" is not hex digits").arg(rowText()));
+                        return fail(lineNumber_,
+                                    QStringLiteral("the bitmap row \"%1\" is not hex digits").arg(rowText()));
                     if (!inBox || nibble == 0 || d >= digits)
                         continue;
                     for (int bit = 0; bit < 4; ++bit) {
@@ -274,7 +279,8 @@ bool BdfReader::glyph()
                 }
             }
             if (!nextLine() || keyword_ != "ENDCHAR")
-                return fail(lineNumber_, QStringLiteral("ENDCHAR expected: the glyph's BBX is %1 tall").arg(count(bbx[1], "row")));
+                return fail(lineNumber_,
+                            QStringLiteral("ENDCHAR expected: the glyph's BBX is %1 tall").arg(count(bbx[1], "row")));
             ended = true;
         } else if (keyword_ == "ENDCHAR") {
             ended = true;

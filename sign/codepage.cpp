@@ -6,6 +6,7 @@ namespace sign {
 
 namespace {
 
+// clang-format off
 // Windows-1252 0x80..0x9F; its five undefined codes are the controls of their number.
 constexpr std::array<char16_t, 32> kWindows1252High = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -50,6 +51,7 @@ constexpr std::array<char16_t, 128> kCp437High = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 // A name as compared: lower case, without spaces, "-" and "_".
 QString nameKey(QStringView name)
@@ -115,7 +117,8 @@ char32_t toUnicode(CodePage page, unsigned char byte)
 int fromUnicode(CodePage page, char32_t ch)
 {
     // Most characters of a page are their own byte; only the rest is searched.
-    if (page == CodePage::Cp437 ? ch >= 0x20 && ch < 0x7F : ch < 0x100 && toUnicode(page, static_cast<unsigned char>(ch)) == ch)
+    if (page == CodePage::Cp437 ? ch >= 0x20 && ch < 0x7F
+                                : ch < 0x100 && toUnicode(page, static_cast<unsigned char>(ch)) == ch)
         return int(ch);
     for (int byte = 0; byte < 256; ++byte)
         if (toUnicode(page, static_cast<unsigned char>(byte)) == ch)

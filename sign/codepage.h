@@ -20,8 +20,8 @@ enum class CodePage {
     Windows1252, // the editor's own set: 0x81, 0x8D, 0x8F, 0x90 and 0x9D are the control characters of that number
     Iso8859_1,
     Iso8859_15,
-    Cp437,       // the IBM PC's, 0x01..0x1F and 0x7F as its symbols (☺, ♥, ⌂)
-    FontOrder,   // byte B is the font's glyph B, whatever character that is
+    Cp437,     // the IBM PC's, 0x01..0x1F and 0x7F as its symbols (☺, ♥, ⌂)
+    FontOrder, // byte B is the font's glyph B, whatever character that is
 };
 
 constexpr CodePage kDefaultCodePage = CodePage::Windows1252;

@@ -147,7 +147,8 @@ std::shared_ptr<const Font::Data> Font::builtInData()
 {
     static const Font font = [] {
         QString error;
-        std::optional<Font> read = detail::parseFontText(QByteArrayView(kBuiltInFontText, qsizetype(std::strlen(kBuiltInFontText))), &error);
+        std::optional<Font> read =
+            detail::parseFontText(QByteArrayView(kBuiltInFontText, qsizetype(std::strlen(kBuiltInFontText))), &error);
         if (!read)
             qFatal("sign/builtin.font: %s", qPrintable(error));
         return *read;
@@ -189,8 +190,8 @@ SignFont::SignFont(const Font &font, CodePage page)
         strip.columns.push_back(0);
     }
     const int first = data->glyphs[0].width;
-    data->fixedWidth = std::all_of(data->glyphs.begin(), data->glyphs.end(),
-                                   [first](const Glyph &g) { return g.width == first; })
+    data->fixedWidth =
+        std::all_of(data->glyphs.begin(), data->glyphs.end(), [first](const Glyph &g) { return g.width == first; })
         ? first
         : 0;
     d = std::move(data);

@@ -9,14 +9,23 @@
 //   sign::FontRead read = sign::readFontFile(fileName);     // fontfile.h: BDF or text
 //   if (!read.ok())
 //       return fail(read.error);                             // "Line 12: ..."
-//   const sign::SignFont font(read.font, sign::CodePage::Cp437);   // once per font and page
+//   for (sign::CodePage page : sign::kCodePages)             // codepage.h: the page control
+//       pageBox->addItem(sign::codePageName(page));
+//   pageBox->setEnabled(read.font.codePage() != sign::CodePage::FontOrder);  // own order: no page applies
+//   const sign::SignFont font(read.font, sign::CodePage::Cp437);  // once per font and page
 //   if (!font.font().fitsRows(rows))
 //       warn();                                              // 9..16 dots on 8 rows
 //   font.hasGlyph(byte);                                     // the "no glyph" check
-//   const sign::ShownText text(shown, font);                 // layout.h: once per message
-//   const sign::Matrix m = sign::render(text, rows, columns, offset);   // every frame
-//   const long loop = text.loopColumns(columns, rows);
-//   const QByteArray header = sign::fontHeader(font, "font");           // fontheader.h
+//   const sign::ShownText text(shown, font);                 // layout.h: once per message and font
+//   offset = sign::offsetAfterEdit(oldText, text, offset, columns, rows);  // after an edit
+//   const long loop = text.loopColumns(columns, rows);       // for stepping
+//   const sign::Matrix m = sign::render(text, rows, columns, offset);      // every frame
+//   if (sign::isCName(prefix))                               // fontheader.h: "Export font..."
+//       save(sign::fontHeader(font, prefix));
+//   save(sign::fontText(read.font));                         // fonttext.h: a font to draw in
+//
+// With no font chosen, SignFont() is the built-in font in Windows-1252, and
+// the old calls of matrix.h and scroll.h draw in it.
 //
 // Font and SignFont are values that share their data: copies cost a
 // reference count, and nothing in them changes once built.

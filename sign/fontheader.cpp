@@ -10,6 +10,71 @@ namespace sign {
 
 namespace {
 
+// The header; "@p@" and "@P@" stand for the prefix in lower and upper case.
+const char kTemplate[] = R"(/* @p@.h: a font for a scrolling sign, written by scrollhex.
+ * Font "@NAME@", @HEIGHT@ dots tall, bytes read as @PAGE@.
+ *
+ * Byte b has @p@_widths[b] columns, from @p@_columns[@p@_offsets[b]] on;
+ * each column is one @p@_column_t, bit 0 the top dot. A byte without a
+ * glyph has width 0. Leave one blank column after each character.
+ *
+ * Drawing byte c at LED column x (set_led(x, y) lights one LED, y = 0 at
+ * the top); it returns where the next character starts:
+ *
+@DRAW@ */
+#ifndef SCROLLHEX_@P@_H
+#define SCROLLHEX_@P@_H
+
+#include <stdint.h>
+
+#define @P@_HEIGHT @HEIGHT@
+@FIXED@
+typedef @TYPE@ @p@_column_t;
+
+static const uint8_t @p@_widths[256] = {
+@WIDTHS@};
+
+static const uint16_t @p@_offsets[256] = {
+@OFFSETS@};
+
+static const @p@_column_t @p@_columns[@COUNT@] = {
+@COLUMNS@};
+
+/* Byte c's glyph: its width, and its first column. */
+static inline uint8_t @p@_width(unsigned char c)
+{
+    return @p@_widths[c];
+}
+
+static inline const @p@_column_t *@p@_glyph(unsigned char c)
+{
+    return &@p@_columns[@p@_offsets[c]];
+}
+
+#endif
+)";
+
+// The ten lines that draw a character, as the header's comment shows them.
+QByteArray drawFunction()
+{
+    static const char kDraw[] = R"(int @p@_draw(unsigned char c, int x)
+{
+    const @p@_column_t *column = &@p@_columns[@p@_offsets[c]];
+    int i, y;
+    for (i = 0; i < @p@_widths[c]; i++, x++)
+        for (y = 0; y < @P@_HEIGHT; y++)
+            if ((column[i] >> y) & 1)
+                set_led(x, y);
+    return x + 1;
+}
+)";
+    QByteArray lines;
+    for (const QByteArray &line : QByteArray(kDraw).split('\n'))
+        if (!line.isEmpty())
+            lines += " *     " + line + '\n';
+    return lines;
+}
+
 // Text safe inside a C comment: printable ASCII, and never "*/".
 QByteArray commentText(const QString &text)
 {
@@ -24,13 +89,13 @@ QByteArray hex(unsigned value, int digits)
     return "0x" + QByteArray::number(value, 16).toUpper().rightJustified(digits, '0');
 }
 
-// `values` as initialiser rows of `perRow`, indented.
-QByteArray table(const std::vector<unsigned> &values, int digits, int perRow)
+// `values` in decimal as initialiser rows of `perRow`, indented.
+QByteArray table(const std::vector<unsigned> &values, int perRow)
 {
     QByteArray out;
     for (std::size_t i = 0; i < values.size(); ++i) {
         out += i % std::size_t(perRow) == 0 ? "    " : " ";
-        out += digits > 0 ? hex(values[i], digits) : QByteArray::number(values[i]);
+        out += QByteArray::number(values[i]);
         out += ',';
         if (i % std::size_t(perRow) == std::size_t(perRow) - 1 || i + 1 == values.size())
             out += '\n';
@@ -53,11 +118,8 @@ bool isCName(QByteArrayView name)
 QByteArray fontHeader(const SignFont &font, const QByteArray &prefix)
 {
     assert(isCName(prefix));
-    const QByteArray p = prefix;
-    const QByteArray P = prefix.toUpper();
     const int height = font.height();
     const bool wide = height > 8;
-    const QByteArray column = p + "_column_t";
 
     // Each glyph once, in byte order, with the bytes that draw it.
     std::vector<unsigned> widths(256, 0);
@@ -92,63 +154,23 @@ QByteArray fontHeader(const SignFont &font, const QByteArray &prefix)
     if (total == 0)
         columns = "    0, /* no glyphs */\n";
 
-    QByteArray out;
-    out += "/* " + p + ".h: a font for a scrolling sign, written by scrollhex.\n";
-    out += " * Font \"" + commentText(font.font().name()) + "\", " + QByteArray::number(height)
-        + " dots tall, bytes read as " + commentText(codePageName(font.codePage())) + ".\n";
-    out += " *\n"
-           " * Byte b has " + p + "_widths[b] columns, from " + p + "_columns[" + p + "_offsets[b]] on;\n"
-           " * each column is one " + column + ", bit 0 the top dot. A byte without a glyph\n"
-           " * has width 0. Leave one blank column after each character.\n"
-           " *\n"
-           " * Drawing byte c at LED column x (set_led(x, y) lights one LED, y = 0 at\n"
-           " * the top); it returns where the next character starts:\n"
-           " *\n";
-    const QByteArray draw =
-        "int " + p + "_draw(unsigned char c, int x)\n"
-        "{\n"
-        "    const " + column + " *column = &" + p + "_columns[" + p + "_offsets[c]];\n"
-        "    int i, y;\n"
-        "    for (i = 0; i < " + p + "_widths[c]; i++, x++)\n"
-        "        for (y = 0; y < " + P + "_HEIGHT; y++)\n"
-        "            if ((column[i] >> y) & 1)\n"
-        "                set_led(x, y);\n"
-        "    return x + 1;\n"
-        "}\n";
-    for (const QByteArray &line : draw.split('\n'))
-        if (!line.isEmpty())
-            out += " *     " + line + '\n';
-    out += " */\n"
-           "#ifndef SCROLLHEX_" + P + "_H\n"
-           "#define SCROLLHEX_" + P + "_H\n"
-           "\n"
-           "#include <stdint.h>\n"
-           "\n"
-           "#define " + P + "_HEIGHT " + QByteArray::number(height) + "\n";
-    if (fixedWidth > 0)
-        out += "#define " + P + "_WIDTH " + QByteArray::number(fixedWidth) + " /* every glyph */\n";
-    out += "\n"
-           "typedef " + QByteArray(wide ? "uint16_t" : "uint8_t") + ' ' + column + ";\n"
-           "\n"
-           "static const uint8_t " + p + "_widths[256] = {\n" + table(widths, 0, 16) + "};\n"
-           "\n"
-           "static const uint16_t " + p + "_offsets[256] = {\n" + table(offsets, 0, 16) + "};\n"
-           "\n"
-           "static const " + column + ' ' + p + "_columns[" + QByteArray::number(std::max(total, 1u)) + "] = {\n"
-        + columns + "};\n"
-           "\n"
-           "/* Byte c's glyph: its width, and its first column. */\n"
-           "static inline uint8_t " + p + "_width(unsigned char c)\n"
-           "{\n"
-           "    return " + p + "_widths[c];\n"
-           "}\n"
-           "\n"
-           "static inline const " + column + " *" + p + "_glyph(unsigned char c)\n"
-           "{\n"
-           "    return &" + p + "_columns[" + p + "_offsets[c]];\n"
-           "}\n"
-           "\n"
-           "#endif\n";
+    // The pieces with the prefix in them first, the font's name last: no
+    // text from the font is taken for a placeholder.
+    QByteArray out = kTemplate;
+    out.replace("@FIXED@",
+                fixedWidth > 0 ? "#define @P@_WIDTH " + QByteArray::number(fixedWidth) + " /* every glyph */\n"
+                               : QByteArray());
+    out.replace("@DRAW@", drawFunction());
+    out.replace("@P@", prefix.toUpper());
+    out.replace("@p@", prefix);
+    out.replace("@HEIGHT@", QByteArray::number(height));
+    out.replace("@TYPE@", wide ? "uint16_t" : "uint8_t");
+    out.replace("@WIDTHS@", table(widths, 16));
+    out.replace("@OFFSETS@", table(offsets, 16));
+    out.replace("@COUNT@", QByteArray::number(std::max(total, 1u)));
+    out.replace("@COLUMNS@", columns);
+    out.replace("@PAGE@", commentText(codePageName(font.codePage())));
+    out.replace("@NAME@", commentText(font.font().name()));
     return out;
 }
 

@@ -119,7 +119,9 @@ struct Reader {
             return true;
         inGlyph = false;
         if (rows != height)
-            return fail(glyphLine, QStringLiteral("the glyph has %1, but the font is %2 tall").arg(count(rows, "row"), count(height, "dot")));
+            return fail(glyphLine,
+                        QStringLiteral("the glyph has %1, but the font is %2 tall")
+                            .arg(count(rows, "row"), count(height, "dot")));
         if (isMissing)
             builder->setMissingGlyph(width, columns);
         else
@@ -132,7 +134,8 @@ struct Reader {
         if (!endGlyph())
             return false;
         if (height == 0)
-            return fail(line, QStringLiteral("a glyph before the height: the font starts with a line such as \"height 7\""));
+            return fail(line,
+                        QStringLiteral("a glyph before the height: the font starts with a line such as \"height 7\""));
         if (!builder) {
             builder.emplace(height);
             builder->setName(name);
@@ -154,11 +157,16 @@ struct Reader {
         if (rows == height)
             return fail(line, QStringLiteral("a row too many: the font is %1 tall").arg(count(height, "dot")));
         if (s.size() > kMaxGlyphWidth)
-            return fail(line, QStringLiteral("the row has %1, at most %2").arg(count(long(s.size()), "dot")).arg(kMaxGlyphWidth));
+            return fail(
+                line,
+                QStringLiteral("the row has %1, at most %2").arg(count(long(s.size()), "dot")).arg(kMaxGlyphWidth));
         if (rows == 0)
             width = int(s.size());
         else if (s.size() != width)
-            return fail(line, QStringLiteral("the row has %1, but the glyph's first row has %2").arg(count(long(s.size()), "dot")).arg(width));
+            return fail(line,
+                        QStringLiteral("the row has %1, but the glyph's first row has %2")
+                            .arg(count(long(s.size()), "dot"))
+                            .arg(width));
         for (int c = 0; c < width; ++c)
             if (s[c] == '#')
                 columns[c] |= std::uint16_t(1u << rows);
@@ -176,11 +184,13 @@ struct Reader {
                 return fail(line, QStringLiteral("the font's height is on line %1 already").arg(heightLine));
             const std::optional<int> value = parseDecimal(rest);
             if (!value || *value == 0)
-                return fail(line, QStringLiteral("\"%1\" is not a height: a number of dots from 1 to %2")
-                                      .arg(QString::fromUtf8(rest))
-                                      .arg(kMaxFontHeight));
+                return fail(line,
+                            QStringLiteral("\"%1\" is not a height: a number of dots from 1 to %2")
+                                .arg(QString::fromUtf8(rest))
+                                .arg(kMaxFontHeight));
             if (*value > kMaxFontHeight)
-                return fail(line, QStringLiteral("the font is %1 dots tall, at most %2").arg(*value).arg(kMaxFontHeight));
+                return fail(line,
+                            QStringLiteral("the font is %1 dots tall, at most %2").arg(*value).arg(kMaxFontHeight));
             height = *value;
             heightLine = line;
             return true;
@@ -201,9 +211,10 @@ struct Reader {
             }
             page = codePageNamed(value);
             if (!page)
-                return fail(line, QStringLiteral("unknown codes \"%1\": Unicode, Windows-1252, ISO-8859-1, ISO-8859-15, "
-                                                 "CP437 or Font order")
-                                      .arg(value));
+                return fail(line,
+                            QStringLiteral("unknown codes \"%1\": Unicode, Windows-1252, ISO-8859-1, ISO-8859-15, "
+                                           "CP437 or Font order")
+                                .arg(value));
             return true;
         }
         if (word == "missing") {
@@ -220,17 +231,20 @@ struct Reader {
         // "char"
         const std::optional<char32_t> value = parseCode(rest);
         if (!value)
-            return fail(line, QStringLiteral("\"%1\" is not a code: a number such as 65 or 0x41").arg(QString::fromUtf8(rest)));
+            return fail(
+                line, QStringLiteral("\"%1\" is not a code: a number such as 65 or 0x41").arg(QString::fromUtf8(rest)));
         const char32_t last = page ? 0xFF : 0x10FFFF;
         if (*value > last)
-            return fail(line, QStringLiteral("code %1 is past %2, the last of %3")
-                                  .arg(codeText(*value), codeText(last),
-                                       page ? codePageName(*page) : QStringLiteral("Unicode")));
+            return fail(
+                line,
+                QStringLiteral("code %1 is past %2, the last of %3")
+                    .arg(codeText(*value), codeText(last), page ? codePageName(*page) : QStringLiteral("Unicode")));
         if (!startGlyph(line))
             return false;
         const int earlier = codeLines.value(*value);
         if (earlier > 0)
-            return fail(line, QStringLiteral("code %1 has a glyph already, on line %2").arg(codeText(*value)).arg(earlier));
+            return fail(line,
+                        QStringLiteral("code %1 has a glyph already, on line %2").arg(codeText(*value)).arg(earlier));
         codeLines.insert(*value, line);
         isMissing = false;
         code = *value;
@@ -271,9 +285,10 @@ struct Reader {
             const QByteArrayView word = content.first(space);
             const QByteArrayView rest = trimmed(content.sliced(space));
             if (word != "height" && word != "name" && word != "codes" && word != "char" && word != "missing") {
-                fail(line, QStringLiteral("\"%1\" is neither a row of # and . nor a height, name, codes, char or "
-                                          "missing line (a comment starts with \"# \")")
-                               .arg(QString::fromUtf8(content)));
+                fail(line,
+                     QStringLiteral("\"%1\" is neither a row of # and . nor a height, name, codes, char or "
+                                    "missing line (a comment starts with \"# \")")
+                         .arg(QString::fromUtf8(content)));
                 return std::nullopt;
             }
             if (!keyword(line, word, rest))

@@ -23,8 +23,8 @@ void TestCodePages::bytesAreTheirCharacters_data()
     QTest::addColumn<int>("byte");
     QTest::addColumn<uint>("ch");
 
-    const CodePage w = CodePage::Windows1252, l1 = CodePage::Iso8859_1, l9 = CodePage::Iso8859_15,
-                   pc = CodePage::Cp437, own = CodePage::FontOrder;
+    const CodePage w = CodePage::Windows1252, l1 = CodePage::Iso8859_1, l9 = CodePage::Iso8859_15, pc = CodePage::Cp437,
+                   own = CodePage::FontOrder;
     QTest::newRow("1252 A") << w << 0x41 << 0x41u;
     QTest::newRow("1252 0x80 euro") << w << 0x80 << 0x20ACu;
     QTest::newRow("1252 0x81 its control") << w << 0x81 << 0x81u;

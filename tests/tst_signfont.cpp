@@ -42,8 +42,8 @@ QStringList describe(const Font &font)
     if (font.codePage())
         lines << QStringLiteral("codes ") + sign::codePageName(*font.codePage());
     for (const char32_t code : font.codes())
-        lines << QStringLiteral("0x") + QString::number(uint(code), 16).toUpper().rightJustified(2, QLatin1Char('0'))
-                + QLatin1Char(' ') + picture(font.glyph(code), font.height());
+        lines << QStringLiteral("0x") + QString::number(uint(code), 16).toUpper().rightJustified(2, QLatin1Char('0')) +
+                QLatin1Char(' ') + picture(font.glyph(code), font.height());
     lines << QStringLiteral("missing ") + picture(font.missingGlyph(), font.height());
     return lines;
 }
@@ -73,10 +73,11 @@ QByteArray bdfGlyph(const QByteArray &code, const QByteArray &dwidth, const QByt
 QByteArray bdfFont(const QByteArray &box, const QByteArray &registry, const QByteArray &encoding,
                    const QByteArray &glyphs, const QByteArray &name = "-Test-Tiny-Medium-R-Normal--5-50-75-75-P-30-X-Y")
 {
-    QByteArray font = "STARTFONT 2.1\nCOMMENT a test font\nFONT " + name + "\nSIZE 5 75 75\nFONTBOUNDINGBOX " + box + '\n';
+    QByteArray font =
+        "STARTFONT 2.1\nCOMMENT a test font\nFONT " + name + "\nSIZE 5 75 75\nFONTBOUNDINGBOX " + box + '\n';
     if (!registry.isEmpty())
-        font += "STARTPROPERTIES 3\nCHARSET_REGISTRY \"" + registry + "\"\nCHARSET_ENCODING \"" + encoding
-            + "\"\nFONT_ASCENT 4\nENDPROPERTIES\n";
+        font += "STARTPROPERTIES 3\nCHARSET_REGISTRY \"" + registry + "\"\nCHARSET_ENCODING \"" + encoding +
+            "\"\nFONT_ASCENT 4\nENDPROPERTIES\n";
     return font + "CHARS 1\n" + glyphs + "ENDFONT\n";
 }
 
@@ -84,11 +85,11 @@ QByteArray bdfFont(const QByteArray &box, const QByteArray &registry, const QByt
 // dotted i, a g below the baseline, a quote moved right, a comma moved left,
 // a glyph wider than its advance, one taller than the box, one without
 // DWIDTH, and two that are left out (ENCODING -1, DWIDTH 0).
-const QByteArray kProportionalGlyphs = bdfGlyph("105", "2", "1 4 0 0", "80 00 80 80")
-    + bdfGlyph("103", "3", "2 3 0 -1", "C0 40 C0") + bdfGlyph("39", "3", "1 1 1 2", "80")
-    + bdfGlyph("44", "2", "2 2 -1 -1", "C0 40") + bdfGlyph("87", "2", "3 1 0 0", "E0")
-    + bdfGlyph("124", "1", "1 7 0 -2", "80 80 80 80 80 80 80") + bdfGlyph("45", "", "2 1 1 1", "C0")
-    + bdfGlyph("-1", "2", "1 1 0 0", "80") + bdfGlyph("768", "0", "1 1 0 0", "80");
+const QByteArray kProportionalGlyphs = bdfGlyph("105", "2", "1 4 0 0", "80 00 80 80") +
+    bdfGlyph("103", "3", "2 3 0 -1", "C0 40 C0") + bdfGlyph("39", "3", "1 1 1 2", "80") +
+    bdfGlyph("44", "2", "2 2 -1 -1", "C0 40") + bdfGlyph("87", "2", "3 1 0 0", "E0") +
+    bdfGlyph("124", "1", "1 7 0 -2", "80 80 80 80 80 80 80") + bdfGlyph("45", "", "2 1 1 1", "C0") +
+    bdfGlyph("-1", "2", "1 1 0 0", "80") + bdfGlyph("768", "0", "1 1 0 0", "80");
 
 const QByteArray kProportionalBdf = bdfFont("4 5 0 -1", "ISO10646", "1", kProportionalGlyphs);
 
@@ -156,8 +157,8 @@ void TestSignFont::initTestCase()
     QVERIFY(dir_.isValid());
     realBdf_ = dir_.filePath(QStringLiteral("5x7.bdf"));
     QProcess pcf2bdf;
-    pcf2bdf.start(QStringLiteral("pcf2bdf"), {QStringLiteral("-o"), realBdf_,
-                                              QStringLiteral("/usr/share/fonts/X11/misc/5x7-ISO8859-1.pcf.gz")});
+    pcf2bdf.start(QStringLiteral("pcf2bdf"),
+                  {QStringLiteral("-o"), realBdf_, QStringLiteral("/usr/share/fonts/X11/misc/5x7-ISO8859-1.pcf.gz")});
     QVERIFY2(pcf2bdf.waitForFinished(), "pcf2bdf (package pcf2bdf) did not run");
     QCOMPARE(pcf2bdf.exitStatus(), QProcess::NormalExit);
     QVERIFY2(pcf2bdf.exitCode() == 0, pcf2bdf.readAllStandardError().constData());
@@ -178,12 +179,11 @@ void TestSignFont::readsTextFonts_data()
     QTest::newRow("codes of CP437, a glyph right after another")
         << QByteArray("height 1\ncodes CP437\nchar 0x82\n#\nchar 0xF8\n.#\n")
         << QStringList{"height 1", "codes CP437", "0x82 #", "0xF8 .#", "missing ##"};
-    QTest::newRow("Unicode codes past 0xFF") << QByteArray("height 1\ncodes unicode\nchar 0x20AC\n#\n")
-                                             << QStringList{"height 1", "0x20AC #", "missing #"};
+    QTest::newRow("Unicode codes past 0xFF")
+        << QByteArray("height 1\ncodes unicode\nchar 0x20AC\n#\n") << QStringList{"height 1", "0x20AC #", "missing #"};
     // Without glyphs the missing glyph is 5/7 as wide as tall: the built-in box.
-    QTest::newRow("no glyph at all")
-        << QByteArray("height 7\n")
-        << QStringList{"height 7", "missing #####|##.##|#.#.#|##.##|#.#.#|##.##|#####"};
+    QTest::newRow("no glyph at all") << QByteArray("height 7\n")
+                                     << QStringList{"height 7", "missing #####|##.##|#.#.#|##.##|#.#.#|##.##|#####"};
 }
 
 void TestSignFont::readsTextFonts()
@@ -201,42 +201,47 @@ void TestSignFont::textFontErrorsNameTheLine_data()
     QTest::addColumn<QString>("error");
 
     QTest::newRow("taller than 16") << QByteArray("height 20\n") << "Line 1: the font is 20 dots tall, at most 16";
-    QTest::newRow("height not a number")
-        << QByteArray("# x\nheight seven\n") << "Line 2: \"seven\" is not a height: a number of dots from 1 to 16";
-    QTest::newRow("height 0") << QByteArray("height 0\n") << "Line 1: \"0\" is not a height: a number of dots from 1 to 16";
-    QTest::newRow("two heights") << QByteArray("height 3\nheight 4\n") << "Line 2: the font's height is on line 1 already";
+    QTest::newRow("height not a number") << QByteArray("# x\nheight seven\n")
+                                         << "Line 2: \"seven\" is not a height: a number of dots from 1 to 16";
+    QTest::newRow("height 0") << QByteArray("height 0\n")
+                              << "Line 1: \"0\" is not a height: a number of dots from 1 to 16";
+    QTest::newRow("two heights") << QByteArray("height 3\nheight 4\n")
+                                 << "Line 2: the font's height is on line 1 already";
     QTest::newRow("a glyph before the height")
-        << QByteArray("char 0x41\n#\n") << "Line 1: a glyph before the height: the font starts with a line such as \"height 7\"";
-    QTest::newRow("no height") << QByteArray("# only a comment\n") << "Line 1: the font has no height line, such as \"height 7\"";
+        << QByteArray("char 0x41\n#\n")
+        << "Line 1: a glyph before the height: the font starts with a line such as \"height 7\"";
+    QTest::newRow("no height") << QByteArray("# only a comment\n")
+                               << "Line 1: the font has no height line, such as \"height 7\"";
     QTest::newRow("empty") << QByteArray() << "Line 1: the font has no height line, such as \"height 7\"";
-    QTest::newRow("a row of another width")
-        << QByteArray("height 2\n\nchar 65\n#####\n######\n") << "Line 5: the row has 6 dots, but the glyph's first row has 5";
-    QTest::newRow("too few rows, then a blank line")
-        << QByteArray("height 3\n\nchar 65\n#\n#\n\nchar 66\n#\n#\n#\n") << "Line 3: the glyph has 2 rows, but the font is 3 dots tall";
+    QTest::newRow("a row of another width") << QByteArray("height 2\n\nchar 65\n#####\n######\n")
+                                            << "Line 5: the row has 6 dots, but the glyph's first row has 5";
+    QTest::newRow("too few rows, then a blank line") << QByteArray("height 3\n\nchar 65\n#\n#\n\nchar 66\n#\n#\n#\n")
+                                                     << "Line 3: the glyph has 2 rows, but the font is 3 dots tall";
     QTest::newRow("too few rows at the end")
         << QByteArray("height 3\nchar 65\n#\n") << "Line 2: the glyph has 1 row, but the font is 3 dots tall";
-    QTest::newRow("a row too many") << QByteArray("height 1\nchar 65\n#\n#\n") << "Line 4: a row too many: the font is 1 dot tall";
+    QTest::newRow("a row too many") << QByteArray("height 1\nchar 65\n#\n#\n")
+                                    << "Line 4: a row too many: the font is 1 dot tall";
     QTest::newRow("a row outside a glyph")
         << QByteArray("height 1\n##\n") << "Line 2: a row outside a glyph: a line such as \"char 0x41\" comes first";
-    QTest::newRow("a row too wide")
-        << QByteArray("height 1\nchar 65\n" + QByteArray(33, '#') + '\n') << "Line 3: the row has 33 dots, at most 32";
-    QTest::newRow("not a code")
-        << QByteArray("height 1\nchar 0x4G\n") << "Line 2: \"0x4G\" is not a code: a number such as 65 or 0x41";
-    QTest::newRow("past Unicode")
-        << QByteArray("height 1\nchar 0x110000\n") << "Line 2: code 0x110000 is past 0x10FFFF, the last of Unicode";
+    QTest::newRow("a row too wide") << QByteArray("height 1\nchar 65\n" + QByteArray(33, '#') + '\n')
+                                    << "Line 3: the row has 33 dots, at most 32";
+    QTest::newRow("not a code") << QByteArray("height 1\nchar 0x4G\n")
+                                << "Line 2: \"0x4G\" is not a code: a number such as 65 or 0x41";
+    QTest::newRow("past Unicode") << QByteArray("height 1\nchar 0x110000\n")
+                                  << "Line 2: code 0x110000 is past 0x10FFFF, the last of Unicode";
     QTest::newRow("past a code page's bytes")
         << QByteArray("height 1\ncodes CP437\nchar 256\n#\n") << "Line 3: code 0x100 is past 0xFF, the last of CP437";
-    QTest::newRow("a code twice")
-        << QByteArray("height 1\nchar 65\n#\nchar 0x41\n#\n") << "Line 4: code 0x41 has a glyph already, on line 2";
-    QTest::newRow("two missing glyphs")
-        << QByteArray("height 1\nmissing\n#\nmissing\n#\n") << "Line 4: the missing glyph is on line 2 already";
+    QTest::newRow("a code twice") << QByteArray("height 1\nchar 65\n#\nchar 0x41\n#\n")
+                                  << "Line 4: code 0x41 has a glyph already, on line 2";
+    QTest::newRow("two missing glyphs") << QByteArray("height 1\nmissing\n#\nmissing\n#\n")
+                                        << "Line 4: the missing glyph is on line 2 already";
     QTest::newRow("missing with more on its line")
         << QByteArray("height 1\nmissing box\n#\n") << "Line 2: nothing follows \"missing\" but a comment";
     QTest::newRow("unknown codes")
         << QByteArray("height 1\ncodes KOI8-R\n")
         << "Line 2: unknown codes \"KOI8-R\": Unicode, Windows-1252, ISO-8859-1, ISO-8859-15, CP437 or Font order";
-    QTest::newRow("codes after a glyph")
-        << QByteArray("height 1\nchar 65\n#\ncodes CP437\n") << "Line 4: the codes line comes before the first glyph";
+    QTest::newRow("codes after a glyph") << QByteArray("height 1\nchar 65\n#\ncodes CP437\n")
+                                         << "Line 4: the codes line comes before the first glyph";
     QTest::newRow("an unknown line")
         << QByteArray("height 1\nglyph 65\n")
         << "Line 2: \"glyph 65\" is neither a row of # and . nor a height, name, codes, char or missing line (a "
@@ -259,14 +264,19 @@ void TestSignFont::readsBdfFonts_data()
     QTest::addColumn<QByteArray>("bdf");
     QTest::addColumn<QStringList>("font");
 
-    const QByteArray fixedGlyphs = bdfGlyph("65", "3", "3 3 0 -1", "40 A0 E0") + bdfGlyph("233", "3", "3 3 0 -1", "20 E0 c0");
-    QTest::newRow("fixed, ISO8859-1")
-        << bdfFont("3 3 0 -1", "ISO8859", "1", fixedGlyphs)
-        << QStringList{"height 3", "name -Test-Tiny-Medium-R-Normal--5-50-75-75-P-30-X-Y", "codes ISO-8859-1",
-                       "0x41 .#.|#.#|###", "0xE9 ..#|###|##.", "missing ###|###|###"};
+    const QByteArray fixedGlyphs =
+        bdfGlyph("65", "3", "3 3 0 -1", "40 A0 E0") + bdfGlyph("233", "3", "3 3 0 -1", "20 E0 c0");
+    QTest::newRow("fixed, ISO8859-1") << bdfFont("3 3 0 -1", "ISO8859", "1", fixedGlyphs)
+                                      << QStringList{
+                                             "height 3",         "name -Test-Tiny-Medium-R-Normal--5-50-75-75-P-30-X-Y",
+                                             "codes ISO-8859-1", "0x41 .#.|#.#|###",
+                                             "0xE9 ..#|###|##.", "missing ###|###|###"};
     QTest::newRow("fixed, CR LF lines") << bdfFont("3 3 0 -1", "ISO8859", "1", fixedGlyphs).replace("\n", "\r\n")
-                                        << QStringList{"height 3", "name -Test-Tiny-Medium-R-Normal--5-50-75-75-P-30-X-Y",
-                                                       "codes ISO-8859-1", "0x41 .#.|#.#|###", "0xE9 ..#|###|##.",
+                                        << QStringList{"height 3",
+                                                       "name -Test-Tiny-Medium-R-Normal--5-50-75-75-P-30-X-Y",
+                                                       "codes ISO-8859-1",
+                                                       "0x41 .#.|#.#|###",
+                                                       "0xE9 ..#|###|##.",
                                                        "missing ###|###|###"};
     QTest::newRow("proportional, on one baseline")
         << kProportionalBdf
@@ -288,13 +298,14 @@ void TestSignFont::readsBdfFonts_data()
     QTest::newRow("IBM CP437") << bdfFont("1 1 0 0", "IBM", "CP437", oneGlyph, "vga")
                                << QStringList{"height 1", "name vga", "codes CP437", "0x41 #", "missing #"};
     QTest::newRow("Microsoft CP1252") << bdfFont("1 1 0 0", "microsoft", "cp1252", oneGlyph, "win")
-                                      << QStringList{"height 1", "name win", "codes Windows-1252", "0x41 #", "missing #"};
+                                      << QStringList{"height 1", "name win", "codes Windows-1252", "0x41 #",
+                                                     "missing #"};
     QTest::newRow("an unknown registry: font order")
         << bdfFont("1 1 0 0", "KOI8", "R", oneGlyph, "koi")
         << QStringList{"height 1", "name koi", "codes Font order", "0x41 #", "missing #"};
-    QTest::newRow("no registry at all: font order") << bdfFont("1 1 0 0", "", "", oneGlyph, "tiny")
-                                                    << QStringList{"height 1", "name tiny", "codes Font order", "0x41 #",
-                                                                   "missing #"};
+    QTest::newRow("no registry at all: font order")
+        << bdfFont("1 1 0 0", "", "", oneGlyph, "tiny")
+        << QStringList{"height 1", "name tiny", "codes Font order", "0x41 #", "missing #"};
 }
 
 void TestSignFont::readsBdfFonts()
@@ -315,15 +326,16 @@ void TestSignFont::bdfErrorsNameTheLine_data()
     const auto font = [](const QByteArray &glyphs) { return bdfFont("3 3 0 -1", "ISO10646", "1", glyphs); };
     const auto glyph = [](const QByteArray &lines) { return "STARTCHAR x\n" + lines + "ENDCHAR\n"; };
     QTest::newRow("not BDF") << QByteArray("height 7\n") << "Line 1: not a BDF font: it does not start with STARTFONT";
-    QTest::newRow("taller than 16")
-        << bdfFont("8 18 0 -4", "", "", QByteArray()) << "Line 5: the font is 18 dots tall, at most 16";
-    QTest::newRow("a box without height") << bdfFont("8 0 0 0", "", "", QByteArray())
-                                          << "Line 5: the font's box is 0 dots tall, at least 1";
-    QTest::newRow("a box of three numbers") << bdfFont("8 8 0", "", "", QByteArray()) << "Line 5: FONTBOUNDINGBOX needs 4 numbers";
-    QTest::newRow("a glyph before the box")
-        << QByteArray("STARTFONT 2.1\nSTARTCHAR A\nENCODING 65\nENDCHAR\nENDFONT\n")
-        << "Line 2: a glyph before the font's FONTBOUNDINGBOX";
-    QTest::newRow("no box at all") << QByteArray("STARTFONT 2.1\nENDFONT\n") << "Line 2: the font has no FONTBOUNDINGBOX";
+    QTest::newRow("taller than 16") << bdfFont("8 18 0 -4", "", "", QByteArray())
+                                    << "Line 5: the font is 18 dots tall, at most 16";
+    QTest::newRow("a box without height")
+        << bdfFont("8 0 0 0", "", "", QByteArray()) << "Line 5: the font's box is 0 dots tall, at least 1";
+    QTest::newRow("a box of three numbers")
+        << bdfFont("8 8 0", "", "", QByteArray()) << "Line 5: FONTBOUNDINGBOX needs 4 numbers";
+    QTest::newRow("a glyph before the box") << QByteArray("STARTFONT 2.1\nSTARTCHAR A\nENCODING 65\nENDCHAR\nENDFONT\n")
+                                            << "Line 2: a glyph before the font's FONTBOUNDINGBOX";
+    QTest::newRow("no box at all") << QByteArray("STARTFONT 2.1\nENDFONT\n")
+                                   << "Line 2: the font has no FONTBOUNDINGBOX";
     QTest::newRow("no ENDPROPERTIES")
         << QByteArray("STARTFONT 2.1\nFONTBOUNDINGBOX 1 1 0 0\nSTARTPROPERTIES 1\nFOUNDRY \"x\"\n")
         << "Line 3: STARTPROPERTIES without ENDPROPERTIES";
@@ -331,19 +343,22 @@ void TestSignFont::bdfErrorsNameTheLine_data()
                                  << "Line 12: the glyph has no ENCODING";
     QTest::newRow("ENCODING without a number") << font(glyph("ENCODING x\n")) << "Line 13: ENCODING needs a number";
     QTest::newRow("a negative code") << font(glyph("ENCODING -5\n")) << "Line 13: ENCODING -5 is not a code";
-    QTest::newRow("BITMAP before BBX") << font(glyph("ENCODING 65\nBITMAP\n")) << "Line 14: BITMAP before the glyph's BBX";
-    QTest::newRow("a short bitmap") << font(glyph("ENCODING 65\nBBX 3 3 0 -1\nBITMAP\n40\n")) << "Line 17: the bitmap ends after 1 of the 3 rows its BBX gives";
-    QTest::newRow("a bitmap row not in hex")
-        << font(glyph("ENCODING 65\nBBX 3 3 0 -1\nBITMAP\n40\n4G\n")) << "Line 17: the bitmap row \"4G\" is not hex digits";
-    QTest::newRow("a bitmap row too short")
-        << font(glyph("ENCODING 65\nBBX 9 3 0 -1\nBITMAP\n40\n")) << "Line 16: the bitmap row \"40\" is too short for a BBX 9 dots wide";
-    QTest::newRow("a bitmap row too many")
-        << font(glyph("ENCODING 65\nBBX 3 1 0 -1\nBITMAP\n40\n40\n")) << "Line 17: ENDCHAR expected: the glyph's BBX is 1 row tall";
-    QTest::newRow("a glyph too wide")
-        << font(glyph("ENCODING 65\nDWIDTH 40 0\nBBX 3 1 0 -1\nBITMAP\n40\n")) << "Line 12: the glyph is 40 dots wide, at most 32";
-    QTest::newRow("no ENDCHAR")
-        << QByteArray("STARTFONT 2.1\nFONTBOUNDINGBOX 1 1 0 0\nSTARTCHAR A\nENCODING 65\n") << "Line 3: STARTCHAR without ENDCHAR";
-    QTest::newRow("no ENDFONT") << QByteArray("STARTFONT 2.1\nFONTBOUNDINGBOX 1 1 0 0\n") << "Line 2: the font ends without ENDFONT";
+    QTest::newRow("BITMAP before BBX") << font(glyph("ENCODING 65\nBITMAP\n"))
+                                       << "Line 14: BITMAP before the glyph's BBX";
+    QTest::newRow("a short bitmap") << font(glyph("ENCODING 65\nBBX 3 3 0 -1\nBITMAP\n40\n"))
+                                    << "Line 17: the bitmap ends after 1 of the 3 rows its BBX gives";
+    QTest::newRow("a bitmap row not in hex") << font(glyph("ENCODING 65\nBBX 3 3 0 -1\nBITMAP\n40\n4G\n"))
+                                             << "Line 17: the bitmap row \"4G\" is not hex digits";
+    QTest::newRow("a bitmap row too short") << font(glyph("ENCODING 65\nBBX 9 3 0 -1\nBITMAP\n40\n"))
+                                            << "Line 16: the bitmap row \"40\" is too short for a BBX 9 dots wide";
+    QTest::newRow("a bitmap row too many") << font(glyph("ENCODING 65\nBBX 3 1 0 -1\nBITMAP\n40\n40\n"))
+                                           << "Line 17: ENDCHAR expected: the glyph's BBX is 1 row tall";
+    QTest::newRow("a glyph too wide") << font(glyph("ENCODING 65\nDWIDTH 40 0\nBBX 3 1 0 -1\nBITMAP\n40\n"))
+                                      << "Line 12: the glyph is 40 dots wide, at most 32";
+    QTest::newRow("no ENDCHAR") << QByteArray("STARTFONT 2.1\nFONTBOUNDINGBOX 1 1 0 0\nSTARTCHAR A\nENCODING 65\n")
+                                << "Line 3: STARTCHAR without ENDCHAR";
+    QTest::newRow("no ENDFONT") << QByteArray("STARTFONT 2.1\nFONTBOUNDINGBOX 1 1 0 0\n")
+                                << "Line 2: the font ends without ENDFONT";
 }
 
 void TestSignFont::bdfErrorsNameTheLine()
@@ -378,13 +393,16 @@ void TestSignFont::fontFilesOfEitherKind_data()
     QTest::addColumn<int>("height");
     QTest::newRow("BDF") << "a.bdf" << kProportionalBdf << QString() << 5;
     QTest::newRow("the text format, whatever its name") << "a.bdf.txt" << kNarrowFont << QString() << 3;
-    QTest::newRow("BDF errors") << "b.bdf" << QByteArray("STARTFONT 2.1\n") << "Line 1: the font ends without ENDFONT" << 0;
-    QTest::newRow("text errors") << "b.font" << QByteArray("height 99\n") << "Line 1: the font is 99 dots tall, at most 16" << 0;
+    QTest::newRow("BDF errors") << "b.bdf" << QByteArray("STARTFONT 2.1\n") << "Line 1: the font ends without ENDFONT"
+                                << 0;
+    QTest::newRow("text errors") << "b.font" << QByteArray("height 99\n")
+                                 << "Line 1: the font is 99 dots tall, at most 16" << 0;
     QTest::newRow("no such file") << "none.font" << QByteArray() << "Cannot open file %1" << 0;
     QTest::newRow("a folder") << "." << QByteArray() << "Cannot open file %1" << 0;
-    QTest::newRow("PCF") << "c.pcf" << QByteArray("\1fcp\0\0\0", 8) << "c.pcf is a PCF font: convert it to BDF with pcf2bdf" << 0;
-    QTest::newRow("gzip") << "c.pcf.gz" << QByteArray("\x1f\x8b\x08\0", 4) << "c.pcf.gz is compressed: unpack it first (gunzip)"
-                          << 0;
+    QTest::newRow("PCF") << "c.pcf" << QByteArray("\1fcp\0\0\0", 8)
+                         << "c.pcf is a PCF font: convert it to BDF with pcf2bdf" << 0;
+    QTest::newRow("gzip") << "c.pcf.gz" << QByteArray("\x1f\x8b\x08\0", 4)
+                          << "c.pcf.gz is compressed: unpack it first (gunzip)" << 0;
 }
 
 void TestSignFont::fontFilesOfEitherKind()
@@ -400,7 +418,8 @@ void TestSignFont::fontFilesOfEitherKind()
         file.write(content);
     }
     const sign::FontRead read = sign::readFontFile(fileName);
-    QCOMPARE(read.error, error.contains(QLatin1String("%1")) ? error.arg(QFileInfo(fileName).absoluteFilePath()) : error);
+    QCOMPARE(read.error,
+             error.contains(QLatin1String("%1")) ? error.arg(QFileInfo(fileName).absoluteFilePath()) : error);
     if (read.ok())
         QCOMPARE(read.font.height(), height);
 }
@@ -590,10 +609,10 @@ void TestSignFont::framesInOtherFonts_data()
         << kNarrowFont << QByteArray("IW-") << 8 << 0L << 0 << iwMinus;
     QTest::newRow("one step on") << kNarrowFont << QByteArray("IW-") << 8 << 1L << 0
                                  << QStringList{".#...#....", ".#.#.#.##.", "..#.#....."};
-    QTest::newRow("after the gap, the loop again") << kNarrowFont << QByteArray("I") << 8 << 3L << 31
-                                                   << QStringList{"#", "#", "#"};
-    QTest::newRow("two steps back from 0") << kNarrowFont << QByteArray("W") << 8 << -2L << 2
-                                           << QStringList{"#...#", "#.#.#", ".#.#."};
+    QTest::newRow("after the gap, the loop again")
+        << kNarrowFont << QByteArray("I") << 8 << 3L << 31 << QStringList{"#", "#", "#"};
+    QTest::newRow("two steps back from 0")
+        << kNarrowFont << QByteArray("W") << 8 << -2L << 2 << QStringList{"#...#", "#.#.#", ".#.#."};
     QTest::newRow("far into a long message: the first character found by search")
         << kNarrowFont << QByteArray(500, 'W') + "I-" << 8 << 3000L << 0 << QStringList{"#....", "#.##.", "#...."};
     QTest::newRow("16 rows: every dot 2x2")
@@ -629,7 +648,9 @@ void TestSignFont::framesInOtherFonts()
     }
     QStringList padded;
     for (int r = 0; r < rows; ++r)
-        padded << (QString(at, QLatin1Char('.')) + expected.value(r)).leftJustified(columns, QLatin1Char('.')).left(columns);
+        padded << (QString(at, QLatin1Char('.')) + expected.value(r))
+                      .leftJustified(columns, QLatin1Char('.'))
+                      .left(columns);
     QCOMPARE(picture, padded);
 }
 
@@ -699,7 +720,8 @@ void TestSignFont::editsKeepTheEdgeInAProportionalFont()
     QFETCH(int, rows);
     QFETCH(long, expected);
     const SignFont font(textFont(kNarrowFont));
-    QCOMPARE(sign::offsetAfterEdit(sign::ShownText(before, font), sign::ShownText(after, font), offset, 64, rows), expected);
+    QCOMPARE(sign::offsetAfterEdit(sign::ShownText(before, font), sign::ShownText(after, font), offset, 64, rows),
+             expected);
 }
 
 void TestSignFont::cNames_data()
@@ -728,7 +750,8 @@ void TestSignFont::cHeaderDrawsEveryByteAsTheFont_data()
     QTest::addColumn<bool>("fixed");
     QTest::newRow("built-in, Windows-1252") << QByteArray() << CodePage::Windows1252 << QByteArray("font") << true;
     QTest::newRow("proportional") << kNarrowFont << CodePage::Windows1252 << QByteArray("narrow") << false;
-    QTest::newRow("10 dots tall, uint16_t columns") << kTallFont << CodePage::FontOrder << QByteArray("tall_10") << false;
+    QTest::newRow("10 dots tall, uint16_t columns")
+        << kTallFont << CodePage::FontOrder << QByteArray("tall_10") << false;
     QTest::newRow("a Unicode font in CP437")
         << QByteArray("height 2\nchar 0xE9\n.#\n#.\nchar 0xB0\n#\n.\nchar 0x263A\n##\n##\n") << CodePage::Cp437
         << QByteArray("pc") << false;
@@ -763,23 +786,35 @@ void TestSignFont::cHeaderDrawsEveryByteAsTheFont()
 
     // Every byte drawn into a grid, printed as "byte width row|row|...".
     const QByteArray P = prefix.toUpper();
-    const QByteArray main = "#include <stdio.h>\n#include <string.h>\n#include \"" + prefix + ".h\"\n"
+    const QByteArray main = "#include <stdio.h>\n#include <string.h>\n#include \"" + prefix +
+        ".h\"\n"
         "static char grid[16][40];\n"
-        "static void set_led(int x, int y) { grid[y][x] = '#'; }\n" + draw +
+        "static void set_led(int x, int y) { grid[y][x] = '#'; }\n" +
+        draw +
         "int main(void)\n{\n"
         "    int c, y, end;\n"
         "    for (c = 0; c < 256; c++) {\n"
         "        memset(grid, '.', sizeof grid);\n"
-        "        end = " + prefix + "_draw((unsigned char)c, 0);\n"
+        "        end = " +
+        prefix +
+        "_draw((unsigned char)c, 0);\n"
         "        printf(\"%d %d\", c, end - 1);\n"
-        "        for (y = 0; y < " + P + "_HEIGHT; y++)\n"
+        "        for (y = 0; y < " +
+        P +
+        "_HEIGHT; y++)\n"
         "            printf(\"%c%.*s\", y ? '|' : ' ', end - 1, grid[y]);\n"
         "        printf(\"\\n\");\n"
         "    }\n"
-        "#ifdef " + P + "_WIDTH\n"
-        "    printf(\"width %d\\n\", " + P + "_WIDTH);\n"
+        "#ifdef " +
+        P +
+        "_WIDTH\n"
+        "    printf(\"width %d\\n\", " +
+        P +
+        "_WIDTH);\n"
         "#endif\n"
-        "    return " + prefix + "_width(0) + (" + prefix + "_glyph(0) == " + prefix + "_columns ? 0 : 1);\n"
+        "    return " +
+        prefix + "_width(0) + (" + prefix + "_glyph(0) == " + prefix +
+        "_columns ? 0 : 1);\n"
         "}\n";
     {
         QFile file(dir.filePath(QStringLiteral("main.c")));
@@ -792,25 +827,32 @@ void TestSignFont::cHeaderDrawsEveryByteAsTheFont()
     gcc.setWorkingDirectory(dir.path());
     gcc.setProcessChannelMode(QProcess::MergedChannels);
     // The header on its own, then the program.
-    gcc.start(QStringLiteral("gcc"), flags + QStringList{QStringLiteral("-x"), QStringLiteral("c"), QStringLiteral("-c"),
-                                                        QString::fromLatin1(prefix + ".h"), QStringLiteral("-o"),
-                                                        QStringLiteral("header.o")});
+    gcc.start(QStringLiteral("gcc"),
+              flags +
+                  QStringList{QStringLiteral("-x"), QStringLiteral("c"), QStringLiteral("-c"),
+                              QString::fromLatin1(prefix + ".h"), QStringLiteral("-o"), QStringLiteral("header.o")});
     QVERIFY(gcc.waitForFinished());
     QVERIFY2(gcc.exitCode() == 0, gcc.readAll().constData());
-    gcc.start(QStringLiteral("gcc"), flags + QStringList{QStringLiteral("main.c"), QStringLiteral("-o"), QStringLiteral("draw")});
+    gcc.start(QStringLiteral("gcc"),
+              flags + QStringList{QStringLiteral("main.c"), QStringLiteral("-o"), QStringLiteral("draw")});
     QVERIFY(gcc.waitForFinished());
     QVERIFY2(gcc.exitCode() == 0, gcc.readAll().constData());
     QProcess run;
     run.start(dir.filePath(QStringLiteral("draw")), QStringList());
     QVERIFY(run.waitForFinished());
     QCOMPARE(run.exitCode(), 0);
-    const QStringList drawn = QString::fromLatin1(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList drawn =
+        QString::fromLatin1(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 
     QStringList expected;
     for (int byte = 0; byte < 256; ++byte) {
         const auto b = static_cast<unsigned char>(byte);
         const sign::Glyph glyph = signFont.hasGlyph(b) ? signFont.glyph(b) : sign::Glyph{0, nullptr};
-        expected << QStringLiteral("%1 %2 %3").arg(byte).arg(glyph.width).arg(glyph.isNull() ? QStringList(signFont.height(), QString()).join(QLatin1Char('|')) : picture(glyph, signFont.height()));
+        expected << QStringLiteral("%1 %2 %3")
+                        .arg(byte)
+                        .arg(glyph.width)
+                        .arg(glyph.isNull() ? QStringList(signFont.height(), QString()).join(QLatin1Char('|'))
+                                            : picture(glyph, signFont.height()));
     }
     if (fixed)
         expected << QStringLiteral("width %1").arg(signFont.fixedWidth());
