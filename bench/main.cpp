@@ -30,6 +30,7 @@ void benchOpenHex(bench::Env &env);
 void benchLongWord(bench::Env &env);
 void benchSignFrame(bench::Env &env);
 void benchPreview(bench::Env &env);
+void benchSignFont(bench::Env &env);
 int loadMemoryRun(bool load, const QString &file);
 int previewMemoryRun(bool open, const QString &file);
 
@@ -51,6 +52,7 @@ const Area kAreas[] = {
     {"signframe", benchSignFrame},
     {"longword", benchLongWord},
     {"preview", benchPreview},
+    {"signfont", benchSignFont},
 };
 
 constexpr qsizetype kMessageBytes = 65000;

@@ -1,6 +1,6 @@
 #include "checks.h"
 
-#include "glyphs.h"
+#include "font.h"
 #include "message/charset.h"
 #include "message/message.h"
 
@@ -75,6 +75,7 @@ QStringList messageChecks(const QByteArray &text, qsizetype memoryBytes)
     qsizetype moreJoins = 0;
 
     const auto isBreak = [end](const char *p) { return p + 1 < end && p[0] == '\r' && p[1] == '\n'; };
+    const SignFont font; // the built-in font in Windows-1252
 
     const char *line = begin;
     for (int lineNumber = 1;; ++lineNumber) {
@@ -85,7 +86,7 @@ QStringList messageChecks(const QByteArray &text, qsizetype memoryBytes)
             const unsigned char code = static_cast<unsigned char>(*p);
             if (code == message::kEndMarker) {
                 firstOne = dataSize + (p - line);
-            } else if (!glyph(code) && noGlyph++ == 0) {
+            } else if (!font.hasGlyph(code) && noGlyph++ == 0) {
                 firstNoGlyph = dataSize + (p - line);
                 firstNoGlyphCode = code;
             }

@@ -1,5 +1,6 @@
 #pragma once
-// The sign's 5x7 dot font: a table of dot rows, drawn for this program.
+// The sign's built-in 5x7 dot font (sign/builtin.font) as rows of text;
+// font.h has it, and any other font, as glyphs.
 
 namespace sign {
 

@@ -36,7 +36,8 @@ long loopColumns(std::string_view shown, int matrixColumns, int rows = 8);
 
 // The dots visible with loop column `offset` (taken modulo loopColumns) at the left edge;
 // rows is 8 or 16 (16 shows every dot as 2x2), columns 32..256 (other values are taken
-// as the nearest of these). A code without a glyph draws a hollow 5x7 box. Any offset
+// as the nearest of these). A code without a glyph draws the font's missing glyph, a
+// framed checker. In the built-in font; layout.h draws in any font. Any offset
 // will do, a negative one too: a step back from 0 shows the end of the loop.
 // The cost does not depend on shown.size().
 Matrix render(std::string_view shown, int rows, int columns, long offset);

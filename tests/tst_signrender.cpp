@@ -62,7 +62,7 @@ void TestSignRender::framesOfSmallMessages_data()
     QTest::addColumn<QStringList>("expected");
 
     const QStringList letterI{".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."};
-    const QStringList box{"#####", "#...#", "#...#", "#...#", "#...#", "#...#", "#####"};
+    const QStringList box{"#####", "##.##", "#.#.#", "##.##", "#.#.#", "##.##", "#####"};
     QTest::newRow("I at offset 0") << QByteArray("I") << 8 << 0L << 0 << letterI;
     QTest::newRow("I one step on") << QByteArray("I") << 8 << 1L << 0
                                    << QStringList{"###..", ".#...", ".#...", ".#...", ".#...", ".#...", "###.."};

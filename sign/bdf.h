@@ -1,0 +1,38 @@
+#pragma once
+// Reading a BDF 2.1 font (the X Window System's bitmap font format; a PCF
+// font becomes one with pcf2bdf) for the sign.
+//
+//   sign::FontRead read = sign::readBdf(fileBytes);
+//   if (!read.ok()) fail(read.error);         // "Line 40: ..."
+//
+// What is read: STARTFONT, FONT (the name), FONTBOUNDINGBOX (the font's box:
+// its height is the font's, 1 to 16 dots, and its bottom is the baseline's
+// place), the properties CHARSET_REGISTRY and CHARSET_ENCODING, and per glyph
+// STARTCHAR, ENCODING, DWIDTH, BBX, BITMAP and ENDCHAR; ENDFONT ends it. Other
+// lines (COMMENT, SIZE, SWIDTH, other properties) are passed over.
+//
+// A glyph is DWIDTH's x dots wide (proportional or fixed alike; without a
+// DWIDTH, its BBX's width and x offset) and stands on the font's baseline by
+// its BBX offsets; dots outside its width or the font's box are cut off. A
+// glyph with ENCODING -1 (no standard code) or a DWIDTH below 1 (it would
+// not move on) is left out.
+//
+// The codes are what the registry says (Font::codePage()): ISO10646 is
+// Unicode; ISO8859-1, ISO8859-15, CP437 (IBM-CP437, CP437) and CP1252
+// (MICROSOFT-CP1252) are the bytes of those code pages; without the
+// properties, the end of the FONT name tells. Any other registry is the
+// font's own order: every code page draws byte B as its glyph B.
+//
+// The bytes are parsed as they are: no regular expressions, no text per line,
+// so a 1 MB font loads in milliseconds.
+
+#include "font.h"
+
+#include <QByteArrayView>
+
+namespace sign {
+
+// Errors name the line: "Line 3: the font is 24 dots tall, at most 16".
+FontRead readBdf(QByteArrayView bdf);
+
+} // namespace sign

@@ -1,0 +1,174 @@
+#pragma once
+// Fonts for the sign: glyphs of their own width (proportional or fixed) and
+// one height of 1 to 16 dots, read from the program's own text format
+// (fonttext.h; the built-in 5x7 font is one, sign/builtin.font) or from BDF
+// (bdf.h), and what the sign draws for each byte under a code page.
+//
+// The calls, in the order the preview or the command line makes them:
+//
+//   sign::FontRead read = sign::readFontFile(fileName);     // fontfile.h: BDF or text
+//   if (!read.ok())
+//       return fail(read.error);                             // "Line 12: ..."
+//   for (sign::CodePage page : sign::kCodePages)             // codepage.h: the page control
+//       pageBox->addItem(sign::codePageName(page));
+//   pageBox->setEnabled(read.font.codePage() != sign::CodePage::FontOrder);  // own order: no page applies
+//   const sign::SignFont font(read.font, sign::CodePage::Cp437);  // once per font and page
+//   if (!font.font().fitsRows(rows))
+//       warn();                                              // 9..16 dots on 8 rows
+//   font.hasGlyph(byte);                                     // the "no glyph" check
+//   const sign::ShownText text(shown, font);                 // layout.h: once per message and font
+//   offset = sign::offsetAfterEdit(oldText, text, offset, columns, rows);  // after an edit
+//   const long loop = text.loopColumns(columns, rows);       // for stepping
+//   const sign::Matrix m = sign::render(text, rows, columns, offset);      // every frame
+//   if (sign::isCName(prefix))                               // fontheader.h: "Export font..."
+//       save(sign::fontHeader(font, prefix));
+//   save(sign::fontText(read.font));                         // fonttext.h: a font to draw in
+//
+// With no font chosen, SignFont() is the built-in font in Windows-1252, and
+// the old calls of matrix.h and scroll.h draw in it.
+//
+// Font and SignFont are values that share their data: copies cost a
+// reference count, and nothing in them changes once built.
+
+#include "codepage.h"
+
+#include <QString>
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace sign {
+
+constexpr int kMaxFontHeight = 16;
+constexpr int kMaxGlyphWidth = 32;
+
+// One glyph: its width in dot columns (the sign leaves one blank column
+// after it) and each column's dots, bit r lit for dot row r from the top.
+// A view into its font: valid while a copy of that font lives.
+struct Glyph {
+    int width = 0;
+    const std::uint16_t *columns = nullptr;
+
+    bool isNull() const { return columns == nullptr; }
+    bool lit(int row, int column) const { return (columns[column] >> row) & 1; }
+};
+
+class FontBuilder;
+
+class Font {
+public:
+    // The built-in 5x7 font (sign/builtin.font): codes 32..126, Unicode.
+    Font();
+
+    int height() const;
+    // From BDF's FONT line or the text format's "name" line; may be empty.
+    QString name() const;
+
+    // What the glyphs' codes are: nullopt for Unicode code points (the text
+    // format's default, BDF ISO10646); a code page for the bytes of that page
+    // (BDF ISO8859-1, ISO8859-15, CP437, CP1252); FontOrder for the font's own
+    // numbers (any other BDF registry), which every code page then draws as
+    // byte B = glyph B.
+    std::optional<CodePage> codePage() const;
+
+    // The glyph of the font's own code; null when it has none.
+    Glyph glyph(char32_t code) const;
+    // Drawn for a byte without a glyph: the font's "missing" glyph, or a
+    // framed checker of the font's height and its most common glyph width
+    // (the wider of two as common), lit where row + column is even inside.
+    Glyph missingGlyph() const;
+    // Every code that has a glyph, ascending.
+    std::vector<char32_t> codes() const;
+
+    // Whether every dot row shows on a matrix of `rows` LED rows: 8 rows show
+    // fonts of up to 8 dots, 16 rows any font (render() draws only the top 8
+    // dot rows of a taller font on 8 rows).
+    bool fitsRows(int rows) const { return height() <= rows; }
+
+private:
+    friend class FontBuilder;
+    struct Data;
+    explicit Font(std::shared_ptr<const Data> data);
+    static std::shared_ptr<const Data> builtInData();
+    std::shared_ptr<const Data> d;
+};
+
+// What reading a font gives: the font, or an error naming the line
+// ("Line 12: ...") and the built-in font.
+struct FontRead {
+    Font font;
+    QString error;
+    bool ok() const { return error.isEmpty(); }
+};
+
+// How the readers make a font; a test or a converter may use it too.
+class FontBuilder {
+public:
+    explicit FontBuilder(int height); // 1..kMaxFontHeight
+    void setName(const QString &name);
+    void setCodePage(std::optional<CodePage> page);
+    // `width` columns (1..kMaxGlyphWidth), bit r of each lit for dot row r.
+    // A code that already has a glyph keeps its first one.
+    void addGlyph(char32_t code, int width, const std::uint16_t *columns);
+    void setMissingGlyph(int width, const std::uint16_t *columns);
+    Font build();
+
+private:
+    std::shared_ptr<Font::Data> d;
+    bool hasMissing_ = false;
+};
+
+// A font as the sign draws bytes with it under a code page: a glyph for each
+// byte 0..255, the font's missing glyph for a byte it has none for. Build it
+// once when the font or the page changes (256 look-ups); copies are cheap.
+class SignFont {
+public:
+    // The built-in font in Windows-1252: the preview's font until one is chosen.
+    SignFont();
+    explicit SignFont(const Font &font, CodePage page = kDefaultCodePage);
+
+    const Font &font() const;
+    CodePage codePage() const;
+    int height() const;
+
+    // Whether `byte` has a glyph of its own, not the missing one.
+    bool hasGlyph(unsigned char byte) const { return d->has[byte]; }
+    // The glyph drawn for `byte`: its own, or the missing glyph.
+    Glyph glyph(unsigned char byte) const { return d->glyphs[byte]; }
+    // The width every byte is drawn with when all are alike, else 0.
+    int fixedWidth() const { return d->fixedWidth; }
+    // The font's own code drawn for `byte`, -1 when it has none.
+    long fontCode(unsigned char byte) const { return d->codes[byte]; }
+
+    // The glyphs as render() reads them, so that every LED column costs the
+    // same: byte b's columns and then its blank one are advance[b] entries of
+    // columns from first[b] on; entry 256 is a single blank column, for the
+    // gap after the message.
+    struct Strip {
+        std::vector<std::uint16_t> columns;
+        std::array<std::uint32_t, 257> first{};
+        std::array<std::uint16_t, 257> advance{};
+    };
+    const Strip &strip() const { return d->strip; }
+
+private:
+    struct Data {
+        Font font;
+        CodePage page = kDefaultCodePage;
+        std::array<Glyph, 256> glyphs{};
+        std::array<long, 256> codes{};
+        std::bitset<256> has;
+        int fixedWidth = 0;
+        Strip strip;
+    };
+    std::shared_ptr<const Data> d;
+};
+
+// "1 row", "5 dots": a count with its noun, as the font readers' errors say it.
+QString countOf(long n, const char *noun);
+
+} // namespace sign

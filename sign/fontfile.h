@@ -1,0 +1,26 @@
+#pragma once
+// Reading a font file of either kind: BDF when it starts with STARTFONT
+// (bdf.h), the program's own text format otherwise (fonttext.h).
+//
+//   const sign::FontRead read = sign::readFontFile(fileName);
+//   if (!read.ok())
+//       return showError(read.error);
+//
+// Errors: "Cannot open file NAME" (NAME absolute) for a file that cannot be
+// opened or is not a regular file, "Cannot read file NAME: REASON", "Font
+// file too large: more than N bytes", "NAME is a PCF font: convert it to BDF
+// with pcf2bdf", "NAME is compressed: unpack it first (gunzip)", and the
+// readers' own, which name the line.
+
+#include "font.h"
+
+#include <QString>
+
+namespace sign {
+
+// More than any bitmap font of 16 dots needs (GNU Unifont's BDF is 20 MiB).
+constexpr qint64 kMaxFontFileBytes = qint64(64) << 20;
+
+FontRead readFontFile(const QString &fileName);
+
+} // namespace sign

@@ -1,0 +1,39 @@
+#pragma once
+// A font as a C header for a sign's firmware: the glyphs the sign draws for
+// bytes 0..255 under the chosen code page (SignFont), in the layout most LED
+// matrix firmware reads, columns of dots with bit 0 the top one.
+//
+//   if (!sign::isCName(prefix)) fail(...);
+//   const QByteArray header = sign::fontHeader(signFont, prefix);   // write it to PREFIX.h
+//
+// With the prefix "font" the header holds (it compiles with
+// gcc -std=c99 -Wall -Wextra -Werror):
+//
+//   #define FONT_HEIGHT 7          dots, 1..16
+//   #define FONT_WIDTH 5           only when every glyph is that wide
+//   typedef uint8_t font_column_t; uint16_t for a font of 9..16 dots
+//   static const uint8_t font_widths[256];    a glyph's columns; 0: no glyph
+//   static const uint16_t font_offsets[256];  its first column in font_columns
+//   static const font_column_t font_columns[];
+//   static inline uint8_t font_width(unsigned char c);
+//   static inline const font_column_t *font_glyph(unsigned char c);
+//
+// A byte without a glyph has width 0 (and offset 0): it draws nothing, where
+// the preview shows the missing glyph. Bytes drawn with the same glyph share
+// its columns. The header's opening comment has a ten-line C function that
+// draws a character from it.
+
+#include "font.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+namespace sign {
+
+// Letters, digits and "_", not starting with a digit: what a C name may be.
+bool isCName(QByteArrayView name);
+
+// The header text; `prefix` (a C name) starts every name in it.
+QByteArray fontHeader(const SignFont &font, const QByteArray &prefix = "font");
+
+} // namespace sign

@@ -1,0 +1,111 @@
+#include "sign/codepage.h"
+
+#include <QTest>
+
+using sign::CodePage;
+
+Q_DECLARE_METATYPE(sign::CodePage)
+
+class TestCodePages : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void bytesAreTheirCharacters_data();
+    void bytesAreTheirCharacters();
+    void everyCharacterOfAPageIsOneByte_data();
+    void everyCharacterOfAPageIsOneByte();
+    void pagesAreFoundByName_data();
+    void pagesAreFoundByName();
+};
+
+void TestCodePages::bytesAreTheirCharacters_data()
+{
+    QTest::addColumn<CodePage>("page");
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<uint>("ch");
+
+    const CodePage w = CodePage::Windows1252, l1 = CodePage::Iso8859_1, l9 = CodePage::Iso8859_15, pc = CodePage::Cp437,
+                   own = CodePage::FontOrder;
+    QTest::newRow("1252 A") << w << 0x41 << 0x41u;
+    QTest::newRow("1252 0x80 euro") << w << 0x80 << 0x20ACu;
+    QTest::newRow("1252 0x81 its control") << w << 0x81 << 0x81u;
+    QTest::newRow("1252 0x8D its control") << w << 0x8D << 0x8Du;
+    QTest::newRow("1252 0x8F its control") << w << 0x8F << 0x8Fu;
+    QTest::newRow("1252 0x90 its control") << w << 0x90 << 0x90u;
+    QTest::newRow("1252 0x9D its control") << w << 0x9D << 0x9Du;
+    QTest::newRow("1252 0x9F Y diaeresis") << w << 0x9F << 0x178u;
+    QTest::newRow("1252 0x99 trade mark") << w << 0x99 << 0x2122u;
+    QTest::newRow("1252 0xA4 currency sign") << w << 0xA4 << 0xA4u;
+    QTest::newRow("1252 0xE9 e acute") << w << 0xE9 << 0xE9u;
+    QTest::newRow("8859-1 0x80 a control") << l1 << 0x80 << 0x80u;
+    QTest::newRow("8859-1 0xA4 currency sign") << l1 << 0xA4 << 0xA4u;
+    QTest::newRow("8859-15 0xA4 euro") << l9 << 0xA4 << 0x20ACu;
+    QTest::newRow("8859-15 0xBC OE") << l9 << 0xBC << 0x152u;
+    QTest::newRow("8859-15 0xBE Y diaeresis") << l9 << 0xBE << 0x178u;
+    QTest::newRow("8859-15 0xE9 e acute") << l9 << 0xE9 << 0xE9u;
+    QTest::newRow("CP437 0x00") << pc << 0x00 << 0x00u;
+    QTest::newRow("CP437 0x01 smiling face") << pc << 0x01 << 0x263Au;
+    QTest::newRow("CP437 0x1F down triangle") << pc << 0x1F << 0x25BCu;
+    QTest::newRow("CP437 A") << pc << 0x41 << 0x41u;
+    QTest::newRow("CP437 0x7F house") << pc << 0x7F << 0x2302u;
+    QTest::newRow("CP437 0x82 e acute") << pc << 0x82 << 0xE9u;
+    QTest::newRow("CP437 0xB0 light shade") << pc << 0xB0 << 0x2591u;
+    QTest::newRow("CP437 0xE1 sharp s") << pc << 0xE1 << 0xDFu;
+    QTest::newRow("CP437 0xF8 degree") << pc << 0xF8 << 0xB0u;
+    QTest::newRow("CP437 0xFF no-break space") << pc << 0xFF << 0xA0u;
+    QTest::newRow("font order 0x82 is 0x82") << own << 0x82 << 0x82u;
+}
+
+void TestCodePages::bytesAreTheirCharacters()
+{
+    QFETCH(CodePage, page);
+    QFETCH(int, byte);
+    QFETCH(uint, ch);
+    QCOMPARE(uint(sign::toUnicode(page, static_cast<unsigned char>(byte))), ch);
+    QCOMPARE(sign::fromUnicode(page, ch), byte);
+}
+
+void TestCodePages::everyCharacterOfAPageIsOneByte_data()
+{
+    QTest::addColumn<CodePage>("page");
+    for (const CodePage page : sign::kCodePages)
+        QTest::newRow(qPrintable(sign::codePageName(page))) << page;
+}
+
+void TestCodePages::everyCharacterOfAPageIsOneByte()
+{
+    QFETCH(CodePage, page);
+    for (int byte = 0; byte < 256; ++byte) {
+        const char32_t ch = sign::toUnicode(page, static_cast<unsigned char>(byte));
+        QVERIFY2(sign::fromUnicode(page, ch) == byte, qPrintable(QString::number(byte, 16)));
+    }
+    // A character no page has.
+    QCOMPARE(sign::fromUnicode(page, U'\u4E2D'), -1);
+}
+
+void TestCodePages::pagesAreFoundByName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("page"); // -1: none
+    QTest::newRow("as shown") << QStringLiteral("Windows-1252") << int(CodePage::Windows1252);
+    QTest::newRow("lower case, no dash") << QStringLiteral("windows1252") << int(CodePage::Windows1252);
+    QTest::newRow("underscores") << QStringLiteral("iso_8859_15") << int(CodePage::Iso8859_15);
+    QTest::newRow("ISO-8859-1") << QStringLiteral("ISO-8859-1") << int(CodePage::Iso8859_1);
+    QTest::newRow("cp437") << QStringLiteral("cp437") << int(CodePage::Cp437);
+    QTest::newRow("font order") << QStringLiteral("font-order") << int(CodePage::FontOrder);
+    QTest::newRow("8859-1 is not 8859-15") << QStringLiteral("ISO-8859-150") << -1;
+    QTest::newRow("unknown") << QStringLiteral("KOI8-R") << -1;
+    QTest::newRow("empty") << QString() << -1;
+}
+
+void TestCodePages::pagesAreFoundByName()
+{
+    QFETCH(QString, name);
+    QFETCH(int, page);
+    const std::optional<CodePage> found = sign::codePageNamed(name);
+    QCOMPARE(found ? int(*found) : -1, page);
+    if (found)
+        QCOMPARE(sign::codePageNamed(sign::codePageName(*found)), found);
+}
+
+QTEST_GUILESS_MAIN(TestCodePages)
+#include "tst_codepages.moc"
