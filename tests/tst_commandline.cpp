@@ -81,6 +81,7 @@ private Q_SLOTS:
 
     void runsWithoutADisplay_data();
     void runsWithoutADisplay();
+    void helpFitsA79ColumnTerminal();
     void namesAreTakenAsTheirBytes();
     void recordBytesStartNoWindowSystem();
     void unwritableOutputIsAnError_data();
@@ -223,6 +224,19 @@ void TestCommandLine::runsWithoutADisplay()
     QCOMPARE(readFile(dir->filePath("old.hex")), oldHex);
     // Nothing left behind, not even a temporary file.
     QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+}
+
+void TestCommandLine::helpFitsA79ColumnTerminal()
+{
+    const Run run = runProgram(dir->path(), {"--help"});
+    QCOMPARE(run.status, 0);
+    const QList<QByteArray> lines = run.out.split('\n');
+    QVERIFY(lines.size() > 4);
+    for (const QByteArray &line : lines)
+        QVERIFY2(line.size() <= 79, line.constData());
+    // The usage, in two lines, then a blank one.
+    QVERIFY(lines[1].contains("--export"));
+    QCOMPARE(lines[2], QByteArray());
 }
 
 void TestCommandLine::namesAreTakenAsTheirBytes()
