@@ -24,7 +24,7 @@ constexpr qsizetype kMemoCapacity = 1 << 20;
 
 // The file's text (one byte a character) with its line breaks as CR LF (files/linebreaks.h).
 // Throws "Cannot open file <absolute name>" when it cannot be opened or is
-// not a regular file, "Text exceeds memo capacity" when it is larger than the
+// not of `kinds`, "Text exceeds memo capacity" when it is larger than the
 // editor takes, an I/O error on a read error.
 QByteArray ReadTextFile(const QString &fileName);
 // The same for a name as the system spells it (a command line's bytes), so a
