@@ -195,7 +195,7 @@ void TForm1::createDialogs()
     OpenDialog1->Filter = QStringLiteral("Text Files|*.txt");
     OpenDialog1->DefaultExt = QStringLiteral("txt");
     openHexDialog->Title = QStringLiteral("Open HEX file...");
-    openHexDialog->Filter = QStringLiteral("HEX files|*.hex");
+    openHexDialog->Filter = QStringLiteral("HEX files|*.hex;*.ihx;*.ihex|All files|*");
     openHexDialog->DefaultExt = QStringLiteral("hex");
     SaveDialog1->Filter = QStringLiteral("HEX files|*.hex");
     SaveDialog1->DefaultExt = QStringLiteral("hex");
@@ -220,15 +220,29 @@ void TForm1::OpentxtFile1Click()
 
 void TForm1::openNamedFile(const QByteArray &localName)
 {
-    OpenDialog1->FileName = QFileInfo(QFile::decodeName(localName)).absoluteFilePath();
-    LoadText(*Memo1, ReadTextFile(localName));
+    const bool hex = IsHexFileName(localName);
+    (hex ? openHexDialog : OpenDialog1)->FileName = QFileInfo(QFile::decodeName(localName)).absoluteFilePath();
+    if (hex)
+        loadHexMessage(ReadHexFile(localName));
+    else
+        LoadText(*Memo1, ReadTextFile(localName));
 }
 
 void TForm1::openHexFile()
 {
     if (!openHexDialog->Execute(this))
         return;
-    LoadText(*Memo1, ReadHexFile(openHexDialog->FileName));
+    loadHexMessage(ReadHexFile(openHexDialog->FileName));
+}
+
+void TForm1::loadHexMessage(const HexMessage &message)
+{
+    LoadText(*Memo1, message.text);
+    // Records of one size: Save writes the same file again.
+    if (message.recordBytes == 32)
+        records32Action->SetChecked(true);
+    else if (message.recordBytes == 16)
+        records16Action->SetChecked(true);
 }
 
 void TForm1::SavetoHEXfile1Click()

@@ -11,6 +11,7 @@
 
 class QLabel;
 class SignPreview;
+struct HexMessage;
 
 class TForm1 : public TForm {
 public:
@@ -44,8 +45,9 @@ public:
     void SavetoHEXfile1Click();
     void Exit1Click();
     void openHexFile();
-    // A file named outside the open dialog (the command line, a drop), loaded
-    // as the dialog's choice would be; the dialog offers it next time.
+    // A file named outside the open dialogs (the command line, a drop),
+    // loaded as the dialog's choice would be, the HEX dialog's for a name in
+    // .hex, .ihx or .ihex; that dialog offers it next time.
     void openNamedFile(const QByteArray &localName);
     void showSignPreview();
 
@@ -63,6 +65,8 @@ private:
     void createDialogs();
     // The record size chosen in Options › Record size, as ExportHex takes it.
     int recordBytes() const;
+    // A HEX file's message into the editor, its record size into the menu.
+    void loadHexMessage(const HexMessage &message);
     void memorySizeChosen();
     void updateMemoryGauge();
 

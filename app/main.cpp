@@ -4,25 +4,78 @@
 #include "app/Unit1.h"
 #include "app/windowrows.h"
 #include "cli/commandline.h"
+#include "cli/display.h"
 #include "cli/exportrun.h"
 #include "editor/memoexport.h"
+#include "files/standardstreams.h"
 
 #include <QTimer>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
-int runWindow(int argc, char *argv[], const QByteArray &file)
+// Qt's messages while it connects to the display, held back: when it cannot
+// connect, one line says so in place of Qt's several and its abort.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+QtMessageHandler gPassOn = nullptr;
+QList<HeldMessage> gHeld;
+QByteArray gNoDisplayLine;
+
+void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    if (type == QtFatalMsg) {
+        std::fputs(gNoDisplayLine.constData(), stderr);
+        ::_exit(1);  // before Qt aborts
+    }
+    gHeld.append({type, context.category, text});
+}
+
+class DisplayConnection {
+public:
+    explicit DisplayConnection(const QByteArray &noDisplayLine)
+    {
+        gNoDisplayLine = noDisplayLine;
+        gPassOn = qInstallMessageHandler(holdMessage);
+    }
+    // Connected: what Qt said meanwhile goes out as it would have.
+    ~DisplayConnection()
+    {
+        qInstallMessageHandler(gPassOn);
+        for (const HeldMessage &message : std::as_const(gHeld))
+            gPassOn(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.constData()), message.text);
+        gHeld.clear();
+    }
+};
+
+QByteArray noDisplayLine(const QString &program)
+{
+    return program.toLocal8Bit() + ": " + NoDisplayReason(qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY")).toLocal8Bit()
+         + '\n';
+}
+
+int runWindow(int argc, char *argv[], const CommandLine &command)
+{
+    if (!DisplayToTry(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"))) {
+        std::fputs(noDisplayLine(command.program).constData(), stderr);
+        return 1;
+    }
+    std::optional<DisplayConnection> connecting(std::in_place, noDisplayLine(command.program));
     TApplication application(argc, argv);
+    connecting.reset();
     TForm1 form;
     Form1 = &form;
     form.show();
-    if (!file.isEmpty())
-        QTimer::singleShot(0, &form, [&] { CallHandler([&] { form.openNamedFile(file); }); });
+    if (!command.file.isEmpty())
+        QTimer::singleShot(0, &form, [&] { CallHandler([&] { form.openNamedFile(command.file); }); });
     application.Run();
     Form1 = nullptr;
     return 0;
@@ -46,19 +99,28 @@ QList<QByteArray> layOutOffscreen(const QByteArray &text, int textWidth)
     return rows;
 }
 
+// Help and version, which fail when they cannot be written.
+int print(const CommandLine &command)
+{
+    if (std::fputs(command.text.toLocal8Bit().constData(), stdout) == EOF || std::fflush(stdout) != 0) {
+        const QByteArray line = ErrorLine(command.program, "standard output", QString::fromLocal8Bit(std::strerror(errno)));
+        std::fputs(line.constData(), stderr);
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // Before anything opens a file that could take a closed one's number.
+    files::holdClosedStandardStreams();
     const CommandLine command = ParseCommandLine(argc, argv);
     switch (command.run) {
     case CommandLine::Run::Help:
     case CommandLine::Run::Version:
-        if (std::fputs(command.text.toLocal8Bit().constData(), stdout) == EOF || std::fflush(stdout) != 0) {
-            std::fprintf(stderr, "scrollhex: cannot write to standard output: %s\n", std::strerror(errno));
-            return 1;
-        }
-        return 0;
+        return print(command);
     case CommandLine::Run::UsageError:
         std::fprintf(stderr, "%s\n", command.text.toLocal8Bit().constData());
         return kUsageErrorStatus;
@@ -67,5 +129,5 @@ int main(int argc, char *argv[])
     case CommandLine::Run::Window:
         break;
     }
-    return runWindow(argc, argv, command.file);
+    return runWindow(argc, argv, command);
 }

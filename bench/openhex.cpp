@@ -33,8 +33,8 @@ void openHex(Env &env, const Layout &layout)
         textFiles[k] = env.dir + QStringLiteral("/open%1%2.txt").arg(layout.label).arg(k);
         LoadText(env.memo, rowsText(65000, 200 + k));
         ExportHex(*env.memo.Lines, hexFiles[k], layout.recordBytes);
-        writeFile(textFiles[k], ReadHexFile(hexFiles[k]));
-        if (ReadTextFile(textFiles[k]) != ReadHexFile(hexFiles[k]))
+        writeFile(textFiles[k], ReadHexFile(hexFiles[k]).text);
+        if (ReadTextFile(textFiles[k]) != ReadHexFile(hexFiles[k]).text)
             fail("the text file does not hold the HEX file's message");
     }
 
@@ -45,9 +45,9 @@ void openHex(Env &env, const Layout &layout)
 
     const Timing t{2, 21};
     const std::vector<double> ms = mediansMs(t, {
-        {[&](int i) { LoadText(hexMemo, ReadHexFile(hexFiles[i % 2])); }},
+        {[&](int i) { LoadText(hexMemo, ReadHexFile(hexFiles[i % 2]).text); }},
         {[&](int i) { LoadText(textMemo, ReadTextFile(textFiles[i % 2])); }},
-        {[&](int i) { sink(quint64(ReadHexFile(hexFiles[i % 2]).size())); }},
+        {[&](int i) { sink(quint64(ReadHexFile(hexFiles[i % 2]).text.size())); }},
         {[&](int i) { sink(quint64(ReadTextFile(textFiles[i % 2]).size())); }},
     });
     if (hexMemo.Lines->Text() != textMemo.Lines->Text())

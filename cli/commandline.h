@@ -8,6 +8,7 @@
 //
 // Names are kept as the bytes given, so a name that is not valid UTF-8 still
 // opens; "-" as FILE or OUT (with --export) is standard input or output.
+// FILE named .hex, .ihx or .ihex is read as a HEX file.
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -17,11 +18,12 @@ struct CommandLine {
     enum class Run { Window, Export, Help, Version, UsageError };
 
     Run run = Run::Window;
+    QString program;     // the name errors begin with
     QByteArray file;     // empty: none
     QByteArray output;   // --export's OUT
     int textWidth = 0;   // --width; 0: the main window's
     int recordBytes = 0; // --record-bytes; 0: one record per row
-    QString text;        // what Help and Version print; UsageError's one-line hint
+    QString text;        // what Help and Version print; UsageError's line, "scrollhex: " and all
 };
 
 // The widest text --width takes, in pixels.
@@ -30,6 +32,11 @@ constexpr int kMaxTextWidth = 100000;
 // Exit status of a usage error.
 constexpr int kUsageErrorStatus = 2;
 
-// `arguments` as main gets them, the program's own path first.
+// `arguments` as main gets them, the program's own path first. Refuses, as a
+// usage error, an OUT that is the very file FILE is, which replacing would lose.
 CommandLine ParseCommandLine(const QByteArrayList &arguments);
 CommandLine ParseCommandLine(int argc, char *argv[]);
+
+// An error as the command line says it, one line with its line end:
+// "scrollhex: NAME: REASON".
+QByteArray ErrorLine(const QString &program, const QByteArray &name, const QString &reason);

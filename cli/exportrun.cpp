@@ -1,33 +1,61 @@
 #include "exportrun.h"
 
+#include "files/fileerror.h"
 #include "files/textread.h"
 #include "hexfile/hexexport.h"
+#include "hexfile/readhexfile.h"
 #include "message/error.h"
 #include "message/message.h"
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The editor text of FILE, whatever kind of file it is.
+QByteArray readMessage(const QByteArray &file)
+{
+    if (file == "-")
+        return ReadStandardInput();
+    if (IsHexFileName(file))
+        return ReadHexFile(file, FileKinds::Any).text;
+    return ReadTextFile(file, FileKinds::Any);
+}
+
+void writeHex(const CommandLine &command, const QByteArray &text, const RowLayout &layOutRows)
+{
+    const OutputTarget target = command.output == "-" ? OutputTarget::standardOutput()
+                                                      : OutputTarget::named(command.output);
+    const QByteArray data = message::dataBytes(text);
+    // Refused before any row is laid out.
+    message::checkFitsHexFile(message::neededBytes(data.size()));
+    if (command.recordBytes > 0)
+        ExportHexInRecords(data, target, command.recordBytes);
+    else
+        ExportHexRows(layOutRows(text, command.textWidth), target);
+}
+
+void report(const QByteArray &line)
+{
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+}
+
+} // namespace
 
 int RunExport(const CommandLine &command, const RowLayout &layOutRows)
 {
+    // Inherited as ignored or not, a broken pipe ends the run as it ends cat.
+    std::signal(SIGPIPE, SIG_DFL);
     try {
-        const QByteArray text = command.file == "-" ? ReadStandardInput() : ReadTextFile(command.file);
-        const bool toStandardOutput = command.output == "-";
-        const OutputTarget target = toStandardOutput ? OutputTarget::standardOutput()
-                                                     : OutputTarget::named(command.output);
-        // A reader that goes away makes the write fail with an error, not a signal.
-        if (toStandardOutput)
-            std::signal(SIGPIPE, SIG_IGN);
-        const QByteArray data = message::dataBytes(text);
-        // Refused before any row is laid out.
-        message::checkFitsHexFile(message::neededBytes(data.size()));
-        if (command.recordBytes > 0)
-            ExportHexInRecords(data, target, command.recordBytes);
-        else
-            ExportHexRows(layOutRows(text, command.textWidth), target);
+        writeHex(command, readMessage(command.file), layOutRows);
         return 0;
+    } catch (const files::FileError &e) {
+        const QString reason = e.errorCode() != 0 ? QString::fromLocal8Bit(std::strerror(e.errorCode())) : e.text();
+        report(ErrorLine(command.program, e.localName(), reason));
     } catch (...) {
-        std::fprintf(stderr, "%s\n", message::withFullStop(message::currentErrorText()).toLocal8Bit().constData());
-        return 1;
+        // The message's own faults: too long, a broken HEX file, out of memory.
+        report(ErrorLine(command.program, command.file, message::currentErrorText()));
     }
+    return 1;
 }

@@ -1,14 +1,15 @@
 #pragma once
-// The export without a window: FILE read as "Open txt File" reads it, its rows
-// laid out as the main window shows them, written by the code of "Save to
-// HEX file".
+// The export without a window: FILE read as "Open txt File" reads it (or, named
+// .hex, .ihx or .ihex, as "Open HEX file..." does), its rows laid out as the
+// main window shows them, written by the code of "Save to HEX file".
 //
 //   return RunExport(command, layOutRows);   // the exit status
 //
-// Reading and writing need no display; only laying out the rows needs Qt's
-// GUI, and the caller brings it (an offscreen application around a hidden
-// editor). Records of a fixed size do not depend on the rows: then nothing
-// is laid out and no part of Qt's GUI starts.
+// Unlike the window, it reads FILE from a pipe, FIFO or device too, waiting
+// for a writer as cat does. Reading and writing need no display; only laying
+// out the rows needs Qt's GUI, and the caller brings it (an offscreen
+// application around a hidden editor). Records of a fixed size do not depend
+// on the rows: then nothing is laid out and no part of Qt's GUI starts.
 
 #include "cli/commandline.h"
 
@@ -21,6 +22,11 @@
 // pixels wide (0: the main window's width), the marker after the last.
 using RowLayout = std::function<QList<QByteArray>(const QByteArray &text, int textWidth)>;
 
-// 0 when the HEX file was written; 1 after a failure, with the error box's
-// text on standard error and OUT as it was.
+// 0 when the HEX file was written; 1 after a failure, OUT as it was, and on
+// standard error one line "scrollhex: NAME: REASON": NAME the file as given
+// ("-" for standard input or output), REASON the system's text for its error
+// or the program's own words (a message too long, a broken HEX file).
+//
+// A reader of standard output that goes away ends the run as it ends cat:
+// by SIGPIPE.
 int RunExport(const CommandLine &command, const RowLayout &layOutRows);

@@ -1,6 +1,8 @@
 #pragma once
-// A failed file operation: the system's error code and the file's name as
-// the system spells it, so that each front end can say it in its own form.
+// A failed file operation: the system's error code and the file's name as it
+// was given ("-" for standard input or output), so that each front end can
+// say it in its own form: the window's error box its text, the command line
+// "scrollhex: NAME: REASON".
 
 #include "message/error.h"
 

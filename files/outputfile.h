@@ -9,17 +9,24 @@
 // temporary file beside it and renamed over it at commit, so a failure leaves
 // the old file as it was and no partial file behind. A symlink keeps pointing
 // where it did; its target is replaced. The old file's permission bits carry
-// over; a new file gets 0666 less the umask. Anything that is not a regular
-// file (a device, a FIFO) is written directly and never replaced; a FIFO
-// without a reader fails at once instead of waiting.
+// over; a new file gets 0666 less the umask. Where the folder takes no new
+// file but the file itself may be written, it is written in place.
 //
-// Standard output is written directly too, and left open.
+// Anything that is not a regular file (a device, a FIFO) is written directly
+// and never replaced; a FIFO without a reader fails at once instead of
+// waiting. Standard output, and a name for one of the process's open
+// descriptors (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N), are
+// written through that descriptor, which is left open: the file the shell
+// opened is written as the shell opened it, appending after ">>".
 //
-// Every failure throws files::FileError with the errno of the call that failed.
+// Every failure throws files::FileError with the errno of the call that
+// failed and the name as given ("-" for standard output).
 
 #include <QByteArray>
 #include <QString>
 #include <string>
+
+struct stat;
 
 // Where output goes: a file, or standard output.
 struct OutputTarget {
@@ -29,7 +36,7 @@ struct OutputTarget {
     static OutputTarget named(const QByteArray &localName);
     static OutputTarget standardOutput();
 
-    QByteArray localName;
+    QByteArray localName;  // "-" for standard output
     bool toStandardOutput = false;
 
 private:
@@ -49,6 +56,10 @@ public:
 private:
     enum class Mode { Replace, InPlace, Direct };
 
+    void openDescriptor(int fd);
+    void openDevice();
+    bool openReplacement(const struct stat *existing);
+    void openInPlace();
     void fail(int error);
     void writeAll(const char *data, qint64 size, qint64 offset);
 

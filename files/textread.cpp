@@ -60,18 +60,21 @@ void CheckMemoCapacity(qsizetype textLength)
         throw message::Error(QStringLiteral("Text exceeds memo capacity"));
 }
 
-QByteArray ReadRegularFile(const QByteArray &localName, qsizetype limit)
+QByteArray ReadFileAtMost(const QByteArray &localName, qsizetype limit, FileKinds kinds)
 {
-    // Non-blocking, so that opening a FIFO never waits for a writer.
-    const Fd fd(::open(localName.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // Only regular files: then opening a FIFO must not wait for a writer.
+    const int nonBlocking = kinds == FileKinds::RegularOnly ? O_NONBLOCK : 0;
+    const Fd fd(::open(localName.constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC | nonBlocking));
     if (fd.get() < 0)
         throw files::openError(errno, localName);
     struct stat st;
     if (::fstat(fd.get(), &st) != 0)
         throw files::openError(errno, localName);
-    if (!S_ISREG(st.st_mode))
-        throw files::openError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, localName);
-    return readAtMost(fd.get(), limit, st.st_size, localName);
+    if (S_ISDIR(st.st_mode))
+        throw files::openError(EISDIR, localName);
+    if (kinds == FileKinds::RegularOnly && !S_ISREG(st.st_mode))
+        throw files::openError(EINVAL, localName);
+    return readAtMost(fd.get(), limit, S_ISREG(st.st_mode) ? qsizetype(st.st_size) : 0, localName);
 }
 
 QByteArray ReadTextFile(const QString &fileName)
@@ -79,9 +82,9 @@ QByteArray ReadTextFile(const QString &fileName)
     return ReadTextFile(QFile::encodeName(fileName));
 }
 
-QByteArray ReadTextFile(const QByteArray &localName)
+QByteArray ReadTextFile(const QByteArray &localName, FileKinds kinds)
 {
-    return editorText(ReadRegularFile(localName, kMemoCapacity));
+    return editorText(ReadFileAtMost(localName, kMemoCapacity, kinds));
 }
 
 QByteArray ReadStandardInput()

@@ -2,8 +2,10 @@
 // Reading a text file as editor text: plain file reading, no widget, so that
 // a run without a window can use it too.
 //
-// Only regular files are read, so a device or FIFO can neither block the
-// program nor feed it forever; at most one byte past the file's limit is read.
+// The window reads only regular files, so a device or FIFO can neither block
+// it nor feed it forever; the command line reads pipes, FIFOs and devices as
+// well, waiting for a writer as cat does. At most one byte past the file's
+// limit is read.
 //
 // Failures throw files::FileError (a file that cannot be opened or read) or
 // message::Error (too large), in the texts the error box shows.
@@ -11,17 +13,23 @@
 #include <QByteArray>
 #include <QString>
 
+// Which files a read takes.
+enum class FileKinds {
+    RegularOnly,  // anything else fails as a file that cannot be opened
+    Any,          // a folder still fails, with EISDIR
+};
+
 // The most text the editor takes, line breaks counted as two characters.
 constexpr qsizetype kMemoCapacity = 1 << 20;
 
 // The file's text (one byte a character) with its line breaks as CR LF (files/linebreaks.h).
 // Throws "Cannot open file <absolute name>" when it cannot be opened or is
-// not a regular file, "Text exceeds memo capacity" when it is larger than the
+// not of `kinds`, "Text exceeds memo capacity" when it is larger than the
 // editor takes, an I/O error on a read error.
 QByteArray ReadTextFile(const QString &fileName);
 // The same for a name as the system spells it (a command line's bytes), so a
 // name that is not valid UTF-8 opens too.
-QByteArray ReadTextFile(const QByteArray &localName);
+QByteArray ReadTextFile(const QByteArray &localName, FileKinds kinds = FileKinds::RegularOnly);
 // Standard input read to its end by the same rules, whatever it is (a pipe,
 // a terminal, a file).
 QByteArray ReadStandardInput();
@@ -29,6 +37,6 @@ QByteArray ReadStandardInput();
 // Throws "Text exceeds memo capacity" for a text the editor cannot take.
 void CheckMemoCapacity(qsizetype textLength);
 
-// A regular file's bytes, at most `limit` + 1 of them so that the caller can
-// tell a file over its limit. The name is as the system spells it.
-QByteArray ReadRegularFile(const QByteArray &localName, qsizetype limit);
+// A file's bytes, at most `limit` + 1 of them so that the caller can tell a
+// file over its limit. The name is as the system spells it.
+QByteArray ReadFileAtMost(const QByteArray &localName, qsizetype limit, FileKinds kinds);

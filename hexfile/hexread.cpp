@@ -53,39 +53,36 @@ struct Record {
     std::uint16_t address = 0;
     std::uint8_t checksum = 0;
     std::string_view data;  // into the caller's buffer
+    unsigned lengthByte = 0;
+    std::size_t heldBytes = 0;  // data bytes between the type and the checksum
 };
 
-// Decodes ":LLAAAATT<data>CC" into `record`, its data kept in `buffer`;
-// false when the text is not such a record.
-bool decode(std::string_view text, std::array<char, 256> &buffer, Record &record)
+enum class Decoded { Record, NotARecord, WrongLength };
+
+// Decodes ":LLAAAATT<data>CC" into `record`, its data kept in `buffer`.
+Decoded decode(std::string_view text, std::array<char, 256> &buffer, Record &record)
 {
+    // The colon, then whole bytes: length, address, type and checksum at the least.
     if (text.size() < 11 || text[0] != ':' || text.size() % 2 == 0)
-        return false;
+        return Decoded::NotARecord;
+    for (const char c : text.substr(1))
+        if (kDigit[static_cast<unsigned char>(c)] < 0)
+            return Decoded::NotARecord;
     const auto byteAt = [&](std::size_t i) {
-        const int high = kDigit[static_cast<unsigned char>(text[1 + 2 * i])];
-        const int low = kDigit[static_cast<unsigned char>(text[2 + 2 * i])];
-        return (high | low) < 0 ? -1 : high << 4 | low;
+        return kDigit[static_cast<unsigned char>(text[1 + 2 * i])] << 4 | kDigit[static_cast<unsigned char>(text[2 + 2 * i])];
     };
     const std::size_t bytes = (text.size() - 1) / 2;
-    std::array<int, 4> head{};
-    for (std::size_t i = 0; i < 4; ++i)
-        head[i] = byteAt(i);
-    const int checksum = byteAt(bytes - 1);
-    if (head[0] < 0 || head[1] < 0 || head[2] < 0 || head[3] < 0 || checksum < 0)
-        return false;
-    if (std::size_t(head[0]) != bytes - 5)  // length
-        return false;
-    for (std::size_t i = 0; i < std::size_t(head[0]); ++i) {
-        const int value = byteAt(4 + i);
-        if (value < 0)
-            return false;
-        buffer[i] = static_cast<char>(value);
-    }
-    record.type = unsigned(head[3]);
-    record.address = static_cast<std::uint16_t>(head[1] << 8 | head[2]);
-    record.checksum = static_cast<std::uint8_t>(checksum);
-    record.data = std::string_view(buffer.data(), std::size_t(head[0]));
-    return true;
+    record.lengthByte = unsigned(byteAt(0));
+    record.heldBytes = bytes - 5;
+    if (record.lengthByte != record.heldBytes)
+        return Decoded::WrongLength;
+    for (std::size_t i = 0; i < record.heldBytes; ++i)
+        buffer[i] = static_cast<char>(byteAt(4 + i));
+    record.address = static_cast<std::uint16_t>(byteAt(1) << 8 | byteAt(2));
+    record.type = unsigned(byteAt(3));
+    record.checksum = static_cast<std::uint8_t>(byteAt(bytes - 1));
+    record.data = std::string_view(buffer.data(), record.heldBytes);
+    return Decoded::Record;
 }
 
 // The line without its CR and trailing spaces.
@@ -108,12 +105,25 @@ struct Records {
     std::vector<Placed> placed;
 };
 
+// An extended address record's value: 0 is the only one a message file can use.
+void checkExtendedAddress(std::size_t lineNo, const Record &record)
+{
+    if (record.data.size() != 2)
+        throw lineError(lineNo, QStringLiteral("is not an Intel HEX record"));
+    const unsigned value = static_cast<unsigned char>(record.data[0]) << 8 | static_cast<unsigned char>(record.data[1]);
+    if (value != 0)
+        throw lineError(lineNo, QStringLiteral("has an extended address (record type %1, value %2), but a message "
+                                               "file holds only addresses 0000 to FFFF")
+                                    .arg(hexNumber(record.type, 2), hexNumber(value, 4)));
+}
+
 Records readRecords(std::string_view file)
 {
     Records records;
     std::string &data = records.data;
     std::array<char, 256> buffer;
     bool ended = false;
+    bool anyRecord = false;
     std::size_t lineNo = 0;
     for (std::size_t pos = 0; pos < file.size() && !ended;) {
         const std::size_t eol = std::min(file.find('\n', pos), file.size());
@@ -122,10 +132,19 @@ Records readRecords(std::string_view file)
         ++lineNo;
         if (text.empty())
             continue;
+        anyRecord = true;
 
         Record record;
-        if (!decode(text, buffer, record))
+        switch (decode(text, buffer, record)) {
+        case Decoded::Record:
+            break;
+        case Decoded::NotARecord:
             throw lineError(lineNo, QStringLiteral("is not an Intel HEX record"));
+        case Decoded::WrongLength:
+            throw lineError(lineNo, QStringLiteral("holds %1 data bytes, but its length byte says %2")
+                                        .arg(record.heldBytes)
+                                        .arg(record.lengthByte));
+        }
         // The data record's sum of length, address and data, less the type.
         const auto expected = static_cast<std::uint8_t>(hexrec::checksum(record.address, record.data) - record.type);
         if (record.checksum != expected)
@@ -147,9 +166,7 @@ Records readRecords(std::string_view file)
             break;
         case SegmentAddress:
         case LinearAddress:
-            if (record.data != std::string_view("\0\0", 2))
-                throw lineError(lineNo, QStringLiteral("has record type %1, which a message file does not use")
-                                            .arg(hexNumber(record.type, 2)));
+            checkExtendedAddress(lineNo, record);
             break;
         case StartSegment:
         case StartLinear:
@@ -159,6 +176,8 @@ Records readRecords(std::string_view file)
                                         .arg(hexNumber(record.type, 2)));
         }
     }
+    if (!anyRecord)
+        throw message::Error(QStringLiteral("The file is empty"));
     if (!ended)
         throw message::Error(QStringLiteral("The file has no end record"));
     return records;
@@ -171,39 +190,76 @@ std::size_t markerOf(const std::string &data)
     while (end > 0 && static_cast<unsigned char>(data[end - 1]) == kErased)
         --end;
     if (end == 0 || data[end - 1] != message::kEndMarker)
-        throw message::Error(QStringLiteral("The message has no end marker \"1\""));
+        throw message::Error(QStringLiteral("The message has no end marker (a \"1\" after its last character)"));
     return end - 1;
+}
+
+// Where data record `i` ends: where the next one starts.
+std::size_t endOf(const Records &records, std::size_t i)
+{
+    return i + 1 < records.placed.size() ? records.placed[i + 1].start : records.data.size();
+}
+
+// The size of the records of a file saved in records of 16 or 32 bytes:
+// every data record holds that many bytes but the last, which holds 1 to
+// that many; 0 for any other file, a single record included.
+int fixedRecordBytes(const Records &records)
+{
+    const std::vector<Placed> &placed = records.placed;
+    if (placed.size() < 2)
+        return 0;
+    const std::size_t size = endOf(records, 0);
+    if (size != 16 && size != 32)
+        return 0;
+    for (std::size_t i = 1; i + 1 < placed.size(); ++i)
+        if (endOf(records, i) - placed[i].start != size)
+            return 0;
+    const std::size_t last = records.data.size() - placed.back().start;
+    return last >= 1 && last <= size ? int(size) : 0;
+}
+
+// Refuses a byte before the marker that no line of the editor can hold,
+// naming the line of its record.
+void checkLineBytes(const Records &records, std::size_t marker)
+{
+    const std::vector<Placed> &placed = records.placed;
+    for (std::size_t i = 0; i < placed.size() && placed[i].start < marker; ++i) {
+        const std::string_view bytes =
+            std::string_view(records.data).substr(placed[i].start, std::min(endOf(records, i), marker) - placed[i].start);
+        const std::size_t bad = bytes.find_first_of(std::string_view("\0\r\n", 3));
+        if (bad != std::string_view::npos)
+            throw lineError(placed[i].line, QStringLiteral("has byte %1, which a message line cannot hold")
+                                                .arg(hexNumber(static_cast<unsigned char>(bytes[bad]), 2)));
+    }
 }
 
 // One line per data record up to the marker, each with its CR LF.
 std::string linesOf(const Records &records, std::size_t marker)
 {
-    const std::string &data = records.data;
     const std::vector<Placed> &placed = records.placed;
     std::string text;
     text.reserve(marker + 2 * placed.size());
     for (std::size_t i = 0; i < placed.size() && placed[i].start <= marker; ++i) {
-        const std::size_t next = i + 1 < placed.size() ? placed[i + 1].start : data.size();
-        const std::string_view line = std::string_view(data).substr(placed[i].start, std::min(next, marker) - placed[i].start);
-        const std::size_t bad = line.find_first_of(std::string_view("\0\r\n", 3));
-        if (bad != std::string_view::npos)
-            throw lineError(placed[i].line, QStringLiteral("has byte %1, which a message line cannot hold")
-                                                .arg(hexNumber(static_cast<unsigned char>(line[bad]), 2)));
-        text += line;
+        text.append(records.data, placed[i].start, std::min(endOf(records, i), marker) - placed[i].start);
         text += "\r\n";
     }
-    // The marker alone, with nothing before it: the empty editor.
-    if (text == "\r\n")
-        text.clear();
     return text;
 }
 
 } // namespace
 
-std::string messageText(std::string_view file)
+Message readMessage(std::string_view file)
 {
     const Records records = readRecords(file);
-    return linesOf(records, markerOf(records.data));
+    const std::size_t marker = markerOf(records.data);
+    checkLineBytes(records, marker);
+    Message message;
+    message.recordBytes = fixedRecordBytes(records);
+    message.text = message.recordBytes != 0 ? records.data.substr(0, marker) + "\r\n" : linesOf(records, marker);
+    // The marker alone, with nothing before it: the empty editor.
+    if (message.text == "\r\n")
+        message.text.clear();
+    return message;
 }
 
 } // namespace hexread

@@ -1,8 +1,8 @@
 #pragma once
 // A message read back from the bytes of an Intel HEX file, pure, with no file I/O.
 //
-//   const std::string text = hexread::messageText(fileBytes);  // throws message::Error
-//   LoadText(memo, AnsiString::fromStdString(text));
+//   const hexread::Message message = hexread::readMessage(fileBytes);  // throws message::Error
+//   LoadText(memo, AnsiString::fromStdString(message.text));
 //
 // What is read:
 // - records of Intel HEX, upper or lower case digits, CR LF or LF line ends;
@@ -11,8 +11,7 @@
 //   (02, 04) only with the value 0; start address records (03, 05) are
 //   passed over; nothing after the end record is looked at;
 // - the data starts at address 0 and runs on without gaps or overlaps, within
-//   the 16-bit address space (an extended address other than 0 is a record
-//   type a message file does not use).
+//   the 16-bit address space.
 //
 // The message is the data bytes without the erased memory after it (trailing
 // 0xFF bytes) and without the end marker "1" before that.
@@ -22,21 +21,36 @@
 
 namespace hexread {
 
-// The message as editor text: one line per data record, each followed by
-// CR LF (a record holding only the marker gives an empty last line, so the
-// lines save back to the same records); records wholly past the marker give
-// nothing, and a message of one empty line is the empty text.
+struct Message {
+    // The message as editor text, each line followed by CR LF; a message of
+    // one empty line is the empty text.
+    std::string text;
+    // 16 or 32 when the file is in records of that size and its message
+    // is one line; 0 when each data record is a line of its own.
+    int recordBytes = 0;
+};
+
+// The message of a HEX file.
 //
-// Throws message::Error with one of these texts, L the line
-// counting from 1:
+// A file in records of 16 or 32 bytes, as Save writes with a fixed record
+// size, gives one line: its data records, all of them, hold that many bytes
+// but the last, which holds 1 to that many (a single record says nothing of
+// its size). Every other file gives one line per data record (a record
+// holding only the marker gives an empty last line, so the lines save back
+// to the same records), and records wholly past the marker give nothing.
+//
+// Throws message::Error with one of these texts, L the line counting from 1:
 //   Line L is not an Intel HEX record
+//   Line L holds N data bytes, but its length byte says M
 //   Line L has a bad checksum (is XX, should be YY)
 //   Line L has record type TT, which a message file does not use
+//   Line L has an extended address (record type TT, value VVVV), but a message file holds only addresses 0000 to FFFF
 //   Line L starts at address AAAA, but the data so far ends at BBBB
 //   Line L runs past address FFFF, the end of a message file
 //   Line L has byte XX, which a message line cannot hold   (NUL, CR or LF)
+//   The file is empty   (nothing but blank lines)
 //   The file has no end record
-//   The message has no end marker "1"
-std::string messageText(std::string_view file);
+//   The message has no end marker (a "1" after its last character)
+Message readMessage(std::string_view file);
 
 } // namespace hexread

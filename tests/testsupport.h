@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+class QMimeData;
 class QPlainTextEdit;
 class QWidget;
 
@@ -67,6 +68,10 @@ QByteArray twoRowParagraph();
 
 QByteArray readAll(const QString &path);
 void writeAll(const QString &path, const QByteArray &bytes);
+
+// A drag onto `target` and its drop, as a file manager or another program
+// makes them: the drop goes where the drag was taken.
+void dropOn(QWidget *target, QMimeData &data);
 
 // A widget shown offscreen at a given size, with its events processed.
 void showAt(QWidget &widget, int width, int height);

@@ -1,18 +1,24 @@
 // The program run as a user runs it from a shell, without any display: exit
 // status, standard error and the bytes written.
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 const QByteArray kEnd = ":00000001FF\r\n";
 const QByteArray kOld = "OLD";
+// msg.txt's HEX file: in rows, and in records of 16.
+const QByteArray kHelloWorld = ":0500000048454C4C4F87\r\n:06000500574F524C44313C\r\n" + kEnd;
+const QByteArray kHelloWorld16 = ":0B00000048454C4C4F574F524C4431C8\r\n" + kEnd;
 
 struct Run {
     int status = -1;
@@ -26,7 +32,7 @@ Run runProgram(const QString &dir, const QStringList &arguments, const QByteArra
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
         env.remove(QString::fromLatin1(name));
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(dir);
@@ -75,10 +81,14 @@ private Q_SLOTS:
 
     void runsWithoutADisplay_data();
     void runsWithoutADisplay();
+    void helpFitsA79ColumnTerminal();
     void namesAreTakenAsTheirBytes();
     void recordBytesStartNoWindowSystem();
     void unwritableOutputIsAnError_data();
     void unwritableOutputIsAnError();
+    void shellRedirectionsAndNames_data();
+    void shellRedirectionsAndNames();
+    void brokenPipeEndsTheRunAsCat();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -87,12 +97,15 @@ private:
 void TestCommandLine::init()
 {
     // Every run finds the same folder: a message, an old HEX file, a message
-    // too long for a HEX file and a FIFO that nobody writes.
+    // too long for a HEX file, a FIFO that nobody writes, and HEX files to
+    // read, one good and one with a bad checksum.
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     writeFile(dir->filePath("msg.txt"), "HELLO\nWORLD\n");
     writeFile(dir->filePath("old.hex"), kOld);
     writeFile(dir->filePath("long.txt"), oneByteTooLong());
+    writeFile(dir->filePath("rows.HEX"), ":0600000048454C4C4F2066\r\n:07000600574F524C4420311A\r\n" + kEnd);
+    writeFile(dir->filePath("bad.ihx"), ":0600000048454C4C4F2066\r\n:07000600574F524C4420311B\r\n" + kEnd);
     QCOMPARE(::mkfifo(QFile::encodeName(dir->filePath("fifo")).constData(), 0600), 0);
 }
 
@@ -101,38 +114,63 @@ void TestCommandLine::runsWithoutADisplay_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QByteArray>("error");   // first line of standard error; {dir} the folder
+    QTest::addColumn<QByteArray>("error");   // all of standard error, without its line end
     QTest::addColumn<QByteArray>("output");  // all of standard output; for help its first line
     QTest::addColumn<QByteArray>("oldHex");  // old.hex afterwards
 
-    const QByteArray helloWorld = ":0500000048454C4C4F87\r\n:06000500574F524C44313C\r\n" + kEnd;
+    const QByteArray helloWorld = kHelloWorld;
     const QByteArray none;
+    const QByteArray tooLong = "Message too long for a HEX file: 65537 bytes, at most 65536";
     QTest::newRow("--help") << QStringList{"--help"} << none << 0 << none
                             << QByteArray("Usage: scrollhex [FILE]") << kOld;
     QTest::newRow("--version") << QStringList{"--version"} << none << 0 << none
                                << QByteArray("scrollhex " SCROLLHEX_VERSION "\n") << kOld;
     QTest::newRow("unknown option") << QStringList{"--frobnicate", "msg.txt"} << none << 2
-                                    << QByteArray("Unknown option 'frobnicate'. Try 'scrollhex --help'.") << none << kOld;
+                                    << QByteArray("scrollhex: Unknown option 'frobnicate'. Try 'scrollhex --help'.") << none << kOld;
     QTest::newRow("--export without FILE") << QStringList{"--export", "old.hex"} << none << 2
-                                           << QByteArray("--export needs a FILE to read. Try 'scrollhex --help'.")
+                                           << QByteArray("scrollhex: --export needs a FILE to read. Try 'scrollhex --help'.")
                                            << none << kOld;
     QTest::newRow("--width without --export") << QStringList{"--width", "100", "msg.txt"} << none << 2
-                                              << QByteArray("--width goes with --export. Try 'scrollhex --help'.")
+                                              << QByteArray("scrollhex: --width goes with --export. Try 'scrollhex --help'.")
                                               << none << kOld;
     QTest::newRow("--width not a number") << QStringList{"--export", "-", "--width", "wide", "msg.txt"} << none << 2
-                                          << QByteArray("--width takes a number of pixels from 1 to 100000. "
+                                          << QByteArray("scrollhex: --width takes a number of pixels from 1 to 100000. "
                                                         "Try 'scrollhex --help'.")
                                           << none << kOld;
     QTest::newRow("missing FILE") << QStringList{"--export", "old.hex", "missing.txt"} << none << 1
-                                  << QByteArray("Cannot open file {dir}/missing.txt.") << none << kOld;
-    QTest::newRow("FIFO as FILE") << QStringList{"--export", "old.hex", "fifo"} << none << 1
-                                  << QByteArray("Cannot open file {dir}/fifo.") << none << kOld;
+                                  << QByteArray("scrollhex: missing.txt: No such file or directory") << none << kOld;
+    QTest::newRow("folder as FILE") << QStringList{"--export", "old.hex", "."} << none << 1
+                                    << QByteArray("scrollhex: .: Is a directory") << none << kOld;
     QTest::newRow("too long") << QStringList{"--export", "old.hex", "long.txt"} << none << 1
-                              << QByteArray("Message too long for a HEX file: 65537 bytes, at most 65536.") << none
-                              << kOld;
+                              << "scrollhex: long.txt: " + tooLong << none << kOld;
     QTest::newRow("too long to standard output") << QStringList{"--export", "-", "-"} << oneByteTooLong() << 1
-                                                 << QByteArray("Message too long for a HEX file: 65537 bytes, at most 65536.")
-                                                 << none << kOld;
+                                                 << "scrollhex: -: " + tooLong << none << kOld;
+    QTest::newRow("OUT in a missing folder") << QStringList{"--export", "none/new.hex", "msg.txt"} << none << 1
+                                             << QByteArray("scrollhex: none/new.hex: No such file or directory")
+                                             << none << kOld;
+    QTest::newRow("OUT a folder") << QStringList{"--export", ".", "msg.txt"} << none << 1
+                                  << QByteArray("scrollhex: .: Is a directory") << none << kOld;
+    QTest::newRow("OUT on a full disk") << QStringList{"--export", "/dev/full", "msg.txt"} << none << 1
+                                        << QByteArray("scrollhex: /dev/full: No space left on device") << none << kOld;
+    QTest::newRow("OUT is FILE") << QStringList{"--export", "old.hex", "old.hex"} << none << 2
+                                 << QByteArray("scrollhex: OUT and FILE are the same file") << none << kOld;
+    QTest::newRow("/dev/stdout into a pipe") << QStringList{"--export", "/dev/stdout", "msg.txt"} << none << 0 << none
+                                             << helloWorld << kOld;
+    // Read as File › Open HEX file... reads it, whatever the case of its name.
+    QTest::newRow("HEX FILE in records of 16") << QStringList{"--export", "-", "--record-bytes", "16", "rows.HEX"}
+                                               << none << 0 << none
+                                               << QByteArray(":0D00000048454C4C4F20574F524C44203186\r\n" + kEnd)
+                                               << kOld;
+    QTest::newRow("HEX FILE in rows")
+        << QStringList{"--export", "-", "rows.HEX"} << none << 0 << none
+        << QByteArray(":0600000048454C4C4F2066\r\n:07000600574F524C4420311A\r\n" + kEnd) << kOld;
+    QTest::newRow("broken HEX FILE") << QStringList{"--export", "old.hex", "bad.ihx"} << none << 1
+                                     << QByteArray("scrollhex: bad.ihx: Line 2 has a bad checksum (is 1B, should be 1A)")
+                                     << none << kOld;
+    QTest::newRow("the window without a display")
+        << QStringList{"msg.txt"} << none << 1
+        << QByteArray("scrollhex: no display to open the window on (DISPLAY is not set); --export works without one")
+        << none << kOld;
     QTest::newRow("file to file") << QStringList{"--export", "old.hex", "msg.txt"} << none << 0 << none << none
                                   << helloWorld;
     QTest::newRow("- to -") << QStringList{"--export", "-", "-"} << QByteArray("HELLO\r\nWORLD") << 0 << none
@@ -150,20 +188,20 @@ void TestCommandLine::runsWithoutADisplay_data()
                                     << kOld;
     QTest::newRow("--record-bytes too long") << QStringList{"--export", "old.hex", "--record-bytes", "16", "long.txt"}
                                              << none << 1
-                                             << QByteArray("Message too long for a HEX file: 65537 bytes, at most 65536.")
-                                             << none << kOld;
+                                             << "scrollhex: long.txt: " + tooLong << none << kOld;
     QTest::newRow("--record-bytes 256") << QStringList{"--export", "-", "--record-bytes", "256", "msg.txt"} << none << 2
-                                        << QByteArray("--record-bytes takes a number of bytes from 1 to 255. "
+                                        << QByteArray("scrollhex: --record-bytes takes a number of bytes from 1 to 255. "
                                                       "Try 'scrollhex --help'.")
                                         << none << kOld;
     QTest::newRow("--record-bytes with --width")
         << QStringList{"--export", "-", "--width", "300", "--record-bytes", "16", "msg.txt"} << none << 2
-        << QByteArray("--width and --record-bytes exclude each other. Try 'scrollhex --help'.") << none << kOld;
+        << QByteArray("scrollhex: --width and --record-bytes exclude each other. Try 'scrollhex --help'.") << none
+        << kOld;
     QTest::newRow("--export twice") << QStringList{"--export", "old.hex", "--export", "new.hex", "msg.txt"} << none << 2
-                                    << QByteArray("--export can be given once only. Try 'scrollhex --help'.")
+                                    << QByteArray("scrollhex: --export can be given once only. Try 'scrollhex --help'.")
                                     << none << kOld;
     QTest::newRow("--record-bytes without --export") << QStringList{"--record-bytes", "16", "msg.txt"} << none << 2
-                                                     << QByteArray("--record-bytes goes with --export. "
+                                                     << QByteArray("scrollhex: --record-bytes goes with --export. "
                                                                    "Try 'scrollhex --help'.")
                                                      << none << kOld;
 }
@@ -180,11 +218,25 @@ void TestCommandLine::runsWithoutADisplay()
     const QStringList before = QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
     const Run run = runProgram(dir->path(), arguments, input);
     QCOMPARE(run.status, status);
-    QCOMPARE(firstLine(run.err), QByteArray(error).replace("{dir}", QFile::encodeName(dir->path())));
+    // One line or nothing.
+    QCOMPARE(run.err, error.isEmpty() ? QByteArray() : error + '\n');
     QCOMPARE(arguments.first() == "--help" ? firstLine(run.out) : run.out, output);
     QCOMPARE(readFile(dir->filePath("old.hex")), oldHex);
     // Nothing left behind, not even a temporary file.
     QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+}
+
+void TestCommandLine::helpFitsA79ColumnTerminal()
+{
+    const Run run = runProgram(dir->path(), {"--help"});
+    QCOMPARE(run.status, 0);
+    const QList<QByteArray> lines = run.out.split('\n');
+    QVERIFY(lines.size() > 4);
+    for (const QByteArray &line : lines)
+        QVERIFY2(line.size() <= 79, line.constData());
+    // The usage, in two lines, then a blank one.
+    QVERIFY(lines[1].contains("--export"));
+    QCOMPARE(lines[2], QByteArray());
 }
 
 void TestCommandLine::namesAreTakenAsTheirBytes()
@@ -245,6 +297,104 @@ void TestCommandLine::unwritableOutputIsAnError()
                                {}, QStringLiteral("/bin/sh"));
     QCOMPARE(run.status, 1);
     QVERIFY(!run.err.isEmpty());
+}
+
+// A display number nothing listens on.
+QByteArray unusedDisplay()
+{
+    int n = 99;
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+        ++n;
+    return QByteArray::number(n);
+}
+
+void TestCommandLine::shellRedirectionsAndNames_data()
+{
+    QTest::addColumn<QString>("script");  // run by bash in the folder, $0 the program
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("error");  // all of standard error; {display} an unused display's number
+    QTest::addColumn<QString>("file");     // afterwards holds
+    QTest::addColumn<QByteArray>("content");
+
+    const QString toLog = "printf 'OLD LOG\\n' >log.txt; \"$0\" --export %1 --record-bytes 16 msg.txt %2";
+    const QByteArray log = "OLD LOG\n" + kHelloWorld16;
+    const QByteArray msg = "HELLO\nWORLD\n";
+    const QByteArray same = "scrollhex: OUT and FILE are the same file\n";
+    const QByteArray none;
+
+    // A name for an open descriptor writes the file the shell opened, as the shell opened it.
+    QTest::newRow("/dev/stdout appending") << toLog.arg("/dev/stdout", ">>log.txt") << 0 << none << "log.txt" << log;
+    QTest::newRow("/dev/stderr appending") << toLog.arg("/dev/stderr", "2>>log.txt") << 0 << none << "log.txt" << log;
+    QTest::newRow("/dev/fd/3 appending") << toLog.arg("/dev/fd/3", "3>>log.txt") << 0 << none << "log.txt" << log;
+    QTest::newRow("/proc/self/fd/3 appending") << toLog.arg("/proc/self/fd/3", "3>>log.txt") << 0 << none << "log.txt"
+                                               << log;
+    QTest::newRow("/dev/stdout between others")
+        << "{ echo HEADER; \"$0\" --export /dev/stdout --record-bytes 16 msg.txt; echo FOOTER; } >all.txt" << 0 << none
+        << "all.txt" << QByteArray("HEADER\n" + kHelloWorld16 + "FOOTER\n");
+    QTest::newRow("a descriptor not open") << "\"$0\" --export /dev/fd/7 msg.txt" << 1
+                                           << QByteArray("scrollhex: /dev/fd/7: Bad file descriptor\n") << "msg.txt" << msg;
+    // Nothing meant for standard output goes into a file opened meanwhile.
+    QTest::newRow("standard output closed") << "exec \"$0\" --export - msg.txt >&-" << 1
+                                            << QByteArray("scrollhex: -: Bad file descriptor\n") << "msg.txt" << msg;
+    QTest::newRow("help with standard output closed")
+        << "exec \"$0\" --help >&-" << 1 << QByteArray("scrollhex: standard output: Bad file descriptor\n") << "msg.txt"
+        << msg;
+    // OUT that is FILE by another name: refused, nothing touched.
+    QTest::newRow("OUT a link to FILE") << "ln -s msg.txt link.hex; \"$0\" --export link.hex msg.txt" << 2 << same
+                                        << "msg.txt" << msg;
+    QTest::newRow("OUT a descriptor on FILE") << "\"$0\" --export /dev/stdout msg.txt >>msg.txt" << 2 << same
+                                              << "msg.txt" << msg;
+    QTest::newRow("FILE - on OUT") << "\"$0\" --export old.hex - <old.hex" << 2 << same << "old.hex" << kOld;
+    // Pipes and FIFOs named as FILE are read as - is.
+    QTest::newRow("a pipe as FILE") << "\"$0\" --export new.hex <(printf 'HELLO\\nWORLD\\n')" << 0 << none << "new.hex"
+                                    << kHelloWorld;
+    QTest::newRow("a FIFO as FILE") << "printf 'HELLO\\nWORLD\\n' >fifo & \"$0\" --export new.hex fifo" << 0 << none
+                                    << "new.hex" << kHelloWorld;
+    // One line, no abort: exit status 1.
+    QTest::newRow("a display nothing listens on")
+        << "DISPLAY=:{display} exec \"$0\" msg.txt" << 1
+        << QByteArray("scrollhex: cannot open display :{display}; --export works without one\n") << "msg.txt" << msg;
+}
+
+void TestCommandLine::shellRedirectionsAndNames()
+{
+    QFETCH(QString, script);
+    QFETCH(int, status);
+    QFETCH(QByteArray, error);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    const QByteArray display = unusedDisplay();
+    const Run run = runProgram(dir->path(),
+                               {"-c", script.replace("{display}", display), QStringLiteral(SCROLLHEX_PROGRAM)}, {},
+                               QStringLiteral("/bin/bash"));
+    QCOMPARE(run.err, error.replace("{display}", display));
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(readFile(dir->filePath(file)), content);
+}
+
+// A reader that has gone away ends the run by SIGPIPE, as it ends cat's, even
+// when the program starts with SIGPIPE ignored.
+void TestCommandLine::brokenPipeEndsTheRunAsCat()
+{
+    int pipeEnds[2];
+    QCOMPARE(::pipe(pipeEnds), 0);
+    ::close(pipeEnds[0]);
+    const QByteArray folder = QFile::encodeName(dir->path());
+    const pid_t pid = ::fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        ::signal(SIGPIPE, SIG_IGN);
+        if (::dup2(pipeEnds[1], STDOUT_FILENO) < 0 || ::chdir(folder.constData()) != 0)
+            ::_exit(126);
+        ::execl(SCROLLHEX_PROGRAM, "scrollhex", "--export", "-", "--record-bytes", "16", "msg.txt", nullptr);
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    int status = 0;
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
+    QVERIFY2(WIFSIGNALED(status), qPrintable(QStringLiteral("exit status %1").arg(WEXITSTATUS(status))));
+    QCOMPARE(WTERMSIG(status), SIGPIPE);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

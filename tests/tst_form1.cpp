@@ -2,7 +2,6 @@
 #include "testsupport.h"
 
 #include <QAction>
-#include <QDropEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -15,16 +14,6 @@
 namespace {
 
 enum FileFrom { Named, DroppedOnEditor, DroppedOnMenuBar };
-
-// A drag onto the editor and its drop, as a file manager or another program
-// makes them: the drop goes where the drag was taken.
-void drop(QWidget *target, QMimeData &data)
-{
-    QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDropEvent event(QPointF(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
-}
 
 } // namespace
 
@@ -249,7 +238,7 @@ void TestForm1::fileNamedOrDroppedLoadsAsTheOpenDialogWould()
         QMimeData data;
         data.setUrls({QUrl(QStringLiteral("https://example.org/a.txt")), QUrl::fromLocalFile(file)});
         data.setText(file);
-        drop(how == DroppedOnEditor ? form->Memo1->viewport() : form->menuBar(), data);
+        dropOn(how == DroppedOnEditor ? form->Memo1->viewport() : form->menuBar(), data);
     } else {
         CallHandler([&] { form->openNamedFile(QFile::encodeName(file)); });
     }
@@ -266,7 +255,7 @@ void TestForm1::droppedTextIsPasted()
 {
     QMimeData data;
     data.setText(QStringLiteral("GO \u00e9"));
-    drop(form->Memo1->viewport(), data);
+    dropOn(form->Memo1->viewport(), data);
     QCOMPARE(form->Memo1->Lines->Text(), "GO \xe9" + kStartText);
 }
 

@@ -7,8 +7,10 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <memory>
 
 #include <sys/stat.h>
@@ -24,12 +26,18 @@ private Q_SLOTS:
     void savedFileOpensAndSavesAgainUnchanged_data();
     void savedFileOpensAndSavesAgainUnchanged();
     void sameMessageChangesNothing();
+    void recordsOfOneSizeOpenAsOneLineAndSetTheRecordSize_data();
+    void recordsOfOneSizeOpenAsOneLineAndSetTheRecordSize();
+    void hexFileNamedOrDroppedOpensAsHex_data();
+    void hexFileNamedOrDroppedOpensAsHex();
     void failuresShowTheErrorAndKeepTheEditor_data();
     void failuresShowTheErrorAndKeepTheEditor();
 
 private:
     void open(const QString &typed);
     void save(const QString &typed);
+    void chooseRecordBytes(int size);
+    int chosenRecordBytes() const;
 
     std::unique_ptr<TForm1> form;
     std::unique_ptr<QTemporaryDir> dir;
@@ -63,6 +71,19 @@ void TestOpenHex::save(const QString &typed)
     form->SavetoHEXfile1->Action()->trigger();
 }
 
+// 0: one record per row
+void TestOpenHex::chooseRecordBytes(int size)
+{
+    (size == 32 ? form->records32Action : size == 16 ? form->records16Action : form->recordPerRowAction)
+        ->Action()
+        ->trigger();
+}
+
+int TestOpenHex::chosenRecordBytes() const
+{
+    return form->records32Action->Checked() ? 32 : form->records16Action->Checked() ? 16 : 0;
+}
+
 void TestOpenHex::ctrlShiftOShowsItsOwnDialog()
 {
     MessageLog log;
@@ -70,7 +91,7 @@ void TestOpenHex::ctrlShiftOShowsItsOwnDialog()
     QTest::keyClick(memo, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(cancel.shown, 1);
     QCOMPARE(cancel.title, QStringLiteral("Open HEX file..."));
-    QCOMPARE(cancel.nameFilters, QStringList{"HEX files (*.hex)"});
+    QCOMPARE(cancel.nameFilters, QStringList({"HEX files (*.hex *.ihx *.ihex)", "All files (*)"}));
     QCOMPARE(cancel.defaultSuffix, QStringLiteral("hex"));
     QVERIFY(!cancel.confirmsOverwrite);
     QCOMPARE(log.texts(), QStringList());
@@ -155,6 +176,89 @@ void TestOpenHex::sameMessageChangesNothing()
     QCOMPARE(changes, 0);
     QCOMPARE(memo->textCursor().anchor(), 1);
     QCOMPARE(memo->textCursor().position(), 4);
+}
+
+void TestOpenHex::recordsOfOneSizeOpenAsOneLineAndSetTheRecordSize_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("chosen");  // Options › Record size before, 0: one record per row
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("savesTheSame");  // with the size it shows afterwards
+
+    const auto inRecords = [](const std::string &bytes, std::size_t size) {
+        return QByteArray::fromStdString(hexrec::fixedRecords(bytes, size) + hexrec::endRecord());
+    };
+    const std::string message = "HAPPY NEW YEAR OPEN DAILY FROM NINE1";
+    const QByteArray line = "HAPPY NEW YEAR OPEN DAILY FROM NINE\r\n";
+    QTest::newRow("records of 16") << inRecords(message, 16) << 0 << line << 16 << true;
+    QTest::newRow("records of 32") << inRecords(message, 32) << 16 << line << 32 << true;
+    // A single record says nothing of the size it was cut at.
+    QTest::newRow("one record, 32 chosen") << inRecords("HELLO1", 32) << 32 << QByteArray("HELLO\r\n") << 32 << true;
+    QTest::newRow("one record, rows chosen") << inRecords("HELLO1", 16) << 0 << QByteArray("HELLO\r\n") << 0 << true;
+    QTest::newRow("a record per row, 16 chosen")
+        << QByteArray(":0600000048454C4C4F2066\r\n:07000600574F524C4420311A\r\n:00000001FF\r\n") << 16
+        << QByteArray("HELLO \r\nWORLD \r\n") << 16 << false;
+}
+
+void TestOpenHex::recordsOfOneSizeOpenAsOneLineAndSetTheRecordSize()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, chosen);
+    QFETCH(QByteArray, text);
+    QFETCH(int, after);
+    QFETCH(bool, savesTheSame);
+    writeAll(dir->filePath("in.hex"), file);
+    chooseRecordBytes(chosen);
+
+    MessageLog log;
+    open(dir->filePath("in.hex"));
+    QCOMPARE(log.texts(), QStringList());
+    QCOMPARE(memo->Lines->Text(), text);
+    QCOMPARE(chosenRecordBytes(), after);
+
+    save(dir->filePath("out.hex"));
+    QCOMPARE(readAll(dir->filePath("out.hex")) == file, savesTheSame);
+}
+
+enum FileFrom { Named, DroppedOnEditor, DroppedOnMenuBar };
+
+void TestOpenHex::hexFileNamedOrDroppedOpensAsHex_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("hex");  // read as a HEX file, else as text
+    QTest::newRow("named .hex") << int(Named) << "msg.hex" << true;
+    QTest::newRow("dropped .IHX") << int(DroppedOnEditor) << "MSG.IHX" << true;
+    QTest::newRow("dropped on the menu bar .Ihex") << int(DroppedOnMenuBar) << "msg.Ihex" << true;
+    QTest::newRow("named .hex.txt") << int(Named) << "msg.hex.txt" << false;
+    QTest::newRow("dropped .hexa") << int(DroppedOnEditor) << "msg.hexa" << false;
+}
+
+void TestOpenHex::hexFileNamedOrDroppedOpensAsHex()
+{
+    QFETCH(int, how);
+    QFETCH(QString, name);
+    QFETCH(bool, hex);
+    const QString path = dir->filePath(name);
+    const QByteArray file = QByteArray::fromStdString(hexrec::fixedRecords("HELLO WORLD FROM THE SIGN1", 16)
+                                                      + hexrec::endRecord());
+    writeAll(path, file);
+
+    MessageLog log;
+    if (how == Named) {
+        CallHandler([&] { form->openNamedFile(QFile::encodeName(path)); });
+    } else {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        dropOn(how == DroppedOnEditor ? memo->viewport() : form->menuBar(), data);
+    }
+    QCOMPARE(log.texts(), QStringList());
+    QCOMPARE(memo->Lines->Text(), hex ? QByteArray("HELLO WORLD FROM THE SIGN\r\n") : file);
+    QCOMPARE(chosenRecordBytes(), hex ? 16 : 0);
+    // The dialog of the kind it was read as offers it next time.
+    QCOMPARE(form->openHexDialog->FileName, hex ? path : QString());
+    QCOMPARE(form->OpenDialog1->FileName, hex ? QString() : path);
 }
 
 enum Failure { BadChecksum, Missing, Fifo, TooLarge, OverCapacity };
