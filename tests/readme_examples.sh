@@ -41,6 +41,7 @@ blocks() {
     ' "$README"
 }
 
+name=$(basename "$README")
 ran=0
 failed=0
 while IFS= read -r -d '' block; do
@@ -49,13 +50,13 @@ while IFS= read -r -d '' block; do
     dir=$WORK/example-$line
     mkdir "$dir"
     printf 'HELLO\nWORLD\n' >"$dir/message.txt"
-    echo "== README.md:$line"
+    echo "== $name:$line"
     printf '%s' "$code" | sed 's/^/   /'
     status=0
     (cd "$dir" && env -u DISPLAY -u WAYLAND_DISPLAY PATH="$WORK/bin:$PATH" \
         timeout 60 bash -e -o pipefail -c "$code" </dev/null >"$WORK/output" 2>&1) || status=$?
     if ((status != 0)); then
-        echo "FAIL: README.md:$line exits with status $status; its output:" >&2
+        echo "FAIL: $name:$line exits with status $status; its output:" >&2
         sed 's/^/   /' "$WORK/output" >&2
         failed=1
     fi
