@@ -271,6 +271,12 @@ void TForm1::Exit1Click()
     Application->Terminate();
 }
 
+void TForm1::setSignFont(const sign::SignFont &font, const QString &fileName)
+{
+    signFont_ = font;
+    signFontFile_ = fileName;
+}
+
 void TForm1::showSignPreview()
 {
     if (!signPreview) {

@@ -3,6 +3,7 @@
 // memory gauge in the menu bar's corner and the file dialogs.
 
 #include "editor/memo.h"
+#include "sign/font.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 #include "vcl/menus.h"
@@ -51,6 +52,13 @@ public:
     void openNamedFile(const QByteArray &localName);
     void showSignPreview();
 
+    // The sign's font under its code page (--font, --code-page), and the file
+    // it came from as named (empty for the built-in font); the preview draws
+    // in it. The built-in font in Windows-1252 until set.
+    void setSignFont(const sign::SignFont &font, const QString &fileName = QString());
+    const sign::SignFont &signFont() const { return signFont_; }
+    const QString &signFontFile() const { return signFontFile_; }
+
     // Bytes the HEX file would hold: the message and its marker.
     qsizetype neededBytes() const;
     // The memory chosen in Options › Memory size.
@@ -74,6 +82,8 @@ private:
     TOpenDialog openHexDialog_;
     TSaveDialog saveDialog_;
     bool gaugeOver_ = false;
+    sign::SignFont signFont_;
+    QString signFontFile_;
 };
 
 extern TForm1 *Form1;

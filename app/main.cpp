@@ -1,15 +1,16 @@
 // The entry point: the arguments decide between the window and an export
-// without one. Help, version, usage errors and an export in fixed-size
-// records construct no QApplication, so they start no GUI and need no display.
+// without one. Help, version, usage errors, an export in fixed-size records,
+// the font's export and a font that cannot be read construct no
+// QApplication, so they start no GUI and need no display.
 #include "app/Unit1.h"
 #include "app/windowrows.h"
+#include "app/windowstart.h"
 #include "cli/commandline.h"
 #include "cli/display.h"
 #include "cli/exportrun.h"
+#include "cli/fontrun.h"
 #include "editor/memoexport.h"
 #include "files/standardstreams.h"
-
-#include <QTimer>
 
 #include <cerrno>
 #include <cstdio>
@@ -64,6 +65,10 @@ QByteArray noDisplayLine(const QString &program)
 
 int runWindow(int argc, char *argv[], const CommandLine &command)
 {
+    // A font that cannot be read stops the start before any window.
+    sign::SignFont font;
+    if (const int status = ReadChosenFont(command, font))
+        return status;
     if (!DisplayToTry(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"))) {
         std::fputs(noDisplayLine(command.program).constData(), stderr);
         return 1;
@@ -73,9 +78,8 @@ int runWindow(int argc, char *argv[], const CommandLine &command)
     connecting.reset();
     TForm1 form;
     Form1 = &form;
+    StartWindow(form, command, font);
     form.show();
-    if (!command.file.isEmpty())
-        QTimer::singleShot(0, &form, [&] { CallHandler([&] { form.openNamedFile(command.file); }); });
     application.Run();
     Form1 = nullptr;
     return 0;
@@ -126,6 +130,8 @@ int main(int argc, char *argv[])
         return kUsageErrorStatus;
     case CommandLine::Run::Export:
         return RunExport(command, layOutOffscreen);
+    case CommandLine::Run::ExportFont:
+        return RunFontExport(command);
     case CommandLine::Run::Window:
         break;
     }

@@ -2,10 +2,12 @@
 
 #include "files/samefile.h"
 #include "hexfile/hexrecord.h"
+#include "sign/fontheader.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -37,11 +39,31 @@ struct Options {
         QStringLiteral("record-bytes"),
         QStringLiteral("With --export, write N data bytes a record (1 to 255) instead of one record per row."),
         QStringLiteral("N")};
+    QCommandLineOption exportFont{
+        QStringLiteral("export-font"),
+        QStringLiteral("Without a window, write the sign's font as the C header OUT for its firmware (- for "
+                       "standard output)."),
+        QStringLiteral("OUT")};
+    QCommandLineOption font{
+        QStringLiteral("font"),
+        QStringLiteral("The sign's font, for the preview or --export-font: a BDF file or one in scrollhex's text "
+                       "format (- for standard input). Without it, the built-in 5x7 font."),
+        QStringLiteral("FONT")};
+    QCommandLineOption codePage{
+        QStringLiteral("code-page"),
+        QStringLiteral("Which glyph each byte shows: Windows-1252 (the default), ISO-8859-1, ISO-8859-15, CP437 or "
+                       "\"Font order\"."),
+        QStringLiteral("NAME")};
+    QCommandLineOption prefix{
+        QStringLiteral("prefix"),
+        QStringLiteral("With --export-font, the C name every name in the header starts with (font without it)."),
+        QStringLiteral("NAME")};
 };
 
 void setUpParser(QCommandLineParser &parser, const Options &options)
 {
-    parser.addOptions({options.help, options.version, options.exportTo, options.width, options.recordBytes});
+    parser.addOptions({options.help, options.version, options.exportTo, options.width, options.recordBytes,
+                       options.exportFont, options.font, options.codePage, options.prefix});
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QStringLiteral("Text file to load, or HEX file if named .hex, .ihx or .ihex (with --export, - for standard "
@@ -70,7 +92,8 @@ CommandLine helpFor(const QCommandLineParser &parser, const QString &program)
                                   "       %1 --export OUT [--width PIXELS | --record-bytes N] FILE\n"
                                   "\n"
                                   "Write a scrolling message and save it as an Intel HEX file, one record per\n"
-                                  "row the editor shows.\n"
+                                  "row the editor shows. --font and --code-page choose the sign's font for the\n"
+                                  "preview, and --export-font OUT writes that font as a C header.\n"
                                   "\n")
                        .arg(program)
                    + text.mid(text.indexOf(QStringLiteral("Options:")));
@@ -104,11 +127,14 @@ QString exportNumber(const QCommandLineParser &parser, const QCommandLineOption 
 // Options given twice or together that exclude each other; empty when there are none.
 QString conflicts(const QCommandLineParser &parser, const Options &options)
 {
-    for (const QCommandLineOption *option : {&options.exportTo, &options.width, &options.recordBytes})
+    for (const QCommandLineOption *option : {&options.exportTo, &options.width, &options.recordBytes,
+                                             &options.exportFont, &options.font, &options.codePage, &options.prefix})
         if (parser.values(*option).size() > 1)
             return QStringLiteral("--%1 can be given once only.").arg(option->names().constLast());
     if (parser.isSet(options.width) && parser.isSet(options.recordBytes))
         return QStringLiteral("--width and --record-bytes exclude each other.");
+    if (parser.isSet(options.exportTo) && parser.isSet(options.exportFont))
+        return QStringLiteral("--export and --export-font exclude each other.");
     if (parser.positionalArguments().size() > 1)
         return QStringLiteral("Only one FILE can be given.");
     return {};
@@ -136,6 +162,55 @@ QString readNumbers(const QCommandLineParser &parser, const Options &options, Co
     return {};
 }
 
+// "Windows-1252, ISO-8859-1, ..., CP437 or Font order"
+QString codePageNames()
+{
+    QStringList names;
+    for (const sign::CodePage page : sign::kCodePages)
+        names << sign::codePageName(page);
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+// --font, --code-page and --prefix into `command`; the problem, empty when
+// there is none. The HEX file does not depend on the font: --export refuses
+// it rather than pass over it.
+QString readFontOptions(const QCommandLineParser &parser, const Options &options, CommandLine &command)
+{
+    for (const QCommandLineOption *option : {&options.font, &options.codePage})
+        if (parser.isSet(*option) && parser.isSet(options.exportTo))
+            return QStringLiteral("--%1 goes with the window or --export-font.").arg(option->names().constLast());
+    if (parser.isSet(options.prefix) && !parser.isSet(options.exportFont))
+        return QStringLiteral("--prefix goes with --export-font.");
+    if (parser.isSet(options.font)) {
+        command.fontFile = toBytes(parser.value(options.font));
+        if (command.fontFile.isEmpty())
+            return QStringLiteral("--font needs the name of a font file.");
+    }
+    if (parser.isSet(options.codePage)) {
+        const QString name = parser.value(options.codePage);
+        const std::optional<sign::CodePage> page = sign::codePageNamed(name);
+        if (!page)
+            return QStringLiteral("Unknown code page '%1': --code-page takes %2.")
+                .arg(QString::fromLocal8Bit(toBytes(name)), codePageNames());
+        command.codePage = *page;
+    }
+    if (parser.isSet(options.prefix)) {
+        command.prefix = toBytes(parser.value(options.prefix));
+        if (!sign::isCName(command.prefix))
+            return QStringLiteral("--prefix takes a C name: letters, digits and _, not starting with a digit.");
+    }
+    return {};
+}
+
+// The same file named twice, which replacing would lose; no hint helps.
+CommandLine sameFile(CommandLine command, const QString &what)
+{
+    command.run = CommandLine::Run::UsageError;
+    command.text = QStringLiteral("%1: %2 are the same file").arg(command.program, what);
+    return command;
+}
+
 // What the parsed arguments ask for, or the usage error they make.
 CommandLine validated(const QCommandLineParser &parser, const Options &options, const QString &program)
 {
@@ -149,10 +224,25 @@ CommandLine validated(const QCommandLineParser &parser, const Options &options, 
     QString problem = conflicts(parser, options);
     if (problem.isEmpty())
         problem = readNumbers(parser, options, command);
+    if (problem.isEmpty())
+        problem = readFontOptions(parser, options, command);
     if (!problem.isEmpty())
         return usageError(problem, program);
     if (!parser.positionalArguments().isEmpty())
         command.file = toBytes(parser.positionalArguments().constFirst());
+
+    if (parser.isSet(options.exportFont)) {
+        command.run = CommandLine::Run::ExportFont;
+        command.output = toBytes(parser.value(options.exportFont));
+        if (!command.file.isEmpty())
+            return usageError(QStringLiteral("--export-font reads no FILE; the font comes with --font."), program);
+        if (command.output.isEmpty())
+            return usageError(QStringLiteral("--export-font needs the name of the header file."), program);
+        if (!command.fontFile.isEmpty()
+            && files::sameRegularFile(command.fontFile, STDIN_FILENO, command.output, STDOUT_FILENO))
+            return sameFile(command, QStringLiteral("OUT and the font file"));
+        return command;
+    }
 
     if (!parser.isSet(options.exportTo)) {
         if (command.file == "-")
@@ -165,11 +255,9 @@ CommandLine validated(const QCommandLineParser &parser, const Options &options, 
         return usageError(QStringLiteral("--export needs a FILE to read."), program);
     if (command.output.isEmpty())
         return usageError(QStringLiteral("--export needs the name of the HEX file."), program);
-    if (files::sameRegularFile(command.file, STDIN_FILENO, command.output, STDOUT_FILENO)) {
-        // Replacing it would lose the message before it is read; no hint helps.
-        command.run = CommandLine::Run::UsageError;
-        command.text = QStringLiteral("%1: OUT and FILE are the same file").arg(program);
-    }
+    // Replacing it would lose the message before it is read.
+    if (files::sameRegularFile(command.file, STDIN_FILENO, command.output, STDOUT_FILENO))
+        return sameFile(command, QStringLiteral("OUT and FILE"));
     return command;
 }
 

@@ -1,28 +1,38 @@
 #pragma once
 // The program's arguments, read before any window exists.
 //
-//   scrollhex [FILE]                               the window, FILE loaded
+//   scrollhex [--font FONT] [--code-page NAME] [FILE]   the window, FILE loaded
 //   scrollhex --export OUT.hex [--width PIXELS] FILE   no window: FILE to OUT.hex
 //   scrollhex --export OUT.hex --record-bytes N FILE    records of N bytes, no layout
+//   scrollhex --export-font OUT.h [--font FONT] [--code-page NAME] [--prefix NAME]
 //   scrollhex --help | --version
 //
 // Names are kept as the bytes given, so a name that is not valid UTF-8 still
-// opens; "-" as FILE or OUT (with --export) is standard input or output.
+// opens; "-" as FILE, FONT or OUT (with an export) is standard input or output.
 // FILE named .hex, .ihx or .ihex is read as a HEX file.
+//
+// --font and --code-page choose the sign's font for the preview or
+// --export-font; the HEX file does not depend on them, so --export refuses
+// them rather than pass over them.
+
+#include "sign/codepage.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>
 
 struct CommandLine {
-    enum class Run { Window, Export, Help, Version, UsageError };
+    enum class Run { Window, Export, ExportFont, Help, Version, UsageError };
 
     Run run = Run::Window;
     QString program;     // the name errors begin with
     QByteArray file;     // empty: none
-    QByteArray output;   // --export's OUT
+    QByteArray output;   // --export's or --export-font's OUT
     int textWidth = 0;   // --width; 0: the main window's
     int recordBytes = 0; // --record-bytes; 0: one record per row
+    QByteArray fontFile; // --font; empty: the built-in font
+    sign::CodePage codePage = sign::kDefaultCodePage;  // --code-page
+    QByteArray prefix = "font";  // --prefix: the C names of --export-font's header
     QString text;        // what Help and Version print; UsageError's line, "scrollhex: " and all
 };
 

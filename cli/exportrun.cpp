@@ -47,15 +47,22 @@ int RunExport(const CommandLine &command, const RowLayout &layOutRows)
 {
     // Inherited as ignored or not, a broken pipe ends the run as it ends cat.
     std::signal(SIGPIPE, SIG_DFL);
+    // The message's own faults (too long, a broken HEX file) name FILE.
+    return RunReportingErrors(command, command.file,
+                              [&] { writeHex(command, readMessage(command.file), layOutRows); });
+}
+
+int RunReportingErrors(const CommandLine &command, const QByteArray &name, const std::function<void()> &work)
+{
     try {
-        writeHex(command, readMessage(command.file), layOutRows);
+        work();
         return 0;
     } catch (const files::FileError &e) {
         const QString reason = e.errorCode() != 0 ? QString::fromLocal8Bit(std::strerror(e.errorCode())) : e.text();
         report(ErrorLine(command.program, e.localName(), reason));
     } catch (...) {
-        // The message's own faults: too long, a broken HEX file, out of memory.
-        report(ErrorLine(command.program, command.file, message::currentErrorText()));
+        // The program's own words, or out of memory.
+        report(ErrorLine(command.program, name, message::currentErrorText()));
     }
     return 1;
 }

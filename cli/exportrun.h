@@ -30,3 +30,8 @@ using RowLayout = std::function<QList<QByteArray>(const QByteArray &text, int te
 // A reader of standard output that goes away ends the run as it ends cat:
 // by SIGPIPE.
 int RunExport(const CommandLine &command, const RowLayout &layOutRows);
+
+// Runs `work` and gives the exit status: 0 when it throws nothing, else 1
+// after one line "scrollhex: NAME: REASON" on standard error, NAME the file a
+// files::FileError names and `name` for any other error.
+int RunReportingErrors(const CommandLine &command, const QByteArray &name, const std::function<void()> &work);

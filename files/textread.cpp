@@ -77,6 +77,11 @@ QByteArray ReadFileAtMost(const QByteArray &localName, qsizetype limit, FileKind
     return readAtMost(fd.get(), limit, S_ISREG(st.st_mode) ? qsizetype(st.st_size) : 0, localName);
 }
 
+QByteArray ReadStandardInputAtMost(qsizetype limit)
+{
+    return readAtMost(STDIN_FILENO, limit, 0, "-");
+}
+
 QByteArray ReadTextFile(const QString &fileName)
 {
     return ReadTextFile(QFile::encodeName(fileName));

@@ -40,3 +40,5 @@ void CheckMemoCapacity(qsizetype textLength);
 // A file's bytes, at most `limit` + 1 of them so that the caller can tell a
 // file over its limit. The name is as the system spells it.
 QByteArray ReadFileAtMost(const QByteArray &localName, qsizetype limit, FileKinds kinds);
+// Standard input's bytes the same way; errors name it "-".
+QByteArray ReadStandardInputAtMost(qsizetype limit);

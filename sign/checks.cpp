@@ -61,7 +61,7 @@ QString saveQuestion(qsizetype neededBytes, qsizetype memoryBytes)
     return memoryText(neededBytes, memoryBytes) + QStringLiteral(" Save anyway?");
 }
 
-QStringList messageChecks(const QByteArray &text, qsizetype memoryBytes)
+QStringList messageChecks(const QByteArray &text, qsizetype memoryBytes, const SignFont &font)
 {
     const char *const begin = text.constData();
     const char *const end = begin + text.size();
@@ -75,7 +75,6 @@ QStringList messageChecks(const QByteArray &text, qsizetype memoryBytes)
     qsizetype moreJoins = 0;
 
     const auto isBreak = [end](const char *p) { return p + 1 < end && p[0] == '\r' && p[1] == '\n'; };
-    const SignFont font; // the built-in font in Windows-1252
 
     const char *line = begin;
     for (int lineNumber = 1;; ++lineNumber) {
@@ -128,6 +127,15 @@ QStringList messageChecks(const QByteArray &text, qsizetype memoryBytes)
     if (overMemory(message::neededBytes(dataSize), memoryBytes))
         checks << memoryText(message::neededBytes(dataSize), memoryBytes);
     return checks;
+}
+
+std::optional<QString> fontCheck(const SignFont &font, int rows)
+{
+    if (font.font().fitsRows(rows))
+        return std::nullopt;
+    return QStringLiteral("The font is %1 dots tall, but the sign has %2 rows: only its top %2 rows show.")
+        .arg(font.height())
+        .arg(rows);
 }
 
 } // namespace sign

@@ -2,10 +2,13 @@
 // What the user is told about a message before it goes on a chip: the memory
 // gauge and the message checks, as texts.
 
+#include "font.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace sign {
@@ -41,7 +44,13 @@ constexpr int kListedJoins = 10;
 // An empty line never runs together with anything, so neither does the empty
 // last line after a final line break. Joins and glyphs are checked only in what
 // the sign shows, the bytes before the first "1": nothing after it reaches the
-// sign, and the "1" check already says so.
-QStringList messageChecks(const QByteArray &text, qsizetype memoryBytes);
+// sign, and the "1" check already says so. A byte has a glyph when `font` has
+// one for it.
+QStringList messageChecks(const QByteArray &text, qsizetype memoryBytes, const SignFont &font = SignFont());
+
+// The check of the font against the sign's `rows`: "The font is N dots tall,
+// but the sign has 8 rows: only its top 8 rows show."; nullopt when every dot
+// row shows.
+std::optional<QString> fontCheck(const SignFont &font, int rows);
 
 } // namespace sign

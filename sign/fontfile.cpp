@@ -8,6 +8,15 @@
 
 namespace sign {
 
+namespace {
+
+QString tooLarge()
+{
+    return QStringLiteral("Font file too large: more than %1 bytes").arg(kMaxFontFileBytes);
+}
+
+} // namespace
+
 FontRead readFontFile(const QString &fileName)
 {
     FontRead read;
@@ -19,7 +28,7 @@ FontRead readFontFile(const QString &fileName)
         return read;
     }
     if (file.size() > kMaxFontFileBytes) {
-        read.error = QStringLiteral("Font file too large: more than %1 bytes").arg(kMaxFontFileBytes);
+        read.error = tooLarge();
         return read;
     }
     const QByteArray bytes = file.readAll();
@@ -27,12 +36,22 @@ FontRead readFontFile(const QString &fileName)
         read.error = QStringLiteral("Cannot read file %1: %2").arg(info.absoluteFilePath(), file.errorString());
         return read;
     }
+    return readFontBytes(bytes, info.fileName());
+}
+
+FontRead readFontBytes(QByteArrayView bytes, const QString &name)
+{
+    FontRead read;
+    if (bytes.size() > kMaxFontFileBytes) {
+        read.error = tooLarge();
+        return read;
+    }
     if (bytes.startsWith("\1fcp")) {
-        read.error = QStringLiteral("%1 is a PCF font: convert it to BDF with pcf2bdf").arg(info.fileName());
+        read.error = QStringLiteral("%1 is a PCF font: convert it to BDF with pcf2bdf").arg(name);
         return read;
     }
     if (bytes.startsWith("\x1f\x8b")) {
-        read.error = QStringLiteral("%1 is compressed: unpack it first (gunzip)").arg(info.fileName());
+        read.error = QStringLiteral("%1 is compressed: unpack it first (gunzip)").arg(name);
         return read;
     }
     return bytes.startsWith("STARTFONT") ? readBdf(bytes) : readFontText(bytes);

@@ -14,6 +14,7 @@
 
 #include "font.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 namespace sign {
@@ -22,5 +23,10 @@ namespace sign {
 constexpr qint64 kMaxFontFileBytes = qint64(64) << 20;
 
 FontRead readFontFile(const QString &fileName);
+
+// The same for the bytes of a file read elsewhere (at most kMaxFontFileBytes
+// + 1 of them, so that a larger file is told): the errors from "Font file too
+// large" on, NAME being `name`.
+FontRead readFontBytes(QByteArrayView bytes, const QString &name);
 
 } // namespace sign

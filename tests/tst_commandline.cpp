@@ -1,5 +1,8 @@
 // The program run as a user runs it from a shell, without any display: exit
 // status, standard error and the bytes written.
+#include "sign/fontfile.h"
+#include "sign/fontheader.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -19,6 +22,28 @@ const QByteArray kOld = "OLD";
 // msg.txt's HEX file: in rows, and in records of 16.
 const QByteArray kHelloWorld = ":0500000048454C4C4F87\r\n:06000500574F524C44313C\r\n" + kEnd;
 const QByteArray kHelloWorld16 = ":0B00000048454C4C4F574F524C4431C8\r\n" + kEnd;
+
+// Fonts of three dots in each format: A and e acute in the text format (in
+// Unicode), A and the euro sign in BDF; and a text font broken in line 4.
+const QByteArray kTextFont = "height 3\nchar 0x41\n.#.\n###\n#.#\nchar 0xE9\n#\n#\n.\n";
+const QByteArray kBdfFont = "STARTFONT 2.1\nFONT -Test-Tiny-Medium-R-Normal--3-30-75-75-P-20-ISO10646-1\n"
+                            "FONTBOUNDINGBOX 3 3 0 0\n"
+                            "STARTPROPERTIES 2\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\n"
+                            "STARTCHAR A\nENCODING 65\nDWIDTH 3 0\nBBX 3 3 0 0\nBITMAP\n40\nE0\nA0\nENDCHAR\n"
+                            "STARTCHAR euro\nENCODING 8364\nDWIDTH 2 0\nBBX 2 3 0 0\nBITMAP\nC0\n80\nC0\nENDCHAR\n"
+                            "ENDFONT\n";
+const QByteArray kBadFont = "height 2\nchar 0x41\n#\n##\n";
+
+// What --export-font writes for a font file's bytes (empty: the built-in font).
+QByteArray fontHeader(const QByteArray &fontFile, sign::CodePage page, const QByteArray &prefix = "font")
+{
+    if (fontFile.isEmpty())
+        return sign::fontHeader(sign::SignFont(sign::Font(), page), prefix);
+    const sign::FontRead read = sign::readFontBytes(fontFile, QStringLiteral("fixture"));
+    if (!read.ok())
+        qFatal("fixture: %s", qPrintable(read.error));
+    return sign::fontHeader(sign::SignFont(read.font, page), prefix);
+}
 
 struct Run {
     int status = -1;
@@ -84,6 +109,8 @@ private Q_SLOTS:
     void helpFitsA79ColumnTerminal();
     void namesAreTakenAsTheirBytes();
     void recordBytesStartNoWindowSystem();
+    void fontRunsStartNoWindowSystem_data();
+    void fontRunsStartNoWindowSystem();
     void unwritableOutputIsAnError_data();
     void unwritableOutputIsAnError();
     void shellRedirectionsAndNames_data();
@@ -97,8 +124,9 @@ private:
 void TestCommandLine::init()
 {
     // Every run finds the same folder: a message, an old HEX file, a message
-    // too long for a HEX file, a FIFO that nobody writes, and HEX files to
-    // read, one good and one with a bad checksum.
+    // too long for a HEX file, a FIFO that nobody writes, HEX files to
+    // read, one good and one with a bad checksum, and fonts, two good and
+    // one bad.
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     writeFile(dir->filePath("msg.txt"), "HELLO\nWORLD\n");
@@ -107,6 +135,9 @@ void TestCommandLine::init()
     writeFile(dir->filePath("rows.HEX"), ":0600000048454C4C4F2066\r\n:07000600574F524C4420311A\r\n" + kEnd);
     writeFile(dir->filePath("bad.ihx"), ":0600000048454C4C4F2066\r\n:07000600574F524C4420311B\r\n" + kEnd);
     QCOMPARE(::mkfifo(QFile::encodeName(dir->filePath("fifo")).constData(), 0600), 0);
+    writeFile(dir->filePath("tiny.font"), kTextFont);
+    writeFile(dir->filePath("tiny.bdf"), kBdfFont);
+    writeFile(dir->filePath("bad.font"), kBadFont);
 }
 
 void TestCommandLine::runsWithoutADisplay_data()
@@ -204,6 +235,83 @@ void TestCommandLine::runsWithoutADisplay_data()
                                                      << QByteArray("scrollhex: --record-bytes goes with --export. "
                                                                    "Try 'scrollhex --help'.")
                                                      << none << kOld;
+
+    // The font as a C header, as the code page maps it.
+    using sign::CodePage;
+    QTest::newRow("--export-font, the built-in font") << QStringList{"--export-font", "-"} << none << 0 << none
+                                                      << fontHeader({}, CodePage::Windows1252) << kOld;
+    QTest::newRow("--export-font of a text font to a file, CP437")
+        << QStringList{"--export-font", "old.hex", "--font", "tiny.font", "--code-page", "cp437"} << none << 0 << none
+        << none << fontHeader(kTextFont, CodePage::Cp437);
+    QTest::newRow("--export-font of a BDF font, --prefix")
+        << QStringList{"--export-font", "-", "--font", "tiny.bdf", "--prefix", "tiny_3"} << none << 0 << none
+        << fontHeader(kBdfFont, CodePage::Windows1252, "tiny_3") << kOld;
+    QTest::newRow("--export-font of a BDF font, ISO-8859-15")
+        << QStringList{"--export-font", "/dev/stdout", "--font", "tiny.bdf", "--code-page", "ISO-8859-15"} << none << 0
+        << none << fontHeader(kBdfFont, CodePage::Iso8859_15) << kOld;
+    QTest::newRow("--export-font of the built-in font in font order")
+        << QStringList{"--export-font", "-", "--code-page", "Font order"} << none << 0 << none
+        << fontHeader({}, CodePage::FontOrder) << kOld;
+    QTest::newRow("--export-font of a font from standard input")
+        << QStringList{"--export-font", "-", "--font", "-", "--code-page", "iso-8859-1"} << kTextFont << 0 << none
+        << fontHeader(kTextFont, CodePage::Iso8859_1) << kOld;
+    QTest::newRow("--export-font of a missing font")
+        << QStringList{"--export-font", "old.hex", "--font", "missing.bdf"} << none << 1
+        << QByteArray("scrollhex: missing.bdf: No such file or directory") << none << kOld;
+    QTest::newRow("--export-font of a broken font")
+        << QStringList{"--export-font", "old.hex", "--font", "bad.font"} << none << 1
+        << QByteArray("scrollhex: bad.font: Line 4: the row has 2 dots, but the glyph's first row has 1") << none
+        << kOld;
+    QTest::newRow("--export-font of a font too tall")
+        << QStringList{"--export-font", "old.hex", "--font", "-"} << QByteArray("height 20\n") << 1
+        << QByteArray("scrollhex: -: Line 1: the font is 20 dots tall, at most 16") << none << kOld;
+    QTest::newRow("--export-font of a broken BDF font")
+        << QStringList{"--export-font", "old.hex", "--font", "-"} << kBdfFont.left(kBdfFont.indexOf("E0")) + "ZZ\n" << 1
+        << QByteArray("scrollhex: -: Line 14: the bitmap row \"ZZ\" is not hex digits") << none << kOld;
+    QTest::newRow("--export-font to a full disk") << QStringList{"--export-font", "/dev/full"} << none << 1
+                                                  << QByteArray("scrollhex: /dev/full: No space left on device")
+                                                  << none << kOld;
+    QTest::newRow("unknown code page")
+        << QStringList{"--export-font", "old.hex", "--code-page", "latin2"} << none << 2
+        << QByteArray("scrollhex: Unknown code page 'latin2': --code-page takes Windows-1252, ISO-8859-1, "
+                      "ISO-8859-15, CP437 or Font order. Try 'scrollhex --help'.")
+        << none << kOld;
+    QTest::newRow("--font with --export") << QStringList{"--export", "old.hex", "--font", "tiny.font", "msg.txt"}
+                                          << none << 2
+                                          << QByteArray("scrollhex: --font goes with the window or --export-font. "
+                                                        "Try 'scrollhex --help'.")
+                                          << none << kOld;
+    QTest::newRow("--code-page with --export")
+        << QStringList{"--export", "old.hex", "--code-page", "cp437", "msg.txt"} << none << 2
+        << QByteArray("scrollhex: --code-page goes with the window or --export-font. Try 'scrollhex --help'.") << none
+        << kOld;
+    QTest::newRow("--export with --export-font")
+        << QStringList{"--export", "old.hex", "--export-font", "font.h", "msg.txt"} << none << 2
+        << QByteArray("scrollhex: --export and --export-font exclude each other. Try 'scrollhex --help'.") << none
+        << kOld;
+    QTest::newRow("--export-font with FILE")
+        << QStringList{"--export-font", "old.hex", "msg.txt"} << none << 2
+        << QByteArray("scrollhex: --export-font reads no FILE; the font comes with --font. Try 'scrollhex --help'.")
+        << none << kOld;
+    QTest::newRow("--prefix not a C name")
+        << QStringList{"--export-font", "old.hex", "--prefix", "3x5"} << none << 2
+        << QByteArray("scrollhex: --prefix takes a C name: letters, digits and _, not starting with a digit. "
+                      "Try 'scrollhex --help'.")
+        << none << kOld;
+    QTest::newRow("--prefix without --export-font")
+        << QStringList{"--prefix", "tiny", "msg.txt"} << none << 2
+        << QByteArray("scrollhex: --prefix goes with --export-font. Try 'scrollhex --help'.") << none << kOld;
+    QTest::newRow("--font twice")
+        << QStringList{"--export-font", "-", "--font", "tiny.font", "--font", "tiny.bdf"} << none << 2
+        << QByteArray("scrollhex: --font can be given once only. Try 'scrollhex --help'.") << none << kOld;
+    // Read before the window: a font that cannot be read stops the start.
+    QTest::newRow("the window with a broken font") << QStringList{"--font", "bad.font", "msg.txt"} << none << 1
+        << QByteArray("scrollhex: bad.font: Line 4: the row has 2 dots, but the glyph's first row has 1") << none
+        << kOld;
+    QTest::newRow("the window with a font, without a display")
+        << QStringList{"--font", "tiny.bdf", "--code-page", "cp437", "msg.txt"} << none << 1
+        << QByteArray("scrollhex: no display to open the window on (DISPLAY is not set); --export works without one")
+        << none << kOld;
 }
 
 void TestCommandLine::runsWithoutADisplay()
@@ -280,12 +388,37 @@ void TestCommandLine::recordBytesStartNoWindowSystem()
     QVERIFY(rows.err.contains("/platforms/")); // the check itself: laying out rows loads one
 }
 
+void TestCommandLine::fontRunsStartNoWindowSystem_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::newRow("--export-font") << "--export-font - --font tiny.bdf" << 0;
+    // On a platform that needs no display, so that only the font stops the window.
+    QTest::newRow("the window with a broken font") << "--font bad.font msg.txt" << 1;
+}
+
+// The font is read and written without Qt's GUI, and a window with a font it
+// cannot read never starts.
+void TestCommandLine::fontRunsStartNoWindowSystem()
+{
+    QFETCH(QString, arguments);
+    QFETCH(int, status);
+    qputenv("LD_DEBUG", "files");
+    const Run run = runProgram(dir->path(), {"-c", "QT_QPA_PLATFORM=offscreen exec \"$0\" " + arguments,
+                                             QStringLiteral(SCROLLHEX_PROGRAM)},
+                               {}, QStringLiteral("/bin/sh"));
+    qunsetenv("LD_DEBUG");
+    QCOMPARE(run.status, status);
+    QVERIFY(!run.err.contains("/platforms/"));
+}
+
 void TestCommandLine::unwritableOutputIsAnError_data()
 {
     QTest::addColumn<QString>("arguments");
     QTest::newRow("--version") << "--version";
     QTest::newRow("--help") << "--help";
     QTest::newRow("--export -") << "--export - --record-bytes 16 msg.txt";
+    QTest::newRow("--export-font -") << "--export-font -";
 }
 
 // Standard output on a full disk: the run fails instead of reporting success.
@@ -345,6 +478,11 @@ void TestCommandLine::shellRedirectionsAndNames_data()
     QTest::newRow("OUT a descriptor on FILE") << "\"$0\" --export /dev/stdout msg.txt >>msg.txt" << 2 << same
                                               << "msg.txt" << msg;
     QTest::newRow("FILE - on OUT") << "\"$0\" --export old.hex - <old.hex" << 2 << same << "old.hex" << kOld;
+    QTest::newRow("OUT the font file") << "\"$0\" --export-font tiny.font --font tiny.font" << 2
+                                       << QByteArray("scrollhex: OUT and the font file are the same file\n")
+                                       << "tiny.font" << kTextFont;
+    QTest::newRow("a font from a pipe") << "\"$0\" --export-font new.h --font <(cat tiny.bdf) --code-page cp437" << 0
+                                        << none << "new.h" << fontHeader(kBdfFont, sign::CodePage::Cp437);
     // Pipes and FIFOs named as FILE are read as - is.
     QTest::newRow("a pipe as FILE") << "\"$0\" --export new.hex <(printf 'HELLO\\nWORLD\\n')" << 0 << none << "new.hex"
                                     << kHelloWorld;

@@ -1,4 +1,7 @@
 #include "app/Unit1.h"
+#include "app/windowstart.h"
+#include "cli/commandline.h"
+#include "cli/fontrun.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -10,6 +13,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <memory>
+
+Q_DECLARE_METATYPE(sign::CodePage)
 
 namespace {
 
@@ -36,6 +41,8 @@ private Q_SLOTS:
     void fileNamedOrDroppedLoadsAsTheOpenDialogWould_data();
     void fileNamedOrDroppedLoadsAsTheOpenDialogWould();
     void droppedTextIsPasted();
+    void commandLineFontReachesTheWindow_data();
+    void commandLineFontReachesTheWindow();
     void exitAndCloseBoxEndTheProgram_data();
     void exitAndCloseBoxEndTheProgram();
 
@@ -257,6 +264,48 @@ void TestForm1::droppedTextIsPasted()
     data.setText(QStringLiteral("GO \u00e9"));
     dropOn(form->Memo1->viewport(), data);
     QCOMPARE(form->Memo1->Lines->Text(), "GO \xe9" + kStartText);
+}
+
+void TestForm1::commandLineFontReachesTheWindow_data()
+{
+    QTest::addColumn<QStringList>("options"); // {font}: a font whose one glyph is e acute
+    QTest::addColumn<sign::CodePage>("page");
+    QTest::addColumn<int>("drawn");           // a byte with a glyph
+    QTest::addColumn<int>("notDrawn");        // and one without
+    using sign::CodePage;
+    QTest::newRow("neither: the built-in font in Windows-1252")
+        << QStringList() << CodePage::Windows1252 << int('A') << 0xE9;
+    QTest::newRow("--code-page alone") << QStringList{"--code-page", "font order"} << CodePage::FontOrder << int('A')
+                                       << 0xE9;
+    QTest::newRow("--font and --code-page, e acute at 0x82")
+        << QStringList{"--font", "{font}", "--code-page", "CP437"} << CodePage::Cp437 << 0x82 << int('A');
+}
+
+// The calls main makes: the arguments parsed, the font read, the window started.
+void TestForm1::commandLineFontReachesTheWindow()
+{
+    QFETCH(QStringList, options);
+    QFETCH(sign::CodePage, page);
+    QFETCH(int, drawn);
+    QFETCH(int, notDrawn);
+    const QString font = dir->filePath("e.font");
+    const QString message = dir->filePath("msg.txt");
+    writeAll(font, "height 2\nchar 0xE9\n#\n.\n");
+    writeAll(message, "HELLO");
+    QByteArrayList arguments{"scrollhex"};
+    for (const QString &option : options)
+        arguments << QFile::encodeName(QString(option).replace(QStringLiteral("{font}"), font));
+    const CommandLine command = ParseCommandLine(arguments << QFile::encodeName(message));
+    QCOMPARE(command.run, CommandLine::Run::Window);
+    sign::SignFont chosen;
+    QCOMPARE(ReadChosenFont(command, chosen), 0);
+
+    StartWindow(*form, command, chosen);
+    QCOMPARE(form->signFont().codePage(), page);
+    QVERIFY(form->signFont().hasGlyph(uchar(drawn)));
+    QVERIFY(!form->signFont().hasGlyph(uchar(notDrawn)));
+    QCOMPARE(form->signFontFile(), options.contains("{font}") ? font : QString());
+    QTRY_COMPARE(form->Memo1->Lines->Text(), QByteArray("HELLO"));
 }
 
 void TestForm1::exitAndCloseBoxEndTheProgram_data()

@@ -1,7 +1,10 @@
 #include "message/message.h"
 #include "sign/checks.h"
+#include "sign/fonttext.h"
 
 #include <QTest>
+
+Q_DECLARE_METATYPE(sign::CodePage)
 
 namespace {
 
@@ -15,6 +18,28 @@ QString joined(int line, const char *x, const char *y)
         .arg(QLatin1String(x), QLatin1String(y));
 }
 
+QString noGlyph(int count, int firstByte, int code)
+{
+    return QStringLiteral("%1 characters have no glyph on this sign (the first is byte %2, code %3): they show as boxes.")
+        .arg(count)
+        .arg(firstByte)
+        .arg(code);
+}
+
+sign::Font textFont(const QByteArray &text)
+{
+    const sign::FontRead read = sign::readFontText(text);
+    if (!read.ok())
+        qFatal("fixture: %s", qPrintable(read.error));
+    return read.font;
+}
+
+// A font of `height` dots with one glyph, A.
+sign::Font fontOfHeight(int height)
+{
+    return textFont("height " + QByteArray::number(height) + "\nchar 0x41\n" + QByteArray(height, '#').replace("#", "#\n"));
+}
+
 } // namespace
 
 class TestSignChecks : public QObject {
@@ -22,6 +47,10 @@ class TestSignChecks : public QObject {
 private Q_SLOTS:
     void checksOfSmallMessages_data();
     void checksOfSmallMessages();
+    void glyphCheckFollowsTheFontAndCodePage_data();
+    void glyphCheckFollowsTheFontAndCodePage();
+    void fontTallerThanTheRowsIsChecked_data();
+    void fontTallerThanTheRowsIsChecked();
     void tenJoinsAreListedThenTheRestCounted_data();
     void tenJoinsAreListedThenTheRestCounted();
     void gaugeAndSaveQuestion_data();
@@ -78,6 +107,52 @@ void TestSignChecks::checksOfSmallMessages()
     QFETCH(qsizetype, memory);
     QFETCH(QStringList, checks);
     QCOMPARE(sign::messageChecks(text, memory), checks);
+}
+
+void TestSignChecks::glyphCheckFollowsTheFontAndCodePage_data()
+{
+    QTest::addColumn<sign::CodePage>("page");
+    QTest::addColumn<QStringList>("checks");
+    // "A", e acute, then bytes that are the euro sign in Windows-1252 (0x80) and in ISO-8859-15 (0xA4).
+    using sign::CodePage;
+    QTest::newRow("Windows-1252") << CodePage::Windows1252 << QStringList{noGlyph(1, 3, 0xA4)};
+    QTest::newRow("ISO-8859-15") << CodePage::Iso8859_15 << QStringList{noGlyph(1, 2, 0x80)};
+    QTest::newRow("ISO-8859-1") << CodePage::Iso8859_1 << QStringList{noGlyph(2, 2, 0x80)};
+    QTest::newRow("CP437, where 0xE9 is a Greek Theta") << CodePage::Cp437 << QStringList{noGlyph(3, 1, 0xE9)};
+    QTest::newRow("Font order: byte B is glyph B") << CodePage::FontOrder << QStringList{noGlyph(2, 2, 0x80)};
+}
+
+void TestSignChecks::glyphCheckFollowsTheFontAndCodePage()
+{
+    QFETCH(sign::CodePage, page);
+    QFETCH(QStringList, checks);
+    const sign::Font font = textFont("height 2\n"
+                                     "char 0x41\n#\n#\n"
+                                     "char 0xE9\n#.\n.#\n"
+                                     "char 0x20AC\n##\n#.\n");
+    QCOMPARE(sign::messageChecks("A\xe9\x80\xa4", 65536, sign::SignFont(font, page)), checks);
+}
+
+void TestSignChecks::fontTallerThanTheRowsIsChecked_data()
+{
+    QTest::addColumn<int>("height"); // 0: the built-in font
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("check"); // empty: none
+    const QString tall = QStringLiteral("The font is %1 dots tall, but the sign has 8 rows: only its top 8 rows show.");
+    QTest::newRow("built-in on 8 rows") << 0 << 8 << QString();
+    QTest::newRow("8 dots on 8 rows") << 8 << 8 << QString();
+    QTest::newRow("9 dots on 8 rows") << 9 << 8 << tall.arg(9);
+    QTest::newRow("16 dots on 8 rows") << 16 << 8 << tall.arg(16);
+    QTest::newRow("16 dots on 16 rows") << 16 << 16 << QString();
+}
+
+void TestSignChecks::fontTallerThanTheRowsIsChecked()
+{
+    QFETCH(int, height);
+    QFETCH(int, rows);
+    QFETCH(QString, check);
+    const sign::SignFont font(height == 0 ? sign::Font() : fontOfHeight(height));
+    QCOMPARE(sign::fontCheck(font, rows), check.isEmpty() ? std::nullopt : std::optional<QString>(check));
 }
 
 void TestSignChecks::tenJoinsAreListedThenTheRestCounted_data()

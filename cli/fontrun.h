@@ -1,0 +1,26 @@
+#pragma once
+// The sign's font as the command line chooses it, for the window and for
+// --export-font, which writes it as a C header without a window:
+//
+//   sign::SignFont font;
+//   if (const int status = ReadChosenFont(command, font))   // before any window
+//       return status;
+//   return RunFontExport(command);                          // the exit status
+//
+// The font is --font's file (BDF or the program's text format, read as the
+// preview's "Load font..." reads it; "-" standard input, and a pipe or FIFO
+// waited for as cat does) or the built-in 5x7 font, under --code-page's page
+// (Windows-1252 without it). Neither needs a display or starts any of Qt's GUI.
+
+#include "cli/commandline.h"
+#include "sign/font.h"
+
+// 0 with `font` the chosen one; 1 after one line on standard error,
+// "scrollhex: FONT: REASON", FONT the font file as given and REASON the
+// system's text for its error or the reader's ("Line 12: ...").
+int ReadChosenFont(const CommandLine &command, sign::SignFont &font);
+
+// 0 when the header is written to OUT ("-" standard output, a descriptor's
+// name, or a file replaced only once all of it is written); 1 after one line
+// on standard error as ReadChosenFont's, or naming OUT, and OUT as it was.
+int RunFontExport(const CommandLine &command);
