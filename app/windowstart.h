@@ -1,4 +1,7 @@
 #pragma once
+// The main window as the command line starts it, and the rows of an export
+// as the main window lays them out: the window's side of app/main.cpp.
+//
 // The main window as the command line starts it, after the window's own
 // constructor: the sign's font chosen there (--font, --code-page) handed to
 // it, and FILE loaded once the event loop runs, as a name given outside the
@@ -10,6 +13,9 @@
 //   StartWindow(form, command, font);
 //   form.show();
 
+#include <QByteArray>
+#include <QList>
+
 class TForm1;
 struct CommandLine;
 namespace sign {
@@ -17,3 +23,13 @@ class SignFont;
 }
 
 void StartWindow(TForm1 &form, const CommandLine &command, const sign::SignFont &font);
+
+// The application and the main window, started as above, until the window
+// closes; the exit status. Should Qt fail to connect to the display, the
+// process ends at once with `noDisplayLine` on standard error, status 1.
+int RunWindow(int argc, char *argv[], const CommandLine &command, const sign::SignFont &font,
+              const QByteArray &noDisplayLine);
+
+// The rows of a file of one record per row for `text`, laid out by the main
+// window's editor on Qt's offscreen platform: an export needs no display.
+QList<QByteArray> LayOutOffscreen(const QByteArray &text, int textWidth);
