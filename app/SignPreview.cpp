@@ -3,6 +3,7 @@
 #include "editor/memo.h"
 #include "message/message.h"
 #include "sign/checks.h"
+#include "sign/position.h"
 #include "sign/scroll.h"
 
 #include <QComboBox>
@@ -56,15 +57,16 @@ LedMatrix::LedMatrix(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void LedMatrix::setMatrix(sign::Matrix matrix)
+bool LedMatrix::setMatrix(sign::Matrix matrix)
 {
     const bool resized = matrix.rows != matrix_.rows || matrix.columns != matrix_.columns;
     if (!resized && matrix.dots == matrix_.dots)
-        return;
+        return false;
     matrix_ = std::move(matrix);
     if (resized)
         updateGeometry();
     update();
+    return true;
 }
 
 void LedMatrix::setLitColour(const QColor &colour)
@@ -143,40 +145,50 @@ SignPreview::SignPreview(TMemo *memo, QWidget *owner)
 
 void SignPreview::createControls()
 {
-    Matrix1 = new LedMatrix(this);
-    Matrix1->setAccessibleName(QStringLiteral("Sign"));
+    matrixView_ = new LedMatrix(this);
+    matrixView_->setObjectName(QStringLiteral("matrix"));
+    matrixView_->setAccessibleName(QStringLiteral("Sign"));
 
-    Rows1 = new QComboBox(this);
-    Rows1->addItems({QStringLiteral("8"), QStringLiteral("16")});
-    Columns1 = new QSpinBox(this);
-    Columns1->setRange(sign::kMinColumns, sign::kMaxColumns);
-    Columns1->setSingleStep(8);
-    Columns1->setValue(64);
-    Colour1 = new QComboBox(this);
+    rowsBox_ = new QComboBox(this);
+    rowsBox_->setObjectName(QStringLiteral("rows"));
+    for (const int rows : sign::kRowChoices)
+        rowsBox_->addItem(QString::number(rows));
+    columnsBox_ = new QSpinBox(this);
+    columnsBox_->setObjectName(QStringLiteral("columns"));
+    columnsBox_->setRange(sign::kMinColumns, sign::kMaxColumns);
+    columnsBox_->setSingleStep(8);
+    columnsBox_->setValue(64);
+    colourBox_ = new QComboBox(this);
+    colourBox_->setObjectName(QStringLiteral("colour"));
     for (const LedColour &colour : kColours)
-        Colour1->addItem(QString::fromLatin1(colour.name));
-    Speed1 = new QSpinBox(this);
-    Speed1->setRange(1, 200);
-    Speed1->setValue(30);
-    Speed1->setSuffix(QStringLiteral(" columns/s"));
-    Pause1 = new QPushButton(QStringLiteral("&Pause"), this);
-    StepBack1 = new QPushButton(QStringLiteral("Step &back"), this);
-    StepForward1 = new QPushButton(QStringLiteral("Step &forward"), this);
-    StepBack1->setEnabled(false);
-    StepForward1->setEnabled(false);
+        colourBox_->addItem(QString::fromLatin1(colour.name));
+    speedBox_ = new QSpinBox(this);
+    speedBox_->setObjectName(QStringLiteral("speed"));
+    speedBox_->setRange(1, 200);
+    speedBox_->setValue(30);
+    speedBox_->setSuffix(QStringLiteral(" columns/s"));
+    pauseButton_ = new QPushButton(QStringLiteral("&Pause"), this);
+    pauseButton_->setObjectName(QStringLiteral("pause"));
+    stepBackButton_ = new QPushButton(QStringLiteral("Step &back"), this);
+    stepBackButton_->setObjectName(QStringLiteral("stepBack"));
+    stepForwardButton_ = new QPushButton(QStringLiteral("Step &forward"), this);
+    stepForwardButton_->setObjectName(QStringLiteral("stepForward"));
+    stepBackButton_->setEnabled(false);
+    stepForwardButton_->setEnabled(false);
     // Labels in a box of fixed height, so the window never jumps; a screen
     // reader reads each check as a line of its own.
-    Checks1 = new QScrollArea(this);
-    Checks1->setAccessibleName(QStringLiteral("Message checks"));
-    Checks1->setWidgetResizable(true);
-    Checks1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    checksArea_ = new QScrollArea(this);
+    checksArea_->setObjectName(QStringLiteral("checks"));
+    checksArea_->setAccessibleName(QStringLiteral("Message checks"));
+    checksArea_->setWidgetResizable(true);
+    checksArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *list = new QWidget;
     list->setBackgroundRole(QPalette::Base);
     checkList_ = new QVBoxLayout(list);
     checkList_->setContentsMargins(4, 2, 4, 2);
     checkList_->addStretch();
-    Checks1->setWidget(list);
-    Checks1->setFixedHeight(fontMetrics().lineSpacing() * 4 + 2 * Checks1->frameWidth() + 4);
+    checksArea_->setWidget(list);
+    checksArea_->setFixedHeight(fontMetrics().lineSpacing() * 4 + 2 * checksArea_->frameWidth() + 4);
 
     auto *controls = new QGridLayout;
     auto addLabelled = [&](int row, int column, const QString &caption, QWidget *field) {
@@ -185,28 +197,28 @@ void SignPreview::createControls()
         controls->addWidget(label, row, column);
         controls->addWidget(field, row, column + 1);
     };
-    addLabelled(0, 0, QStringLiteral("&Rows"), Rows1);
-    addLabelled(0, 2, QStringLiteral("&Columns"), Columns1);
-    addLabelled(0, 4, QStringLiteral("C&olour"), Colour1);
-    addLabelled(1, 0, QStringLiteral("&Speed"), Speed1);
+    addLabelled(0, 0, QStringLiteral("&Rows"), rowsBox_);
+    addLabelled(0, 2, QStringLiteral("&Columns"), columnsBox_);
+    addLabelled(0, 4, QStringLiteral("C&olour"), colourBox_);
+    addLabelled(1, 0, QStringLiteral("&Speed"), speedBox_);
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *button : {Pause1, StepBack1, StepForward1})
+    for (QPushButton *button : {pauseButton_, stepBackButton_, stepForwardButton_})
         buttons->addWidget(button);
     controls->addLayout(buttons, 1, 2, 1, 4);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Matrix1, 1);
+    layout->addWidget(matrixView_, 1);
     layout->addLayout(controls);
-    layout->addWidget(Checks1);
+    layout->addWidget(checksArea_);
 
-    connect(Rows1, &QComboBox::currentIndexChanged, this, &SignPreview::sizeChanged);
-    connect(Columns1, &QSpinBox::valueChanged, this, &SignPreview::sizeChanged);
-    connect(Colour1, &QComboBox::currentIndexChanged, this,
-            [this](int index) { Matrix1->setLitColour(kColours[index].lit); });
-    connect(Speed1, &QSpinBox::valueChanged, this, &SignPreview::updateTimer);
-    connect(Pause1, &QPushButton::clicked, this, [this] { setPlaying(!playing_); });
-    connect(StepBack1, &QPushButton::clicked, this, [this] { step(-1); });
-    connect(StepForward1, &QPushButton::clicked, this, [this] { step(1); });
+    connect(rowsBox_, &QComboBox::currentIndexChanged, this, &SignPreview::sizeChanged);
+    connect(columnsBox_, &QSpinBox::valueChanged, this, &SignPreview::sizeChanged);
+    connect(colourBox_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { matrixView_->setLitColour(kColours[index].lit); });
+    connect(speedBox_, &QSpinBox::valueChanged, this, &SignPreview::updateTimer);
+    connect(pauseButton_, &QPushButton::clicked, this, &SignPreview::togglePause);
+    connect(stepBackButton_, &QPushButton::clicked, this, &SignPreview::stepBack);
+    connect(stepForwardButton_, &QPushButton::clicked, this, &SignPreview::stepForward);
 
     redraw();
 }
@@ -286,77 +298,139 @@ void SignPreview::refresh()
     const std::string_view shown = message::shownBytes(view(data));
     // Edits that come back to the same bytes before the frame change nothing.
     if (shown != view(shown_)) {
-        offset_ = sign::offsetAfterEdit(view(shown_), shown, offset_, Columns1->value(), rows());
+        offset_ = sign::offsetAfterEdit(view(shown_), shown, offset_, columns(), rows());
         shown_ = QByteArray(shown.data(), qsizetype(shown.size()));
         redraw();
     }
     QStringList checks = sign::messageChecks(text, memoryBytes_);
     if (checks != checks_) {
         checks_ = std::move(checks);
-        for (QLabel *label : checkLabels())
-            delete label;
-        for (const QString &check : checks_) {
-            auto *label = new QLabel(check);
-            label->setTextFormat(Qt::PlainText);
-            label->setWordWrap(true);
-            checkList_->insertWidget(checkList_->count() - 1, label);  // before the stretch
-        }
+        showChecks();
     }
+    ++refreshes_;
+}
+
+void SignPreview::showChecks()
+{
+    // Everything but the stretch at the end.
+    while (checkList_->count() > 1) {
+        QLayoutItem *item = checkList_->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
+    for (const QString &check : checks_) {
+        auto *label = new QLabel(check);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        checkList_->insertWidget(checkList_->count() - 1, label);  // before the stretch
+    }
+}
+
+const sign::Matrix &SignPreview::matrix() const
+{
+    return matrixView_->matrix();
+}
+
+QColor SignPreview::litColour() const
+{
+    return matrixView_->litColour();
 }
 
 int SignPreview::rows() const
 {
-    return Rows1->currentIndex() == 1 ? 16 : 8;
+    return sign::rowsOfChoice(rowsBox_->currentIndex());
 }
 
-QList<QLabel *> SignPreview::checkLabels() const
+void SignPreview::setRows(int rows)
 {
-    QList<QLabel *> labels;
-    for (int i = 0; i < checkList_->count(); ++i)
-        if (auto *label = qobject_cast<QLabel *>(checkList_->itemAt(i)->widget()))
-            labels << label;
-    return labels;
+    rowsBox_->setCurrentIndex(sign::choiceOfRows(rows));
+}
+
+int SignPreview::columns() const
+{
+    return columnsBox_->value();
+}
+
+void SignPreview::setColumns(int columns)
+{
+    columnsBox_->setValue(columns);
+}
+
+QString SignPreview::colour() const
+{
+    return colourBox_->currentText();
+}
+
+void SignPreview::setColour(const QString &name)
+{
+    colourBox_->setCurrentText(name);
+}
+
+int SignPreview::speed() const
+{
+    return speedBox_->value();
+}
+
+void SignPreview::setSpeed(int columnsPerSecond)
+{
+    speedBox_->setValue(columnsPerSecond);
+}
+
+void SignPreview::setPaused(bool paused)
+{
+    setPlaying(!paused);
+}
+
+void SignPreview::togglePause()
+{
+    setPlaying(!playing_);
+}
+
+void SignPreview::stepBack()
+{
+    step(-1);
+}
+
+void SignPreview::stepForward()
+{
+    step(1);
 }
 
 void SignPreview::redraw()
 {
-    rows_ = rows();
-    Matrix1->setMatrix(sign::render(view(shown_), rows_, Columns1->value(), offset_));
+    drawnRows_ = rows();
+    if (matrixView_->setMatrix(sign::render(view(shown_), drawnRows_, columns(), offset_)))
+        ++frames_;
 }
 
 void SignPreview::step(long columns)
 {
-    const long loop = sign::loopColumns(view(shown_), Columns1->value(), rows());
-    offset_ = ((offset_ + columns) % loop + loop) % loop;
+    offset_ = sign::steppedOffset(offset_, columns, sign::loopColumns(view(shown_), this->columns(), rows()));
     redraw();
 }
 
 void SignPreview::setPlaying(bool playing)
 {
     playing_ = playing;
-    Pause1->setText(playing ? QStringLiteral("&Pause") : QStringLiteral("&Play"));
-    StepBack1->setEnabled(!playing);
-    StepForward1->setEnabled(!playing);
+    pauseButton_->setText(playing ? QStringLiteral("&Pause") : QStringLiteral("&Play"));
+    stepBackButton_->setEnabled(!playing);
+    stepForwardButton_->setEnabled(!playing);
     updateTimer();
 }
 
 void SignPreview::updateTimer()
 {
     if (isVisible() && playing_)
-        tick_.start(std::max(1, int(std::lround(1000.0 / Speed1->value()))));
+        tick_.start(std::max(1, int(std::lround(1000.0 / speed()))));
     else
         tick_.stop();
 }
 
 void SignPreview::sizeChanged()
 {
-    // The same place of the message stays at the left edge: 16 rows draw
-    // characters twice as wide.
-    if (rows() != rows_) {
-        const long before = sign::loopColumns(view(shown_), 0, rows_);  // the characters alone
-        const long after = sign::loopColumns(view(shown_), 0, rows());
-        offset_ = offset_ < before ? offset_ * after / std::max(before, 1L) : offset_ - before + after;
-    }
+    // The same place of the message stays at the left edge.
+    if (rows() != drawnRows_)
+        offset_ = sign::offsetAfterRowsChange(view(shown_), offset_, drawnRows_, rows());
     step(0);  // the gap, and so the loop, is as wide as the matrix
     if (isVisible())
         resize(size().expandedTo(sizeHint()));

@@ -5,6 +5,11 @@
 // and the work over the whole text (data bytes, checks) runs at most once a
 // frame afterwards, and not at all while the window is hidden. The scroll
 // timer runs only while the window is shown and playing.
+//
+// Its widgets are its own; the calls below are what a user does with them,
+// and what a test reads back. The widgets carry object names for tests that
+// drive the real window: "matrix", "rows", "columns", "colour", "speed",
+// "pause", "stepBack", "stepForward", "checks".
 
 #include "sign/matrix.h"
 
@@ -29,7 +34,8 @@ class LedMatrix : public QWidget {
 public:
     explicit LedMatrix(QWidget *parent = nullptr);
 
-    void setMatrix(sign::Matrix matrix);
+    // Whether the dots changed.
+    bool setMatrix(sign::Matrix matrix);
     const sign::Matrix &matrix() const { return matrix_; }
     void setLitColour(const QColor &colour);
     QColor litColour() const { return lit_; }
@@ -62,23 +68,35 @@ public:
     // calls it.
     void refresh();
 
+    // What the sign shows.
+    // The bytes the sign reads, as last taken from the editor.
+    const QByteArray &shown() const { return shown_; }
+    const sign::Matrix &matrix() const;
+    QColor litColour() const;
+    QStringList checks() const { return checks_; }
     long offset() const { return offset_; }
     bool playing() const { return playing_; }
     bool scrolling() const { return tick_.isActive(); }
-    QStringList checks() const { return checks_; }
-    // The bytes the sign reads, as last taken from the editor.
-    const QByteArray &shown() const { return shown_; }
+    // Frames drawn that differ from the one before, and times the text was
+    // taken: a test waits for these instead of for time to pass.
+    int frames() const { return frames_; }
+    int refreshes() const { return refreshes_; }
+    // An edit is waiting for the next frame to be taken.
+    bool refreshPending() const { return refresh_.isActive(); }
 
-    LedMatrix *Matrix1;
-    QComboBox *Rows1;
-    QSpinBox *Columns1;
-    QComboBox *Colour1;
-    QSpinBox *Speed1;
-    QPushButton *Pause1;
-    QPushButton *StepBack1;
-    QPushButton *StepForward1;
-    QScrollArea *Checks1;  // a label a check, none when all is well
-    QList<QLabel *> checkLabels() const;
+    // The controls, as a user sets them.
+    int rows() const;
+    void setRows(int rows);  // 8 or 16
+    int columns() const;
+    void setColumns(int columns);
+    QString colour() const;
+    void setColour(const QString &name);  // "Red", "Green", "Amber" or "White"
+    int speed() const;
+    void setSpeed(int columnsPerSecond);
+    void setPaused(bool paused);
+    void togglePause();
+    void stepBack();
+    void stepForward();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -88,21 +106,33 @@ private:
     void createControls();
     void placeBesideOwner();
     void textChanged();
+    void showChecks();
     void redraw();
     void step(long columns);
     void setPlaying(bool playing);
     void updateTimer();
     void sizeChanged();
-    int rows() const;
 
     TMemo *memo_;
     QWidget *owner_;
+    LedMatrix *matrixView_;
+    QComboBox *rowsBox_;
+    QSpinBox *columnsBox_;
+    QComboBox *colourBox_;
+    QSpinBox *speedBox_;
+    QPushButton *pauseButton_;
+    QPushButton *stepBackButton_;
+    QPushButton *stepForwardButton_;
+    QScrollArea *checksArea_;  // a label a check, none when all is well
+    QVBoxLayout *checkList_;
+
     qsizetype memoryBytes_ = 0x10000;
     QByteArray shown_;
     QStringList checks_;
-    QVBoxLayout *checkList_;
     long offset_ = 0;
-    int rows_ = 8;  // of the matrix drawn last
+    int drawnRows_ = 8;  // of the matrix drawn last
+    int frames_ = 0;
+    int refreshes_ = 0;
     bool playing_ = true;
     bool stale_ = true;
     bool placed_ = false;

@@ -48,6 +48,25 @@ bool drawnInRed(QWidget *widget)
     return false;
 }
 
+// Delivers what is waiting, and what that posts in turn: layouts, then paints.
+void flushEvents()
+{
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+}
+
+// The check labels, in the order shown.
+QList<QLabel *> checkLabels(const SignPreview *preview)
+{
+    return preview->findChild<QScrollArea *>(QStringLiteral("checks"))->widget()->findChildren<QLabel *>();
+}
+
+template <typename T>
+T *control(const SignPreview *preview, const char *name)
+{
+    return preview->findChild<T *>(QLatin1String(name));
+}
+
 } // namespace
 
 class TestSignPreview : public QObject {
@@ -292,22 +311,26 @@ void TestSignPreview::previewStartsWithItsDefaults()
 {
     SignPreview *preview = openPreview();
     QVERIFY(preview);
-    QCOMPARE(preview->Rows1->currentText(), QStringLiteral("8"));
-    QCOMPARE(preview->Columns1->value(), 64);
-    QCOMPARE(preview->Columns1->minimum(), 32);
-    QCOMPARE(preview->Columns1->maximum(), 256);
+    auto *rows = control<QComboBox>(preview, "rows");
+    auto *columns = control<QSpinBox>(preview, "columns");
+    auto *colour = control<QComboBox>(preview, "colour");
+    QCOMPARE(rows->currentText(), QStringLiteral("8"));
+    QCOMPARE(preview->rows(), 8);
+    QCOMPARE(columns->value(), 64);
+    QCOMPARE(columns->minimum(), 32);
+    QCOMPARE(columns->maximum(), 256);
     QStringList colours;
-    for (int i = 0; i < preview->Colour1->count(); ++i)
-        colours << preview->Colour1->itemText(i);
+    for (int i = 0; i < colour->count(); ++i)
+        colours << colour->itemText(i);
     QCOMPARE(colours, (QStringList{"Red", "Green", "Amber", "White"}));
-    QCOMPARE(preview->Colour1->currentText(), QStringLiteral("Red"));
-    QCOMPARE(preview->Speed1->value(), 30);
+    QCOMPARE(colour->currentText(), QStringLiteral("Red"));
+    QCOMPARE(control<QSpinBox>(preview, "speed")->value(), 30);
     QVERIFY(preview->playing());
-    QCOMPARE(preview->Pause1->text(), QStringLiteral("&Pause"));
-    QVERIFY(!preview->StepBack1->isEnabled());
-    QVERIFY(!preview->StepForward1->isEnabled());
+    QCOMPARE(control<QPushButton>(preview, "pause")->text(), QStringLiteral("&Pause"));
+    QVERIFY(!control<QPushButton>(preview, "stepBack")->isEnabled());
+    QVERIFY(!control<QPushButton>(preview, "stepForward")->isEnabled());
     QCOMPARE(preview->checks(), QStringList());
-    QCOMPARE(preview->checkLabels().size(), 0);
+    QCOMPARE(checkLabels(preview).size(), 0);
 }
 
 void TestSignPreview::matrixShowsTheMessageAsTheSignReadsIt()
@@ -315,9 +338,9 @@ void TestSignPreview::matrixShowsTheMessageAsTheSignReadsIt()
     form->Memo1->Lines->SetText("HEL\r\nLO1WORLD");
     SignPreview *preview = openPreview();
     QVERIFY(preview);
-    preview->Pause1->click();
+    preview->togglePause();
     QCOMPARE(preview->shown(), QByteArray("HELLO"));
-    const sign::Matrix &m = preview->Matrix1->matrix();
+    const sign::Matrix &m = preview->matrix();
     const sign::Matrix expected = sign::render("HELLO", 8, 64, preview->offset());
     QCOMPARE(m.rows, 8);
     QCOMPARE(m.columns, 64);
@@ -354,7 +377,7 @@ void TestSignPreview::checksFollowEdits()
     chooseMemory(memory);
     QTRY_COMPARE(preview->checks(), checks);
     QStringList listed;
-    for (const QLabel *label : preview->checkLabels())
+    for (const QLabel *label : checkLabels(preview))
         listed << label->text();
     QCOMPARE(listed, checks);
 }
@@ -364,10 +387,10 @@ void TestSignPreview::typingAtTheEndKeepsTheScrollPosition()
     form->Memo1->Lines->SetText("HELLO WORLD");
     SignPreview *preview = openPreview();
     QVERIFY(preview);
-    preview->Pause1->click();
+    preview->togglePause();
     // Into the "E" (columns 6 to 11), wherever it had scrolled to.
     while (preview->offset() != 7)
-        preview->StepForward1->click();
+        preview->stepForward();
 
     form->Memo1->moveCursor(QTextCursor::End);
     QTest::keyClicks(form->Memo1, "AGAIN");
@@ -386,14 +409,17 @@ void TestSignPreview::stepsGoBackAndForthWhilePaused()
     form->Memo1->Lines->SetText("HI");
     SignPreview *preview = openPreview();
     QVERIFY(preview);
-    preview->Pause1->click();
-    QCOMPARE(preview->Pause1->text(), QStringLiteral("&Play"));
-    QVERIFY(preview->StepBack1->isEnabled() && preview->StepForward1->isEnabled());
+    auto *pause = control<QPushButton>(preview, "pause");
+    auto *stepBack = control<QPushButton>(preview, "stepBack");
+    auto *stepForward = control<QPushButton>(preview, "stepForward");
+    pause->click();
+    QCOMPARE(pause->text(), QStringLiteral("&Play"));
+    QVERIFY(stepBack->isEnabled() && stepForward->isEnabled());
     const long start = preview->offset();
-    preview->StepForward1->click();
+    stepForward->click();
     QCOMPARE(preview->offset(), start + 1);
-    preview->StepBack1->click();
-    preview->StepBack1->click();
+    stepBack->click();
+    stepBack->click();
     // One loop is two characters of six columns and a gap of 64.
     QCOMPARE(preview->offset(), (start - 1 + 76) % 76);
 }
@@ -402,13 +428,13 @@ void TestSignPreview::controlsChangeTheMatrix()
 {
     SignPreview *preview = openPreview();
     QVERIFY(preview);
-    preview->Rows1->setCurrentIndex(1);
-    QCOMPARE(preview->Matrix1->matrix().rows, 16);
-    preview->Columns1->setValue(256);
-    QCOMPARE(preview->Matrix1->matrix().columns, 256);
-    QVERIFY(preview->Matrix1->width() >= 2 * 256);  // at least two pixels a dot
-    preview->Colour1->setCurrentText(QStringLiteral("Green"));
-    QVERIFY(preview->Matrix1->litColour().green() > preview->Matrix1->litColour().red());
+    preview->setRows(16);
+    QCOMPARE(preview->matrix().rows, 16);
+    preview->setColumns(256);
+    QCOMPARE(preview->matrix().columns, 256);
+    QVERIFY(control<QWidget>(preview, "matrix")->width() >= 2 * 256);  // at least two pixels a dot
+    preview->setColour(QStringLiteral("Green"));
+    QVERIFY(preview->litColour().green() > preview->litColour().red());
 }
 
 void TestSignPreview::exportLeavesThePreviewAlone()
@@ -416,12 +442,16 @@ void TestSignPreview::exportLeavesThePreviewAlone()
     form->Memo1->Lines->SetText("HELLO\r\nWORLD");
     SignPreview *preview = openPreview();
     QVERIFY(preview);
-    preview->Pause1->click();
-    QTest::qWait(100);
-    const QList<QLabel *> listed = preview->checkLabels();
+    preview->togglePause();
+    QVERIFY(!preview->refreshPending());
+    // Whatever opening and pausing left to draw is drawn before counting.
+    flushEvents();
+    const QList<QLabel *> listed = checkLabels(preview);
     QCOMPARE(listed.size(), 1);
-    PaintCounter matrix(preview->Matrix1);
+    PaintCounter matrix(control<QWidget>(preview, "matrix"));
     PaintCounter checks(listed[0]);
+    const int frames = preview->frames();
+    const int refreshes = preview->refreshes();
 
     DialogAnswer answer(dir->filePath("msg"));
     form->SavetoHEXfile1->Action()->trigger();
@@ -430,11 +460,15 @@ void TestSignPreview::exportLeavesThePreviewAlone()
     TStrings &lines = *form->Memo1->Lines;
     lines.Put(1, "WORLD1");
     lines.Put(1, "WORLD");
-    QTest::qWait(100);
+    // The preview takes the edit in its next frame; what that frame would
+    // draw is painted with the events then waiting.
+    QTRY_COMPARE(preview->refreshes(), refreshes + 1);
+    flushEvents();
     // Neither drawn again nor made anew: the export changed nothing it shows.
+    QCOMPARE(preview->frames(), frames);
     QCOMPARE(matrix.paints, 0);
     QCOMPARE(checks.paints, 0);
-    QVERIFY(preview->checkLabels() == listed);  // pointers only: a label made anew is gone
+    QVERIFY(checkLabels(preview) == listed);  // pointers only: a label made anew is gone
 }
 
 void TestSignPreview::noTimerRunsWhileHiddenOrPaused()
@@ -445,16 +479,16 @@ void TestSignPreview::noTimerRunsWhileHiddenOrPaused()
     const long before = preview->offset();
     QTRY_VERIFY(preview->offset() != before);
 
-    preview->Pause1->click();
+    preview->togglePause();
     QVERIFY(!preview->scrolling());
-    preview->Pause1->click();
+    preview->togglePause();
     QVERIFY(preview->scrolling());
 
     preview->close();
     QVERIFY(!preview->scrolling());
-    // Hidden, edits are not even read...
+    // Hidden, edits are not even read: no frame is waiting to take them...
     form->Memo1->Lines->SetText("HIDDEN 1");
-    QTest::qWait(100);
+    QVERIFY(!preview->refreshPending());
     QCOMPARE(preview->shown(), QByteArray("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE"));
     // ...until it shows again, then at once.
     form->signPreviewAction->Action()->trigger();
