@@ -1,10 +1,12 @@
 #include "SignPreview.h"
 
+#include "windowstack.h"
 #include "editor/memo.h"
 #include "message/message.h"
 #include "sign/checks.h"
 #include "sign/position.h"
 #include "sign/scroll.h"
+#include "placement/placement.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -23,6 +26,10 @@
 namespace {
 
 const QColor kBackground(12, 12, 12);
+
+// How long after it is opened an activation of the window is taken for the
+// window manager's, not the user's: one activates a window as it maps it.
+constexpr int kWindowManagerActivationMs = 1000;
 
 struct LedColour {
     const char *name;
@@ -134,11 +141,14 @@ SignPreview::SignPreview(TMemo *memo, QWidget *owner)
     // The user goes on typing in the main window.
     setAttribute(Qt::WA_ShowWithoutActivating);
     createControls();
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 
     tick_.setTimerType(Qt::PreciseTimer);
     connect(&tick_, &QTimer::timeout, this, [this] { step(1); });
     refresh_.setSingleShot(true);
     refresh_.setInterval(16);
+    returnActivation_.setSingleShot(true);
+    returnActivation_.setInterval(kWindowManagerActivationMs);
     connect(&refresh_, &QTimer::timeout, this, &SignPreview::refresh);
     connect(memo_->document(), &QTextDocument::contentsChanged, this, &SignPreview::textChanged);
 }
@@ -225,10 +235,17 @@ void SignPreview::createControls()
 
 void SignPreview::open()
 {
-    if (!placed_) {
+    // Placed beside the owner the first time, and again whenever it would
+    // not be wholly on the owner's screen (a smaller screen, a moved owner).
+    if (!placed_ || !ownerScreenArea().contains(frameGeometry())) {
         placed_ = true;
         placeBesideOwner();
     }
+    // The owner keeps the keyboard: shown without activating, and should a
+    // window manager activate it all the same as it maps it, it gives the
+    // activation back. Later the user may activate it on purpose.
+    if (owner_->isActiveWindow())
+        returnActivation_.start();
     const bool shown = isVisible();
     if (isMinimized())
         showNormal();
@@ -238,40 +255,23 @@ void SignPreview::open()
         raise();  // a window just shown is on top already
 }
 
+bool SignPreview::inView() const
+{
+    return isVisible() && !isMinimized() && !coveredByOtherWindows(this);
+}
+
+QRect SignPreview::ownerScreenArea() const
+{
+    return owner_->screen()->availableGeometry();
+}
+
 void SignPreview::placeBesideOwner()
 {
     adjustSize();
     const QRect owner = owner_->frameGeometry();
-    const QRect inner = owner_->geometry();
     // This window's frame is not known before it is shown: take the owner's.
-    const QSize outer = size() + (owner.size() - inner.size());
-    const QRect screen = owner_->screen()->availableGeometry();
-    constexpr int gap = 8;
-
-    // Aligned with the owner's top or left edge, kept on the screen if it fits.
-    const int y = std::max(screen.top(), std::min(owner.top(), screen.bottom() + 1 - outer.height()));
-    const int x = std::max(screen.left(), std::min(owner.left(), screen.right() + 1 - outer.width()));
-    struct Side {
-        QPoint at;
-        int room;  // pixels to spare on the screen; negative when it does not fit
-    };
-    const Side sides[] = {
-        {{owner.right() + 1 + gap, y}, screen.right() - owner.right() - gap - outer.width()},
-        {{owner.left() - gap - outer.width(), y}, owner.left() - gap - outer.width() - screen.left()},
-        {{x, owner.bottom() + 1 + gap}, screen.bottom() - owner.bottom() - gap - outer.height()},
-        {{x, owner.top() - gap - outer.height()}, owner.top() - gap - outer.height() - screen.top()},
-    };
-    // The first side in that order with room enough, or else the roomiest.
-    const Side *best = &sides[0];
-    for (const Side &side : sides) {
-        if (side.room >= 0) {
-            best = &side;
-            break;
-        }
-        if (side.room > best->room)
-            best = &side;
-    }
-    move(best->at);
+    const QSize frame = size() + (owner.size() - owner_->geometry().size());
+    move(placement::previewPosition(ownerScreenArea(), owner, frame));
 }
 
 void SignPreview::setMemorySize(qsizetype bytes)
@@ -442,6 +442,8 @@ void SignPreview::showEvent(QShowEvent *event)
     if (stale_)
         refresh();
     updateTimer();
+    if (OnShownChanged)
+        OnShownChanged();
 }
 
 void SignPreview::hideEvent(QHideEvent *event)
@@ -449,4 +451,25 @@ void SignPreview::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     tick_.stop();
     refresh_.stop();
+    if (OnShownChanged)
+        OnShownChanged();
+}
+
+void SignPreview::closeEvent(QCloseEvent *event)
+{
+    // Closed from its own keyboard (Escape) or close box: the keys go back to
+    // the main window rather than wherever the window manager sends them.
+    if (isActiveWindow())
+        owner_->activateWindow();
+    QWidget::closeEvent(event);
+}
+
+void SignPreview::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !returnActivation_.isActive())
+        return;
+    returnActivation_.stop();
+    owner_->activateWindow();
+    raise();  // above the owner, which its window manager may have raised with the activation
 }

@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -59,9 +61,16 @@ public:
     // `owner` is the main window: the preview is placed beside it and closes with it.
     SignPreview(TMemo *memo, QWidget *owner);
 
-    // Shows the window, beside the owner the first time, or brings it to the
-    // front; either way the owner keeps the keyboard.
+    // Shows the window, or brings it back to the front (from minimised too),
+    // beside the owner where it would not be wholly on the owner's screen;
+    // either way the owner keeps the keyboard. Escape in the window closes
+    // it (hides it: it keeps its state for the next time).
     void open();
+    // Shown, not minimised, and no other window over it as the window
+    // manager stacks them (where it says so: X with a window manager).
+    bool inView() const;
+    // Runs when the window is shown or hidden, minimised or restored.
+    std::function<void()> OnShownChanged;
     void setMemorySize(qsizetype bytes);
     // Takes the editor's text now: the data bytes and the checks, and a new
     // frame if what the sign reads changed. The first frame after an edit
@@ -83,6 +92,8 @@ public:
     int refreshes() const { return refreshes_; }
     // An edit is waiting for the next frame to be taken.
     bool refreshPending() const { return refresh_.isActive(); }
+    // Just opened: an activation now is the window manager's, and goes back to the owner.
+    bool returningActivation() const { return returnActivation_.isActive(); }
 
     // The controls, as a user sets them.
     int rows() const;
@@ -101,9 +112,12 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void createControls();
+    QRect ownerScreenArea() const;
     void placeBesideOwner();
     void textChanged();
     void showChecks();
@@ -138,4 +152,5 @@ private:
     bool placed_ = false;
     QTimer tick_;     // one column per tick, while shown and playing
     QTimer refresh_;  // one frame after an edit, to take the text once
+    QTimer returnActivation_;  // running: an activation now goes back to the owner
 };

@@ -47,7 +47,10 @@ public:
     // A file named outside the open dialog (the command line, a drop), loaded
     // as the dialog's choice would be; the dialog offers it next time.
     void openNamedFile(const QByteArray &localName);
+    // Opens the sign preview, or brings it back; the editor keeps the keyboard.
     void showSignPreview();
+    // F5: closes a preview in view, else opens it or brings it back.
+    void toggleSignPreview();
 
     // Bytes the HEX file would hold: the message and its marker.
     qsizetype neededBytes() const;
@@ -55,6 +58,8 @@ public:
     qsizetype memoryBytes() const;
 
 private:
+    // At its start-up bounds where they fit the screen, else moved onto it.
+    void placeOnScreen();
     void createEditor();
     void createMenu();
     void createViewMenu();

@@ -82,6 +82,7 @@ private Q_SLOTS:
     void saveOverTheMemoryAsksFirst_data();
     void saveOverTheMemoryAsksFirst();
     void f5OpensThePreviewBesideTheWindowAndTypesNothing();
+    void f5TogglesThePreviewAndTheMenuItemFollowsIt();
     void closeBoxHidesThePreviewAndF5BringsItBack();
     void previewStartsWithItsDefaults();
     void matrixShowsTheMessageAsTheSignReadsIt();
@@ -283,6 +284,10 @@ void TestSignPreview::f5OpensThePreviewBesideTheWindowAndTypesNothing()
     QCOMPARE(form->Memo1->Lines->Text(), "GO " + kStartText);
     QTRY_COMPARE(preview->shown(), QByteArray("GO TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE"));
 
+    // F5 again closes it, and once more brings the same window back.
+    QTest::keyClick(form->Memo1, Qt::Key_F5);
+    QCOMPARE(form->signPreview, preview);
+    QVERIFY(!preview->isVisible());
     QTest::keyClick(form->Memo1, Qt::Key_F5);
     QCOMPARE(form->signPreview, preview);
     int previews = 0;
@@ -290,6 +295,45 @@ void TestSignPreview::f5OpensThePreviewBesideTheWindowAndTypesNothing()
         previews += window->windowTitle() == QStringLiteral("Sign preview");
     QCOMPARE(previews, 1);
     QVERIFY(preview->isVisible());
+}
+
+void TestSignPreview::f5TogglesThePreviewAndTheMenuItemFollowsIt()
+{
+    TMenuItem *item = form->signPreviewAction;
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    QVERIFY(item->Checked());
+    // Even where the platform activates a window it shows, the editor keeps the keys.
+    QTRY_VERIFY(form->isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), form->Memo1);
+
+    // Minimised, it is still open; F5 brings it back rather than closing it.
+    preview->showMinimized();
+    QTRY_VERIFY(preview->isMinimized());
+    QVERIFY(!preview->inView());
+    QVERIFY(item->Checked());
+    QTest::keyClick(form->Memo1, Qt::Key_F5);
+    QTRY_VERIFY(preview->inView());
+    QVERIFY(item->Checked());
+    QTRY_VERIFY(form->isActiveWindow());
+
+    // In view, F5 closes it; so does Escape in the preview itself.
+    QTest::keyClick(form->Memo1, Qt::Key_F5);
+    QVERIFY(!preview->isVisible());
+    QVERIFY(!item->Checked());
+    item->Action()->trigger();
+    QVERIFY(preview->isVisible());
+    QVERIFY(item->Checked());
+    QTRY_VERIFY(form->isActiveWindow());
+    // The user clicks into it, and presses Escape there: the keys go back to the editor.
+    QTRY_VERIFY(!preview->returningActivation());
+    preview->activateWindow();
+    QTRY_VERIFY(preview->isActiveWindow());
+    QTest::keyClick(preview, Qt::Key_Escape);
+    QVERIFY(!preview->isVisible());
+    QVERIFY(!item->Checked());
+    QTRY_VERIFY(form->isActiveWindow());
+    QCOMPARE(form->signPreview, preview);  // hidden, not gone
 }
 
 void TestSignPreview::closeBoxHidesThePreviewAndF5BringsItBack()

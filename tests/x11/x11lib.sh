@@ -2,11 +2,12 @@
 # the key presses a person makes. A test script sources this file with the
 # path of the built program as its first argument.
 #
-# There is no window manager. Keyboard focus then follows the pointer, and Qt
-# takes shortcuts (Ctrl+S, Alt+F) only in a window it was told is active, so
-# every key goes to a window that has the pointer over it and was given the
-# focus explicitly (focus). Nothing clicks into the editor: a click moves the
-# caret.
+# There is no window manager unless a test starts one (start_wm). Without
+# one, keyboard focus follows the pointer, and Qt takes shortcuts (Ctrl+S,
+# Alt+F) only in a window it was told is active, so every key goes to a window
+# that has the pointer over it and was given the focus explicitly (focus).
+# With one, focus asks the window manager to activate the window, as a click
+# on it would. Nothing clicks into the editor: a click moves the caret.
 
 set -Eeuo pipefail
 # A command that fails outside any check still says where.
@@ -14,7 +15,7 @@ trap 'echo "FAIL: status $? from: $BASH_COMMAND (${BASH_SOURCE[0]}:$LINENO)" >&2
 
 APP=${1:?usage: $0 PATH_TO_SCROLLHEX}
 [[ -x $APP ]] || { echo "FAIL: not an executable: $APP" >&2; exit 1; }
-for tool in Xvfb xdotool xclip xwininfo objcopy; do
+for tool in Xvfb xdotool xclip xwininfo xprop objcopy; do
     command -v "$tool" >/dev/null || { echo "FAIL: needs $tool" >&2; exit 1; }
 done
 
@@ -29,6 +30,7 @@ STARTUP_HEX=':2A0000005459504520594F5552204D4553534147452048455245204F52204C4F41
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/scrollhex-x11.XXXXXX")
 chmod 755 "$WORK"
 XVFB_PID=
+WM_PID=
 APP_PID=
 MAIN=
 WIN=
@@ -40,6 +42,10 @@ cleanup() {
     if [[ -n $APP_PID ]]; then
         kill "$APP_PID" 2>/dev/null
         wait "$APP_PID" 2>/dev/null
+    fi
+    if [[ -n $WM_PID ]]; then
+        kill "$WM_PID" 2>/dev/null
+        wait "$WM_PID" 2>/dev/null
     fi
     if [[ -n $XVFB_PID ]]; then
         kill "$XVFB_PID" 2>/dev/null
@@ -90,13 +96,14 @@ wait_for() {
 # connects meanwhile: the program starting right after the probe below, or
 # again after an earlier run of it ended. -fbdir keeps the screen in a file,
 # $WORK/Xvfb_screen0 (XWD), where a test can read pixels (screen_pixels).
+# start_x [WIDTHxHEIGHT]: the screen's size, 1280x1024 unless given.
 start_x() {
-    local n
+    local n size=${1:-1280x1024}
     for _ in 1 2 3 4 5; do
         n=$((200 + RANDOM % 700))
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
         : >"$WORK/display"
-        Xvfb ":$n" -displayfd 3 -screen 0 1280x1024x24 -fbdir "$WORK" -nolisten tcp -noreset \
+        Xvfb ":$n" -displayfd 3 -screen 0 "${size}x24" -fbdir "$WORK" -nolisten tcp -noreset \
             3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
         XVFB_PID=$!
         xvfb_settled() { ! alive "$XVFB_PID" || grep -qx "$n" "$WORK/display"; }
@@ -110,6 +117,22 @@ start_x() {
         XVFB_PID=
     done
     die "found no free display for Xvfb: $(cat "$WORK/xvfb.log")"
+}
+
+# start_wm: openbox as the window manager, with its default settings (after
+# prepare_env, so that it reads no settings of the caller's); returns once it
+# manages the screen. Needs openbox.
+start_wm() {
+    command -v openbox >/dev/null || die "needs openbox"
+    openbox --sm-disable >"$WORK/wm.log" 2>&1 &
+    WM_PID=$!
+    wm_running() {
+        alive "$WM_PID" || die "openbox ended at start-up: $(cat "$WORK/wm.log")"
+        local root
+        root=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
+        [[ $root == *'window id #'* ]]
+    }
+    wait_for "the window manager" wm_running
 }
 
 # A home of its own, so no dialog history or setting of the caller's leaks in.
@@ -149,9 +172,14 @@ start_app() {
     wait_for "the main window" main_shown
 }
 
-# Pointer over the window's middle, then the keyboard focus to it.
+# Pointer over the window's middle, then the keyboard focus to it; with a
+# window manager, the window activated through it instead.
 focus() {
     assert_running
+    if [[ -n $WM_PID ]]; then
+        xdotool windowactivate --sync "$1" >/dev/null 2>&1 || die "cannot activate window $1"
+        return
+    fi
     # shellcheck disable=SC2034 # all set by the eval, only the size is used
     local geometry WIDTH HEIGHT X Y SCREEN WINDOW
     geometry=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || die "window $1 is gone"
