@@ -11,7 +11,9 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -26,6 +28,63 @@
 namespace {
 
 const QColor kBackground(12, 12, 12);
+
+// A check under the matrix: it takes the keyboard focus, so the keys (Tab,
+// the arrows) and a screen reader go from check to check; a click, Enter or
+// Space on it runs `activated`.
+class CheckLabel : public QLabel {
+public:
+    CheckLabel(const QString &text, std::function<void()> activated)
+        : QLabel(text)
+        , activated_(std::move(activated))
+    {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setFocusPolicy(Qt::StrongFocus);
+        setAutoFillBackground(true);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            activated_();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            activated_();
+            break;
+        case Qt::Key_Down:
+            focusNextChild();
+            break;
+        case Qt::Key_Up:
+            focusPreviousChild();
+            break;
+        default:
+            QLabel::keyPressEvent(event);
+        }
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QLabel::focusInEvent(event);
+        setBackgroundRole(QPalette::Highlight);
+        setForegroundRole(QPalette::HighlightedText);
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QLabel::focusOutEvent(event);
+        setBackgroundRole(QPalette::Base);
+        setForegroundRole(QPalette::Text);
+    }
+
+private:
+    std::function<void()> activated_;
+};
 
 // How long after it is opened an activation of the window is taken for the
 // window manager's, not the user's: one activates a window as it maps it.
@@ -185,8 +244,8 @@ void SignPreview::createControls()
     stepForwardButton_->setObjectName(QStringLiteral("stepForward"));
     stepBackButton_->setEnabled(false);
     stepForwardButton_->setEnabled(false);
-    // Labels in a box of fixed height, so the window never jumps; a screen
-    // reader reads each check as a line of its own.
+    // A label a check, in a box that takes what height the window gives it
+    // and scrolls; a screen reader reads each check as a line of its own.
     checksArea_ = new QScrollArea(this);
     checksArea_->setObjectName(QStringLiteral("checks"));
     checksArea_->setAccessibleName(QStringLiteral("Message checks"));
@@ -198,7 +257,7 @@ void SignPreview::createControls()
     checkList_->setContentsMargins(4, 2, 4, 2);
     checkList_->addStretch();
     checksArea_->setWidget(list);
-    checksArea_->setFixedHeight(fontMetrics().lineSpacing() * 4 + 2 * checksArea_->frameWidth() + 4);
+    checksArea_->setMinimumHeight(fontMetrics().lineSpacing() * 3 + 2 * checksArea_->frameWidth() + 4);
 
     auto *controls = new QGridLayout;
     auto addLabelled = [&](int row, int column, const QString &caption, QWidget *field) {
@@ -219,7 +278,7 @@ void SignPreview::createControls()
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(matrixView_, 1);
     layout->addLayout(controls);
-    layout->addWidget(checksArea_);
+    layout->addWidget(checksArea_, 1);
 
     connect(rowsBox_, &QComboBox::currentIndexChanged, this, &SignPreview::sizeChanged);
     connect(columnsBox_, &QSpinBox::valueChanged, this, &SignPreview::sizeChanged);
@@ -302,7 +361,7 @@ void SignPreview::refresh()
         shown_ = QByteArray(shown.data(), qsizetype(shown.size()));
         redraw();
     }
-    QStringList checks = sign::messageChecks(text, memoryBytes_);
+    std::vector<sign::MessageCheck> checks = sign::messageChecks(text, memoryBytes_);
     if (checks != checks_) {
         checks_ = std::move(checks);
         showChecks();
@@ -318,12 +377,26 @@ void SignPreview::showChecks()
         delete item->widget();
         delete item;
     }
-    for (const QString &check : checks_) {
-        auto *label = new QLabel(check);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        checkList_->insertWidget(checkList_->count() - 1, label);  // before the stretch
-    }
+    for (std::size_t i = 0; i < checks_.size(); ++i)
+        checkList_->insertWidget(checkList_->count() - 1,  // before the stretch
+                                 new CheckLabel(checks_[i].text, [this, i] { activateCheck(int(i)); }));
+}
+
+QStringList SignPreview::checks() const
+{
+    return sign::checkTexts(checks_);
+}
+
+void SignPreview::activateCheck(int index)
+{
+    const sign::CheckPlace place = checks_.at(std::size_t(index)).place;
+    if (place.kind == sign::CheckPlace::Byte)
+        memo_->selectDataByte(place.index);
+    else
+        memo_->moveCaretToLineEnd(int(place.index));
+    // Where the user mends it.
+    owner_->activateWindow();
+    memo_->setFocus();
 }
 
 const sign::Matrix &SignPreview::matrix() const

@@ -9,8 +9,9 @@
 // Its widgets are its own; the calls below are what a user does with them,
 // and what a test reads back. The widgets carry object names for tests that
 // drive the real window: "matrix", "rows", "columns", "colour", "speed",
-// "pause", "stepBack", "stepForward", "checks".
+// "pause", "stepBack", "stepForward", "checks" (the area that lists them).
 
+#include "sign/checks.h"
 #include "sign/matrix.h"
 
 #include <QByteArray>
@@ -21,6 +22,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -82,7 +84,12 @@ public:
     const QByteArray &shown() const { return shown_; }
     const sign::Matrix &matrix() const;
     QColor litColour() const;
-    QStringList checks() const { return checks_; }
+    // The message checks' texts, as listed under the matrix.
+    QStringList checks() const;
+    // What a click or Enter on check `index` does: the editor's caret to its
+    // place (the byte selected, or at the end of the line), and the keyboard
+    // to the main window to mend it there.
+    void activateCheck(int index);
     long offset() const { return offset_; }
     bool playing() const { return playing_; }
     bool scrolling() const { return tick_.isActive(); }
@@ -142,7 +149,7 @@ private:
 
     qsizetype memoryBytes_ = 0x10000;
     QByteArray shown_;
-    QStringList checks_;
+    std::vector<sign::MessageCheck> checks_;
     long offset_ = 0;
     int drawnRows_ = 8;  // of the matrix drawn last
     int frames_ = 0;

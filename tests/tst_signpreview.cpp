@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -88,6 +89,9 @@ private Q_SLOTS:
     void matrixShowsTheMessageAsTheSignReadsIt();
     void checksFollowEdits_data();
     void checksFollowEdits();
+    void checksAreaGrowsWithTheWindowAndShowsEachCheckWhole();
+    void activatingACheckSelectsItsPlaceInTheEditor_data();
+    void activatingACheckSelectsItsPlaceInTheEditor();
     void typingAtTheEndKeepsTheScrollPosition();
     void stepsGoBackAndForthWhilePaused();
     void controlsChangeTheMatrix();
@@ -402,7 +406,7 @@ void TestSignPreview::checksFollowEdits_data()
         << QByteArray("HELLO\r\nWORLD") << qsizetype(65536)
         << QStringList{"Lines 1 and 2 run together: \"HELLO\" and \"WORLD\" have no space between them."};
     QTest::newRow("an early 1") << QByteArray("HEL1LO") << qsizetype(65536)
-                                << QStringList{"Byte 3 is a \"1\": the sign stops there."};
+                                << QStringList{"Byte 4 (address 0003) is a \"1\": the sign stops there."};
     QTest::newRow("over the memory") << QByteArray(300, 'A') << qsizetype(256)
                                      << QStringList{"The message needs 301 bytes, but the chosen memory holds 256."};
 }
@@ -415,7 +419,7 @@ void TestSignPreview::checksFollowEdits()
     SignPreview *preview = openPreview();
     QVERIFY(preview);
     form->Memo1->Lines->SetText("NOTHING 1 TO SAY");
-    QTRY_COMPARE(preview->checks(), QStringList{"Byte 8 is a \"1\": the sign stops there."});
+    QTRY_COMPARE(preview->checks(), QStringList{"Byte 9 (address 0008) is a \"1\": the sign stops there."});
 
     form->Memo1->Lines->SetText(text);
     chooseMemory(memory);
@@ -424,6 +428,86 @@ void TestSignPreview::checksFollowEdits()
     for (const QLabel *label : checkLabels(preview))
         listed << label->text();
     QCOMPARE(listed, checks);
+}
+
+void TestSignPreview::checksAreaGrowsWithTheWindowAndShowsEachCheckWhole()
+{
+    // Twelve lines that run together, and too big for the memory.
+    QByteArrayList lines;
+    for (char c = 'A'; c <= 'M'; ++c)
+        lines << QByteArray("THESE WORDS FILL A LINE OF THE MESSAGE ") + QByteArray(3, c);
+    form->Memo1->Lines->SetText(lines.join("\r\n"));
+    chooseMemory(256);
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    QCOMPARE(preview->checks().size(), 12);
+    QCOMPARE(preview->checks().first().left(17), QStringLiteral("The message needs"));
+    auto *area = control<QScrollArea>(preview, "checks");
+    // More than the area shows at first: it scrolls.
+    QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+
+    const int height = area->height();
+    preview->resize(preview->width(), preview->height() + 200);
+    QTRY_VERIFY(area->height() >= height + 100);
+    // Each check wraps within the area's width and shows all of its lines.
+    for (const QLabel *label : checkLabels(preview)) {
+        QVERIFY(label->wordWrap());
+        QVERIFY(label->geometry().right() < area->viewport()->width());
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    }
+}
+
+void TestSignPreview::activatingACheckSelectsItsPlaceInTheEditor_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qsizetype>("memory");
+    QTest::addColumn<int>("check");
+    QTest::addColumn<int>("position");  // of the caret, after what is selected
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("an early 1, clicked") << QByteArray("AB1CD") << qsizetype(65536) << 0 << 3 << "1" << false;
+    QTest::newRow("an early 1, Enter") << QByteArray("AB1CD") << qsizetype(65536) << 0 << 3 << "1" << true;
+    QTest::newRow("lines that run together: the end of the first")
+        << QByteArray("GO \r\nHELLO\r\n\r\nWORLD") << qsizetype(65536) << 0 << 9 << "" << false;
+    QTest::newRow("no glyph, on the second line")
+        << QByteArray("GO \r\nNO\x7fRTH") << qsizetype(65536) << 0 << 7 << "\x7f" << true;
+    QTest::newRow("memory: the first byte it does not hold")
+        << QByteArray(150, 'A') + "\r\n" + QByteArray(150, 'B') << qsizetype(256) << 0 << 258 << "B" << false;
+    QTest::newRow("memory: only the marker over, after the last byte")
+        << QByteArray(256, 'A') + "\r\n" << qsizetype(256) << 0 << 256 << "" << true;
+}
+
+void TestSignPreview::activatingACheckSelectsItsPlaceInTheEditor()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qsizetype, memory);
+    QFETCH(int, check);
+    QFETCH(int, position);
+    QFETCH(QString, selected);
+    QFETCH(bool, byKey);
+    form->Memo1->Lines->SetText(text);
+    chooseMemory(memory);
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    QTRY_VERIFY(!preview->returningActivation());
+    preview->activateWindow();
+    QTRY_VERIFY(preview->isActiveWindow());
+
+    QLabel *label = checkLabels(preview).value(check);
+    QVERIFY(label);
+    if (byKey) {
+        label->setFocus();
+        QTest::keyClick(label, Qt::Key_Return);
+    } else {
+        QTest::mouseClick(label, Qt::LeftButton);
+    }
+    const QTextCursor cursor = form->Memo1->textCursor();
+    QCOMPARE(cursor.position(), position);
+    QCOMPARE(cursor.selectedText(), selected);
+    QCOMPARE(form->Memo1->Lines->Text(), text);  // nothing typed or changed
+    // The keys go to the editor, where the user mends it.
+    QTRY_VERIFY(form->isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), form->Memo1);
 }
 
 void TestSignPreview::typingAtTheEndKeepsTheScrollPosition()
@@ -537,7 +621,7 @@ void TestSignPreview::noTimerRunsWhileHiddenOrPaused()
     // ...until it shows again, then at once.
     form->signPreviewAction->Action()->trigger();
     QCOMPARE(preview->shown(), QByteArray("HIDDEN "));
-    QCOMPARE(preview->checks(), QStringList{"Byte 7 is a \"1\": the sign stops there."});
+    QCOMPARE(preview->checks(), QStringList{"Byte 8 (address 0007) is a \"1\": the sign stops there."});
     QVERIFY(preview->scrolling());
 }
 
