@@ -22,7 +22,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 #include <string_view>
 
 namespace {
@@ -203,7 +202,7 @@ SignPreview::SignPreview(TMemo *memo, QWidget *owner)
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 
     tick_.setTimerType(Qt::PreciseTimer);
-    connect(&tick_, &QTimer::timeout, this, [this] { step(1); });
+    connect(&tick_, &QTimer::timeout, this, &SignPreview::tick);
     refresh_.setSingleShot(true);
     refresh_.setInterval(16);
     returnActivation_.setSingleShot(true);
@@ -242,6 +241,8 @@ void SignPreview::createControls()
     stepBackButton_->setObjectName(QStringLiteral("stepBack"));
     stepForwardButton_ = new QPushButton(QStringLiteral("Step &forward"), this);
     stepForwardButton_->setObjectName(QStringLiteral("stepForward"));
+    restartButton_ = new QPushButton(QStringLiteral("Res&tart"), this);
+    restartButton_->setObjectName(QStringLiteral("restart"));
     stepBackButton_->setEnabled(false);
     stepForwardButton_->setEnabled(false);
     // A label a check, in a box that takes what height the window gives it
@@ -271,7 +272,7 @@ void SignPreview::createControls()
     addLabelled(0, 4, QStringLiteral("C&olour"), colourBox_);
     addLabelled(1, 0, QStringLiteral("&Speed"), speedBox_);
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *button : {pauseButton_, stepBackButton_, stepForwardButton_})
+    for (QPushButton *button : {pauseButton_, restartButton_, stepBackButton_, stepForwardButton_})
         buttons->addWidget(button);
     controls->addLayout(buttons, 1, 2, 1, 4);
 
@@ -284,10 +285,11 @@ void SignPreview::createControls()
     connect(columnsBox_, &QSpinBox::valueChanged, this, &SignPreview::sizeChanged);
     connect(colourBox_, &QComboBox::currentIndexChanged, this,
             [this](int index) { matrixView_->setLitColour(kColours[index].lit); });
-    connect(speedBox_, &QSpinBox::valueChanged, this, &SignPreview::updateTimer);
+    connect(speedBox_, &QSpinBox::valueChanged, this, &SignPreview::speedChanged);
     connect(pauseButton_, &QPushButton::clicked, this, &SignPreview::togglePause);
     connect(stepBackButton_, &QPushButton::clicked, this, &SignPreview::stepBack);
     connect(stepForwardButton_, &QPushButton::clicked, this, &SignPreview::stepForward);
+    connect(restartButton_, &QPushButton::clicked, this, &SignPreview::restart);
 
     redraw();
 }
@@ -461,12 +463,30 @@ void SignPreview::togglePause()
 
 void SignPreview::stepBack()
 {
+    takePendingEdit();
     step(-1);
 }
 
 void SignPreview::stepForward()
 {
+    takePendingEdit();
     step(1);
+}
+
+void SignPreview::restart()
+{
+    takePendingEdit();
+    offset_ = sign::startOffset(view(shown_), rows());
+    redraw();
+    if (scrolling())
+        scrollClock_.start(speed());
+}
+
+void SignPreview::takePendingEdit()
+{
+    // A step shows the text as it is, not as it was a frame ago.
+    if (refresh_.isActive())
+        refresh();
 }
 
 void SignPreview::redraw()
@@ -493,10 +513,27 @@ void SignPreview::setPlaying(bool playing)
 
 void SignPreview::updateTimer()
 {
-    if (isVisible() && playing_)
-        tick_.start(std::max(1, int(std::lround(1000.0 / speed()))));
-    else
+    if (!isVisible() || !playing_) {
         tick_.stop();
+        return;
+    }
+    if (!tick_.isActive()) {
+        scrollClock_.start(speed());
+        tick_.start(sign::ScrollClock::tickMs(speed()));
+    }
+}
+
+void SignPreview::speedChanged()
+{
+    scrollClock_.setSpeed(speed());
+    if (tick_.isActive())
+        tick_.setInterval(sign::ScrollClock::tickMs(speed()));
+}
+
+void SignPreview::tick()
+{
+    if (const long columns = scrollClock_.take())
+        step(columns);
 }
 
 void SignPreview::sizeChanged()
@@ -514,6 +551,9 @@ void SignPreview::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (stale_)
         refresh();
+    // Opened, not brought back from minimised: the sign starts afresh.
+    if (!event->spontaneous())
+        restart();
     updateTimer();
     if (OnShownChanged)
         OnShownChanged();

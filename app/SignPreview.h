@@ -9,10 +9,12 @@
 // Its widgets are its own; the calls below are what a user does with them,
 // and what a test reads back. The widgets carry object names for tests that
 // drive the real window: "matrix", "rows", "columns", "colour", "speed",
-// "pause", "stepBack", "stepForward", "checks" (the area that lists them).
+// "pause", "restart", "stepBack", "stepForward", "checks" (the area that
+// lists them).
 
 #include "sign/checks.h"
 #include "sign/matrix.h"
+#include "sign/scrollclock.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -113,8 +115,12 @@ public:
     void setSpeed(int columnsPerSecond);
     void setPaused(bool paused);
     void togglePause();
+    // A step shows the text as it is, an edit of this very frame included.
     void stepBack();
     void stepForward();
+    // The sign dark, the message about to enter at the right edge; playing
+    // or paused as it was. Opening the window does the same.
+    void restart();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -130,8 +136,11 @@ private:
     void showChecks();
     void redraw();
     void step(long columns);
+    void takePendingEdit();
     void setPlaying(bool playing);
     void updateTimer();
+    void speedChanged();
+    void tick();
     void sizeChanged();
 
     TMemo *memo_;
@@ -144,6 +153,7 @@ private:
     QPushButton *pauseButton_;
     QPushButton *stepBackButton_;
     QPushButton *stepForwardButton_;
+    QPushButton *restartButton_;
     QScrollArea *checksArea_;  // a label a check, none when all is well
     QVBoxLayout *checkList_;
 
@@ -157,7 +167,8 @@ private:
     bool playing_ = true;
     bool stale_ = true;
     bool placed_ = false;
-    QTimer tick_;     // one column per tick, while shown and playing
+    sign::ScrollClock scrollClock_;
+    QTimer tick_;     // takes the columns the clock has passed, while shown and playing
     QTimer refresh_;  // one frame after an edit, to take the text once
     QTimer returnActivation_;  // running: an activation now goes back to the owner
 };

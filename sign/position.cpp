@@ -23,6 +23,11 @@ long steppedOffset(long offset, long columns, long loop)
     return ((offset + columns) % loop + loop) % loop;
 }
 
+long startOffset(std::string_view shown, int rows)
+{
+    return loopColumns(shown, 0, rows);  // the characters alone: the gap follows
+}
+
 long offsetAfterRowsChange(std::string_view shown, long offset, int rowsBefore, int rowsAfter)
 {
     // The characters alone, without the gap.

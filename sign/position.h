@@ -1,6 +1,6 @@
 #pragma once
 // Where in its loop the preview's sign stands, and how that place moves when
-// the sign is stepped or drawn with another number of rows. Loop
+// the sign is started, stepped or drawn with another number of rows. Loop
 // columns as in matrix.h: every character's columns, then a gap as wide as
 // the matrix.
 
@@ -17,6 +17,11 @@ int choiceOfRows(int rows);
 
 // `offset` moved by `columns` (negative: back), taken into [0, loop).
 long steppedOffset(long offset, long columns, long loop);
+
+// Where a sign starts, as scrolling signs do: the left edge at the gap's
+// first column, so the whole matrix is dark, and the next step brings the
+// first character's first column in at the right edge.
+long startOffset(std::string_view shown, int rows);
 
 // The same place of the message at the left edge after the rows change from
 // `rowsBefore` to `rowsAfter` (16 rows draw characters twice as wide): a

@@ -1,3 +1,4 @@
+#include "sign/matrix.h"
 #include "sign/position.h"
 
 #include <QTest>
@@ -8,6 +9,8 @@ private Q_SLOTS:
     void rowChoicesAre8Then16();
     void steppedOffset_data();
     void steppedOffset();
+    void startIsDarkThenTheFirstColumnEntersAtTheRight_data();
+    void startIsDarkThenTheFirstColumnEntersAtTheRight();
     void offsetAfterRowsChange_data();
     void offsetAfterRowsChange();
 };
@@ -42,6 +45,40 @@ void TestSignPosition::steppedOffset()
     QFETCH(long, loop);
     QFETCH(long, expected);
     QCOMPARE(sign::steppedOffset(offset, columns, loop), expected);
+}
+
+void TestSignPosition::startIsDarkThenTheFirstColumnEntersAtTheRight_data()
+{
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("HELLO, 8 x 64") << QByteArray("HELLO") << 8 << 64;
+    QTest::newRow("HELLO, 16 x 32") << QByteArray("HELLO") << 16 << 32;
+    QTest::newRow("longer than the sign, 8 x 32") << QByteArray("HELLO WORLD, HOW ARE YOU") << 8 << 32;
+    QTest::newRow("no message") << QByteArray() << 8 << 64;
+}
+
+void TestSignPosition::startIsDarkThenTheFirstColumnEntersAtTheRight()
+{
+    QFETCH(QByteArray, shown);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    const std::string_view text(shown.constData(), std::size_t(shown.size()));
+    const long start = sign::startOffset(text, rows);
+    const auto litColumns = [&](long offset) {
+        const sign::Matrix m = sign::render(text, rows, columns, offset);
+        QList<int> lit;
+        for (int c = 0; c < m.columns; ++c)
+            for (int r = 0; r < m.rows; ++r)
+                if (m.lit(r, c)) {
+                    lit << c;
+                    break;
+                }
+        return lit;
+    };
+    QCOMPARE(litColumns(start), QList<int>());
+    // "H" has a lit first column: it shows at the right edge, nothing else does.
+    QCOMPARE(litColumns(start + 1), shown.isEmpty() ? QList<int>() : QList<int>{columns - 1});
 }
 
 void TestSignPosition::offsetAfterRowsChange_data()

@@ -94,6 +94,7 @@ private Q_SLOTS:
     void activatingACheckSelectsItsPlaceInTheEditor();
     void typingAtTheEndKeepsTheScrollPosition();
     void stepsGoBackAndForthWhilePaused();
+    void opensDarkAndRestartBringsTheMessageInFromTheRight();
     void controlsChangeTheMatrix();
     void exportLeavesThePreviewAlone();
     void noTimerRunsWhileHiddenOrPaused();
@@ -550,6 +551,51 @@ void TestSignPreview::stepsGoBackAndForthWhilePaused()
     stepBack->click();
     // One loop is two characters of six columns and a gap of 64.
     QCOMPARE(preview->offset(), (start - 1 + 76) % 76);
+}
+
+void TestSignPreview::opensDarkAndRestartBringsTheMessageInFromTheRight()
+{
+    form->Memo1->Lines->SetText("HI");
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    preview->togglePause();
+    auto *restart = control<QPushButton>(preview, "restart");
+    QCOMPARE(restart->text(), QStringLiteral("Res&tart"));
+    const auto litColumns = [preview] {
+        QList<int> lit;
+        const sign::Matrix &m = preview->matrix();
+        for (int c = 0; c < m.columns; ++c)
+            for (int r = 0; r < m.rows; ++r)
+                if (m.lit(r, c)) {
+                    lit << c;
+                    break;
+                }
+        return lit;
+    };
+    // Wherever it had got to: dark, then the "H" at the right edge.
+    preview->stepForward();
+    restart->click();
+    QCOMPARE(preview->offset(), 12L);  // two characters of six columns: the gap's start
+    QCOMPARE(litColumns(), QList<int>());
+    QVERIFY(!preview->playing());  // paused it stays
+    preview->stepForward();
+    QCOMPARE(litColumns(), QList<int>{63});
+
+    // Playing, it plays on from the start.
+    preview->togglePause();
+    restart->click();
+    QCOMPARE(preview->offset(), 12L);
+    QVERIFY(preview->scrolling());
+    QTRY_VERIFY(!litColumns().isEmpty());
+
+    // Closed and opened again, it starts afresh.
+    preview->togglePause();
+    preview->stepForward();
+    preview->close();
+    form->signPreviewAction->Action()->trigger();
+    QVERIFY(preview->isVisible());
+    QCOMPARE(preview->offset(), 12L);
+    QCOMPARE(litColumns(), QList<int>());
 }
 
 void TestSignPreview::controlsChangeTheMatrix()
