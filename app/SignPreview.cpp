@@ -2,6 +2,7 @@
 
 #include "windowstack.h"
 #include "editor/memo.h"
+#include "message/charset.h"
 #include "message/message.h"
 #include "sign/checks.h"
 #include "sign/position.h"
@@ -237,12 +238,12 @@ void SignPreview::createControls()
     speedBox_->setSuffix(QStringLiteral(" columns/s"));
     pauseButton_ = new QPushButton(QStringLiteral("&Pause"), this);
     pauseButton_->setObjectName(QStringLiteral("pause"));
+    restartButton_ = new QPushButton(QStringLiteral("Res&tart"), this);
+    restartButton_->setObjectName(QStringLiteral("restart"));
     stepBackButton_ = new QPushButton(QStringLiteral("Step &back"), this);
     stepBackButton_->setObjectName(QStringLiteral("stepBack"));
     stepForwardButton_ = new QPushButton(QStringLiteral("Step &forward"), this);
     stepForwardButton_->setObjectName(QStringLiteral("stepForward"));
-    restartButton_ = new QPushButton(QStringLiteral("Res&tart"), this);
-    restartButton_->setObjectName(QStringLiteral("restart"));
     stepBackButton_->setEnabled(false);
     stepForwardButton_->setEnabled(false);
     // A label a check, in a box that takes what height the window gives it
@@ -264,6 +265,8 @@ void SignPreview::createControls()
     auto addLabelled = [&](int row, int column, const QString &caption, QWidget *field) {
         auto *label = new QLabel(caption, this);
         label->setBuddy(field);
+        // Else a screen reader names a box by what it holds ("8", "Red").
+        field->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
         controls->addWidget(label, row, column);
         controls->addWidget(field, row, column + 1);
     };
@@ -292,6 +295,7 @@ void SignPreview::createControls()
     connect(restartButton_, &QPushButton::clicked, this, &SignPreview::restart);
 
     redraw();
+    describeMatrix();
 }
 
 void SignPreview::open()
@@ -362,6 +366,7 @@ void SignPreview::refresh()
         offset_ = sign::offsetAfterEdit(view(shown_), shown, offset_, columns(), rows());
         shown_ = QByteArray(shown.data(), qsizetype(shown.size()));
         redraw();
+        describeMatrix();
     }
     std::vector<sign::MessageCheck> checks = sign::messageChecks(text, memoryBytes_);
     if (checks != checks_) {
@@ -399,6 +404,13 @@ void SignPreview::activateCheck(int index)
     // Where the user mends it.
     owner_->activateWindow();
     memo_->setFocus();
+}
+
+void SignPreview::describeMatrix()
+{
+    // What a screen reader has instead of the picture: the text it scrolls.
+    matrixView_->setAccessibleDescription(shown_.isEmpty() ? QStringLiteral("Shows nothing")
+                                                           : QStringLiteral("Shows: ") + charset::decode(shown_));
 }
 
 const sign::Matrix &SignPreview::matrix() const

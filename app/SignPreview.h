@@ -134,6 +134,7 @@ private:
     void placeBesideOwner();
     void textChanged();
     void showChecks();
+    void describeMatrix();
     void redraw();
     void step(long columns);
     void takePendingEdit();

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "SignPreview.h"
+#include "accessibility.h"
 #include "windowrows.h"
 #include "message/message.h"
 #include "editor/textload.h"
@@ -41,6 +42,7 @@ QIcon applicationIcon()
 TForm1::TForm1(QWidget *parent)
     : TForm(parent)
 {
+    InstallAccessibleInterfaces();
     SetCaption(QStringLiteral("Scrolling message HEX file creator"));
     setWindowIcon(applicationIcon());
     setFont(MainWindowFont());
@@ -145,7 +147,8 @@ void TForm1::createMemoryGauge()
 {
     memoryGauge = new QLabel(this);
     memoryGauge->setObjectName(QStringLiteral("memoryGauge"));
-    // A screen reader reads a label's text as its name: only a description here.
+    // A screen reader reads a label's text as its name (app/accessibility
+    // puts it where one finds it): only a description here.
     memoryGauge->setAccessibleDescription(QStringLiteral("Bytes the HEX file needs / bytes the chosen memory holds"));
     // The bar centres a corner widget on its font's line, not on its items:
     // a top margin puts the text on the titles' line, still within the bar.

@@ -31,6 +31,7 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/scrollhex-x11.XXXXXX")
 chmod 755 "$WORK"
 XVFB_PID=
 WM_PID=
+BUS_PID=
 APP_PID=
 MAIN=
 WIN=
@@ -46,6 +47,10 @@ cleanup() {
     if [[ -n $WM_PID ]]; then
         kill "$WM_PID" 2>/dev/null
         wait "$WM_PID" 2>/dev/null
+    fi
+    if [[ -n $BUS_PID ]]; then
+        kill "$BUS_PID" 2>/dev/null
+        wait "$BUS_PID" 2>/dev/null
     fi
     if [[ -n $XVFB_PID ]]; then
         kill "$XVFB_PID" 2>/dev/null
@@ -133,6 +138,24 @@ start_wm() {
         [[ $root == *'window id #'* ]]
     }
     wait_for "the window manager" wm_running
+}
+
+# start_session_bus: a D-Bus session bus of the test's own (after
+# prepare_env), on which AT-SPI starts its accessibility bus and registry
+# when first asked; the program then exposes its windows to assistive
+# technology. Needs dbus-daemon and at-spi2-core.
+start_session_bus() {
+    command -v dbus-daemon >/dev/null || die "needs dbus-daemon"
+    : >"$WORK/bus"
+    dbus-daemon --session --nofork --print-address=3 3>"$WORK/bus" >"$WORK/bus.log" 2>&1 &
+    BUS_PID=$!
+    bus_ready() {
+        alive "$BUS_PID" || die "the session bus ended at start-up: $(cat "$WORK/bus.log")"
+        [[ -s $WORK/bus ]]
+    }
+    wait_for "the session bus" bus_ready
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$WORK/bus")
+    export DBUS_SESSION_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
 
 # A home of its own, so no dialog history or setting of the caller's leaks in.
