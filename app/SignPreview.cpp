@@ -10,6 +10,7 @@
 #include "placement/placement.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,6 +23,7 @@
 #include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <string_view>
 
@@ -85,10 +87,6 @@ protected:
 private:
     std::function<void()> activated_;
 };
-
-// How long after it is opened an activation of the window is taken for the
-// window manager's, not the user's: one activates a window as it maps it.
-constexpr int kWindowManagerActivationMs = 1000;
 
 struct LedColour {
     const char *name;
@@ -206,8 +204,6 @@ SignPreview::SignPreview(TMemo *memo, QWidget *owner)
     connect(&tick_, &QTimer::timeout, this, &SignPreview::tick);
     refresh_.setSingleShot(true);
     refresh_.setInterval(16);
-    returnActivation_.setSingleShot(true);
-    returnActivation_.setInterval(kWindowManagerActivationMs);
     connect(&refresh_, &QTimer::timeout, this, &SignPreview::refresh);
     connect(memo_->document(), &QTextDocument::contentsChanged, this, &SignPreview::textChanged);
 }
@@ -308,10 +304,16 @@ void SignPreview::open()
     }
     // The owner keeps the keyboard: shown without activating, and should a
     // window manager activate it all the same as it maps it, it gives the
-    // activation back. Later the user may activate it on purpose.
-    if (owner_->isActiveWindow())
-        returnActivation_.start();
+    // activation back (until the window is on the screen and what the window
+    // manager did on mapping it has come in; after that an activation is the
+    // user's). Raising a window that is on the screen activates nothing.
     const bool shown = isVisible();
+    if ((!shown || isMinimized()) && owner_->isActiveWindow()) {
+        returnActivation_ = true;
+        if (!windowHandle())
+            create();
+        windowHandle()->installEventFilter(this);
+    }
     if (isMinimized())
         showNormal();
     else
@@ -589,12 +591,24 @@ void SignPreview::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
+bool SignPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            QGuiApplication::sync();  // the window system's events so far, delivered
+            returnActivation_ = false;
+        });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void SignPreview::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !returnActivation_.isActive())
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !returnActivation_)
         return;
-    returnActivation_.stop();
+    returnActivation_ = false;
     owner_->activateWindow();
     raise();  // above the owner, which its window manager may have raised with the activation
 }

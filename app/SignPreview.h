@@ -101,8 +101,8 @@ public:
     int refreshes() const { return refreshes_; }
     // An edit is waiting for the next frame to be taken.
     bool refreshPending() const { return refresh_.isActive(); }
-    // Just opened: an activation now is the window manager's, and goes back to the owner.
-    bool returningActivation() const { return returnActivation_.isActive(); }
+    // Being mapped: an activation now is the window manager's, and goes back to the owner.
+    bool returningActivation() const { return returnActivation_; }
 
     // The controls, as a user sets them.
     int rows() const;
@@ -127,6 +127,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls();
@@ -168,8 +169,8 @@ private:
     bool playing_ = true;
     bool stale_ = true;
     bool placed_ = false;
+    bool returnActivation_ = false;  // an activation now is the window manager's: back to the owner
     sign::ScrollClock scrollClock_;
     QTimer tick_;     // takes the columns the clock has passed, while shown and playing
     QTimer refresh_;  // one frame after an edit, to take the text once
-    QTimer returnActivation_;  // running: an activation now goes back to the owner
 };

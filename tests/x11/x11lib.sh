@@ -396,6 +396,22 @@ if ($mode eq 'crop') {
 PERL
 }
 
+# frame_geometry WINDOW: "X Y WIDTH HEIGHT" of the window with the frame its
+# window manager draws around it (_NET_FRAME_EXTENTS), on the screen.
+frame_geometry() {
+    local info extents x y w h l=0 r=0 t=0 b=0
+    info=$(xwininfo -id "$1" 2>/dev/null) || die "window $1 is gone"
+    x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null) || true
+    if [[ $extents == *=* ]]; then
+        IFS=', ' read -r l r t b <<<"${extents#*= }"
+    fi
+    echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+
 # Removes the start-up text with keys that type nothing.
 clear_editor() {
     focus "$MAIN"
