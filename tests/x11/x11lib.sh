@@ -357,7 +357,10 @@ exit_by_menu() {
 # screen_pixels crop WINDOW FILE [X Y W H]: the window's pixels (or those of a
 # rectangle of it) as they are on the screen, as RGB bytes into FILE.
 # screen_pixels red WINDOW MIN [X Y W H]: how many of them are clearly red,
-# their red above MIN (0-255). A window must not be covered to be read.
+# their red above MIN (0-255).
+# screen_pixels band WINDOW -: "Y HEIGHT" of the tallest band of rows that are
+# mostly dark or red, as the sign preview's LED matrix is; "0 0" if none.
+# A window must not be covered to be read.
 screen_pixels() {
     local mode=$1 window=$2 arg=$3
     # shellcheck disable=SC2034 # all set by the eval
@@ -375,19 +378,27 @@ my ($size, $bpp, $stride, $order, $ncolors, @mask) = (unpack('N20', $head))[0, 1
 $bpp == 32 or die "$file: $bpp bits a pixel\n";
 my @shift = map { my $m = $_; my $s = 0; $s++ until ($m >> $s) & 1; $s } @mask;
 my ($out, $red) = ('', 0);
+my ($run, $best, $bestEnd) = (0, 0, 0);
 for my $row ($y .. $y + $h - 1) {
     seek($fh, $size + 12 * $ncolors + $row * $stride + $x * 4, 0) or die "seek: $!\n";
     read($fh, my $bytes, $w * 4) == $w * 4 or die "the rectangle leaves the screen\n";
+    my $dark = 0;
     for my $p (unpack($order == 0 ? 'V*' : 'N*', $bytes)) {
         my ($r, $g, $b) = map { ($p >> $_) & 255 } @shift;
         if ($mode eq 'crop') {
             $out .= pack('C3', $r, $g, $b);
+        } elsif ($mode eq 'band') {
+            $dark++ if $g < 80 && $b < 80;
         } elsif ($r > $arg && $g < 80 && $b < 80) {
             $red++;
         }
     }
+    $run = $dark * 2 > $w ? $run + 1 : 0;
+    ($best, $bestEnd) = ($run, $row - $y + 1) if $run > $best;
 }
-if ($mode eq 'crop') {
+if ($mode eq 'band') {
+    print $bestEnd - $best, " $best\n";
+} elsif ($mode eq 'crop') {
     open(my $o, '>:raw', $arg) or die "cannot write $arg: $!\n";
     print $o $out;
 } else {
