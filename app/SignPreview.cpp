@@ -9,6 +9,7 @@
 #include "sign/scroll.h"
 #include "placement/placement.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QGridLayout>
@@ -88,6 +89,17 @@ private:
     std::function<void()> activated_;
 };
 
+// The checks' box: four lines of text high to start with, whatever it lists,
+// so that the window opens at one size; a taller window makes it taller.
+class ChecksArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        return {QScrollArea::sizeHint().width(), fontMetrics().lineSpacing() * 4 + 2 * frameWidth() + 4};
+    }
+};
+
 struct LedColour {
     const char *name;
     QColor lit;
@@ -131,6 +143,20 @@ bool LedMatrix::setMatrix(sign::Matrix matrix)
         updateGeometry();
     update();
     return true;
+}
+
+void LedMatrix::setShownText(const QByteArray &shown)
+{
+    shown_ = shown;
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+QString LedMatrix::description() const
+{
+    return shown_.isEmpty() ? QStringLiteral("Shows nothing") : QStringLiteral("Shows: ") + charset::decode(shown_);
 }
 
 void LedMatrix::setLitColour(const QColor &colour)
@@ -244,7 +270,7 @@ void SignPreview::createControls()
     stepForwardButton_->setEnabled(false);
     // A label a check, in a box that takes what height the window gives it
     // and scrolls; a screen reader reads each check as a line of its own.
-    checksArea_ = new QScrollArea(this);
+    checksArea_ = new ChecksArea(this);
     checksArea_->setObjectName(QStringLiteral("checks"));
     checksArea_->setAccessibleName(QStringLiteral("Message checks"));
     checksArea_->setWidgetResizable(true);
@@ -291,7 +317,6 @@ void SignPreview::createControls()
     connect(restartButton_, &QPushButton::clicked, this, &SignPreview::restart);
 
     redraw();
-    describeMatrix();
 }
 
 void SignPreview::open()
@@ -368,7 +393,7 @@ void SignPreview::refresh()
         offset_ = sign::offsetAfterEdit(view(shown_), shown, offset_, columns(), rows());
         shown_ = QByteArray(shown.data(), qsizetype(shown.size()));
         redraw();
-        describeMatrix();
+        matrixView_->setShownText(shown_);
     }
     std::vector<sign::MessageCheck> checks = sign::messageChecks(text, memoryBytes_);
     if (checks != checks_) {
@@ -406,13 +431,6 @@ void SignPreview::activateCheck(int index)
     // Where the user mends it.
     owner_->activateWindow();
     memo_->setFocus();
-}
-
-void SignPreview::describeMatrix()
-{
-    // What a screen reader has instead of the picture: the text it scrolls.
-    matrixView_->setAccessibleDescription(shown_.isEmpty() ? QStringLiteral("Shows nothing")
-                                                           : QStringLiteral("Shows: ") + charset::decode(shown_));
 }
 
 const sign::Matrix &SignPreview::matrix() const
@@ -569,8 +587,8 @@ void SignPreview::showEvent(QShowEvent *event)
     if (!event->spontaneous())
         restart();
     updateTimer();
-    if (OnShownChanged)
-        OnShownChanged();
+    if (shownChanged)
+        shownChanged();
 }
 
 void SignPreview::hideEvent(QHideEvent *event)
@@ -578,8 +596,8 @@ void SignPreview::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     tick_.stop();
     refresh_.stop();
-    if (OnShownChanged)
-        OnShownChanged();
+    if (shownChanged)
+        shownChanged();
 }
 
 void SignPreview::closeEvent(QCloseEvent *event)

@@ -43,6 +43,10 @@ public:
     // Whether the dots changed.
     bool setMatrix(sign::Matrix matrix);
     const sign::Matrix &matrix() const { return matrix_; }
+    // The bytes it scrolls, for assistive technology: its description,
+    // "Shows: " and the text, made only when asked for.
+    void setShownText(const QByteArray &shown);
+    QString description() const;
     void setLitColour(const QColor &colour);
     QColor litColour() const { return lit_; }
 
@@ -56,6 +60,7 @@ private:
     void makeDots(int pitch);
 
     sign::Matrix matrix_;
+    QByteArray shown_;
     QColor lit_;
     QPixmap litDot_, unlitDot_;  // drawn once per pitch and colour
 };
@@ -74,7 +79,7 @@ public:
     // manager stacks them (where it says so: X with a window manager).
     bool inView() const;
     // Runs when the window is shown or hidden, minimised or restored.
-    std::function<void()> OnShownChanged;
+    std::function<void()> shownChanged;
     void setMemorySize(qsizetype bytes);
     // Takes the editor's text now: the data bytes and the checks, and a new
     // frame if what the sign reads changed. The first frame after an edit
@@ -135,7 +140,6 @@ private:
     void placeBesideOwner();
     void textChanged();
     void showChecks();
-    void describeMatrix();
     void redraw();
     void step(long columns);
     void takePendingEdit();

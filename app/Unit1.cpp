@@ -277,7 +277,7 @@ void TForm1::showSignPreview()
     if (!signPreview) {
         signPreview = new SignPreview(Memo1, this);
         signPreview->setMemorySize(memoryBytes());
-        signPreview->OnShownChanged = [this] { signPreviewAction->SetChecked(signPreview->isVisible()); };
+        signPreview->shownChanged = [this] { signPreviewAction->SetChecked(signPreview->isVisible()); };
     }
     signPreview->open();
 }

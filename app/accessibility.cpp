@@ -105,6 +105,22 @@ public:
     }
 };
 
+// The matrix: an animation described by the text it scrolls.
+class AccessibleMatrix : public QAccessibleWidget {
+public:
+    explicit AccessibleMatrix(LedMatrix *matrix)
+        : QAccessibleWidget(matrix, QAccessible::Animation)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Description)
+            return static_cast<LedMatrix *>(widget())->description();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
 QAccessibleInterface *accessibleInterface(const QString &, QObject *object)
 {
     if (auto *form = dynamic_cast<TForm1 *>(object))
@@ -113,7 +129,7 @@ QAccessibleInterface *accessibleInterface(const QString &, QObject *object)
     if (label && label->objectName() == QLatin1String("memoryGauge"))
         return new AccessibleGauge(label);
     if (auto *matrix = dynamic_cast<LedMatrix *>(object))
-        return new QAccessibleWidget(matrix, QAccessible::Animation);
+        return new AccessibleMatrix(matrix);
     if (auto *preview = dynamic_cast<SignPreview *>(object))
         return new QAccessibleWidget(preview, QAccessible::Window);
     // Made as soon as the box is, before it is named: the name is read when asked for.
