@@ -86,8 +86,8 @@ public:
     // calls it.
     void refresh();
 
-    // What the sign shows.
-    // The bytes the sign reads, as last taken from the editor.
+    // What the sign shows: the bytes it reads, as last taken from the editor,
+    // the matrix drawn last, its colour, the checks.
     const QByteArray &shown() const { return shown_; }
     const sign::Matrix &matrix() const;
     QColor litColour() const;

@@ -387,7 +387,7 @@ void TestSignPreview::matrixShowsTheMessageAsTheSignReadsIt()
     form->Memo1->Lines->SetText("HEL\r\nLO1WORLD");
     SignPreview *preview = openPreview();
     QVERIFY(preview);
-    preview->togglePause();
+    preview->setPaused(true);
     QCOMPARE(preview->shown(), QByteArray("HELLO"));
     const sign::Matrix &m = preview->matrix();
     const sign::Matrix expected = sign::render("HELLO", 8, 64, preview->offset());
@@ -516,7 +516,7 @@ void TestSignPreview::typingAtTheEndKeepsTheScrollPosition()
     form->Memo1->Lines->SetText("HELLO WORLD");
     SignPreview *preview = openPreview();
     QVERIFY(preview);
-    preview->togglePause();
+    preview->setPaused(true);
     // Into the "E" (columns 6 to 11), wherever it had scrolled to.
     while (preview->offset() != 7)
         preview->stepForward();
@@ -558,7 +558,7 @@ void TestSignPreview::opensDarkAndRestartBringsTheMessageInFromTheRight()
     form->Memo1->Lines->SetText("HI");
     SignPreview *preview = openPreview();
     QVERIFY(preview);
-    preview->togglePause();
+    preview->setPaused(true);
     auto *restart = control<QPushButton>(preview, "restart");
     QCOMPARE(restart->text(), QStringLiteral("Res&tart"));
     const auto litColumns = [preview] {
@@ -582,14 +582,14 @@ void TestSignPreview::opensDarkAndRestartBringsTheMessageInFromTheRight()
     QCOMPARE(litColumns(), QList<int>{63});
 
     // Playing, it plays on from the start.
-    preview->togglePause();
+    preview->setPaused(false);
     restart->click();
     QCOMPARE(preview->offset(), 12L);
     QVERIFY(preview->scrolling());
     QTRY_VERIFY(!litColumns().isEmpty());
 
     // Closed and opened again, it starts afresh.
-    preview->togglePause();
+    preview->setPaused(true);
     preview->stepForward();
     preview->close();
     form->signPreviewAction->Action()->trigger();
@@ -609,6 +609,9 @@ void TestSignPreview::controlsChangeTheMatrix()
     QVERIFY(control<QWidget>(preview, "matrix")->width() >= 2 * 256);  // at least two pixels a dot
     preview->setColour(QStringLiteral("Green"));
     QVERIFY(preview->litColour().green() > preview->litColour().red());
+    preview->setSpeed(200);
+    QCOMPARE(control<QSpinBox>(preview, "speed")->value(), 200);
+    QVERIFY(preview->scrolling());
 }
 
 void TestSignPreview::exportLeavesThePreviewAlone()
@@ -616,7 +619,7 @@ void TestSignPreview::exportLeavesThePreviewAlone()
     form->Memo1->Lines->SetText("HELLO\r\nWORLD");
     SignPreview *preview = openPreview();
     QVERIFY(preview);
-    preview->togglePause();
+    preview->setPaused(true);
     QVERIFY(!preview->refreshPending());
     // Whatever opening and pausing left to draw is drawn before counting.
     flushEvents();
