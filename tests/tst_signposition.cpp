@@ -1,5 +1,6 @@
 #include "sign/matrix.h"
 #include "sign/position.h"
+#include "litcolumns.h"
 
 #include <QTest>
 
@@ -65,20 +66,10 @@ void TestSignPosition::startIsDarkThenTheFirstColumnEntersAtTheRight()
     QFETCH(int, columns);
     const std::string_view text(shown.constData(), std::size_t(shown.size()));
     const long start = sign::startOffset(text, rows);
-    const auto litColumns = [&](long offset) {
-        const sign::Matrix m = sign::render(text, rows, columns, offset);
-        QList<int> lit;
-        for (int c = 0; c < m.columns; ++c)
-            for (int r = 0; r < m.rows; ++r)
-                if (m.lit(r, c)) {
-                    lit << c;
-                    break;
-                }
-        return lit;
-    };
-    QCOMPARE(litColumns(start), QList<int>());
+    QCOMPARE(litColumns(sign::render(text, rows, columns, start)), QList<int>());
     // "H" has a lit first column: it shows at the right edge, nothing else does.
-    QCOMPARE(litColumns(start + 1), shown.isEmpty() ? QList<int>() : QList<int>{columns - 1});
+    QCOMPARE(litColumns(sign::render(text, rows, columns, start + 1)),
+             shown.isEmpty() ? QList<int>() : QList<int>{columns - 1});
 }
 
 void TestSignPosition::offsetAfterRowsChange_data()

@@ -2,6 +2,7 @@
 #include "app/SignPreview.h"
 #include "app/Unit1.h"
 #include "sign/checks.h"
+#include "litcolumns.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -561,17 +562,7 @@ void TestSignPreview::opensDarkAndRestartBringsTheMessageInFromTheRight()
     preview->setPaused(true);
     auto *restart = control<QPushButton>(preview, "restart");
     QCOMPARE(restart->text(), QStringLiteral("Res&tart"));
-    const auto litColumns = [preview] {
-        QList<int> lit;
-        const sign::Matrix &m = preview->matrix();
-        for (int c = 0; c < m.columns; ++c)
-            for (int r = 0; r < m.rows; ++r)
-                if (m.lit(r, c)) {
-                    lit << c;
-                    break;
-                }
-        return lit;
-    };
+    const auto litColumns = [preview] { return ::litColumns(preview->matrix()); };
     // Wherever it had got to: dark, then the "H" at the right edge.
     preview->stepForward();
     restart->click();
