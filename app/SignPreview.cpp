@@ -1,27 +1,104 @@
 #include "SignPreview.h"
 
+#include "windowstack.h"
 #include "editor/memo.h"
+#include "message/charset.h"
 #include "message/message.h"
 #include "sign/checks.h"
+#include "sign/position.h"
 #include "sign/scroll.h"
+#include "placement/placement.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
-#include <cmath>
 #include <string_view>
 
 namespace {
 
 const QColor kBackground(12, 12, 12);
+
+// A check under the matrix: it takes the keyboard focus, so the keys (Tab,
+// the arrows) and a screen reader go from check to check; a click, Enter or
+// Space on it runs `activated`.
+class CheckLabel : public QLabel {
+public:
+    CheckLabel(const QString &text, std::function<void()> activated)
+        : QLabel(text)
+        , activated_(std::move(activated))
+    {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setFocusPolicy(Qt::StrongFocus);
+        setAutoFillBackground(true);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            activated_();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            activated_();
+            break;
+        case Qt::Key_Down:
+            focusNextChild();
+            break;
+        case Qt::Key_Up:
+            focusPreviousChild();
+            break;
+        default:
+            QLabel::keyPressEvent(event);
+        }
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QLabel::focusInEvent(event);
+        setBackgroundRole(QPalette::Highlight);
+        setForegroundRole(QPalette::HighlightedText);
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QLabel::focusOutEvent(event);
+        setBackgroundRole(QPalette::Base);
+        setForegroundRole(QPalette::Text);
+    }
+
+private:
+    std::function<void()> activated_;
+};
+
+// The checks' box: four lines of text high to start with, whatever it lists,
+// so that the window opens at one size; a taller window makes it taller.
+class ChecksArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        return {QScrollArea::sizeHint().width(), fontMetrics().lineSpacing() * 4 + 2 * frameWidth() + 4};
+    }
+};
 
 struct LedColour {
     const char *name;
@@ -56,15 +133,30 @@ LedMatrix::LedMatrix(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void LedMatrix::setMatrix(sign::Matrix matrix)
+bool LedMatrix::setMatrix(sign::Matrix matrix)
 {
     const bool resized = matrix.rows != matrix_.rows || matrix.columns != matrix_.columns;
     if (!resized && matrix.dots == matrix_.dots)
-        return;
+        return false;
     matrix_ = std::move(matrix);
     if (resized)
         updateGeometry();
     update();
+    return true;
+}
+
+void LedMatrix::setShownText(const QByteArray &shown)
+{
+    shown_ = shown;
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+QString LedMatrix::description() const
+{
+    return shown_.isEmpty() ? QStringLiteral("Shows nothing") : QStringLiteral("Shows: ") + charset::decode(shown_);
 }
 
 void LedMatrix::setLitColour(const QColor &colour)
@@ -132,9 +224,10 @@ SignPreview::SignPreview(TMemo *memo, QWidget *owner)
     // The user goes on typing in the main window.
     setAttribute(Qt::WA_ShowWithoutActivating);
     createControls();
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 
     tick_.setTimerType(Qt::PreciseTimer);
-    connect(&tick_, &QTimer::timeout, this, [this] { step(1); });
+    connect(&tick_, &QTimer::timeout, this, &SignPreview::tick);
     refresh_.setSingleShot(true);
     refresh_.setInterval(16);
     connect(&refresh_, &QTimer::timeout, this, &SignPreview::refresh);
@@ -143,81 +236,109 @@ SignPreview::SignPreview(TMemo *memo, QWidget *owner)
 
 void SignPreview::createControls()
 {
-    Matrix1 = new LedMatrix(this);
-    Matrix1->setAccessibleName(QStringLiteral("Sign"));
+    matrixView_ = new LedMatrix(this);
+    matrixView_->setObjectName(QStringLiteral("matrix"));
+    matrixView_->setAccessibleName(QStringLiteral("Sign"));
 
-    Rows1 = new QComboBox(this);
-    Rows1->addItems({QStringLiteral("8"), QStringLiteral("16")});
-    Columns1 = new QSpinBox(this);
-    Columns1->setRange(sign::kMinColumns, sign::kMaxColumns);
-    Columns1->setSingleStep(8);
-    Columns1->setValue(64);
-    Colour1 = new QComboBox(this);
+    rowsBox_ = new QComboBox(this);
+    rowsBox_->setObjectName(QStringLiteral("rows"));
+    for (const int rows : sign::kRowChoices)
+        rowsBox_->addItem(QString::number(rows));
+    columnsBox_ = new QSpinBox(this);
+    columnsBox_->setObjectName(QStringLiteral("columns"));
+    columnsBox_->setRange(sign::kMinColumns, sign::kMaxColumns);
+    columnsBox_->setSingleStep(8);
+    columnsBox_->setValue(64);
+    colourBox_ = new QComboBox(this);
+    colourBox_->setObjectName(QStringLiteral("colour"));
     for (const LedColour &colour : kColours)
-        Colour1->addItem(QString::fromLatin1(colour.name));
-    Speed1 = new QSpinBox(this);
-    Speed1->setRange(1, 200);
-    Speed1->setValue(30);
-    Speed1->setSuffix(QStringLiteral(" columns/s"));
-    Pause1 = new QPushButton(QStringLiteral("&Pause"), this);
-    StepBack1 = new QPushButton(QStringLiteral("Step &back"), this);
-    StepForward1 = new QPushButton(QStringLiteral("Step &forward"), this);
-    StepBack1->setEnabled(false);
-    StepForward1->setEnabled(false);
-    // Labels in a box of fixed height, so the window never jumps; a screen
-    // reader reads each check as a line of its own.
-    Checks1 = new QScrollArea(this);
-    Checks1->setAccessibleName(QStringLiteral("Message checks"));
-    Checks1->setWidgetResizable(true);
-    Checks1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        colourBox_->addItem(QString::fromLatin1(colour.name));
+    speedBox_ = new QSpinBox(this);
+    speedBox_->setObjectName(QStringLiteral("speed"));
+    speedBox_->setRange(1, 200);
+    speedBox_->setValue(30);
+    speedBox_->setSuffix(QStringLiteral(" columns/s"));
+    pauseButton_ = new QPushButton(QStringLiteral("&Pause"), this);
+    pauseButton_->setObjectName(QStringLiteral("pause"));
+    restartButton_ = new QPushButton(QStringLiteral("Res&tart"), this);
+    restartButton_->setObjectName(QStringLiteral("restart"));
+    stepBackButton_ = new QPushButton(QStringLiteral("Step &back"), this);
+    stepBackButton_->setObjectName(QStringLiteral("stepBack"));
+    stepForwardButton_ = new QPushButton(QStringLiteral("Step &forward"), this);
+    stepForwardButton_->setObjectName(QStringLiteral("stepForward"));
+    stepBackButton_->setEnabled(false);
+    stepForwardButton_->setEnabled(false);
+    // A label a check, in a box that takes what height the window gives it
+    // and scrolls; a screen reader reads each check as a line of its own.
+    checksArea_ = new ChecksArea(this);
+    checksArea_->setObjectName(QStringLiteral("checks"));
+    checksArea_->setAccessibleName(QStringLiteral("Message checks"));
+    checksArea_->setWidgetResizable(true);
+    checksArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *list = new QWidget;
     list->setBackgroundRole(QPalette::Base);
     checkList_ = new QVBoxLayout(list);
     checkList_->setContentsMargins(4, 2, 4, 2);
     checkList_->addStretch();
-    Checks1->setWidget(list);
-    Checks1->setFixedHeight(fontMetrics().lineSpacing() * 4 + 2 * Checks1->frameWidth() + 4);
+    checksArea_->setWidget(list);
+    checksArea_->setMinimumHeight(fontMetrics().lineSpacing() * 3 + 2 * checksArea_->frameWidth() + 4);
 
     auto *controls = new QGridLayout;
     auto addLabelled = [&](int row, int column, const QString &caption, QWidget *field) {
         auto *label = new QLabel(caption, this);
         label->setBuddy(field);
+        // Else a screen reader names a box by what it holds ("8", "Red").
+        field->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
         controls->addWidget(label, row, column);
         controls->addWidget(field, row, column + 1);
     };
-    addLabelled(0, 0, QStringLiteral("&Rows"), Rows1);
-    addLabelled(0, 2, QStringLiteral("&Columns"), Columns1);
-    addLabelled(0, 4, QStringLiteral("C&olour"), Colour1);
-    addLabelled(1, 0, QStringLiteral("&Speed"), Speed1);
+    addLabelled(0, 0, QStringLiteral("&Rows"), rowsBox_);
+    addLabelled(0, 2, QStringLiteral("&Columns"), columnsBox_);
+    addLabelled(0, 4, QStringLiteral("C&olour"), colourBox_);
+    addLabelled(1, 0, QStringLiteral("&Speed"), speedBox_);
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *button : {Pause1, StepBack1, StepForward1})
+    for (QPushButton *button : {pauseButton_, restartButton_, stepBackButton_, stepForwardButton_})
         buttons->addWidget(button);
     controls->addLayout(buttons, 1, 2, 1, 4);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Matrix1, 1);
+    layout->addWidget(matrixView_, 1);
     layout->addLayout(controls);
-    layout->addWidget(Checks1);
+    layout->addWidget(checksArea_, 1);
 
-    connect(Rows1, &QComboBox::currentIndexChanged, this, &SignPreview::sizeChanged);
-    connect(Columns1, &QSpinBox::valueChanged, this, &SignPreview::sizeChanged);
-    connect(Colour1, &QComboBox::currentIndexChanged, this,
-            [this](int index) { Matrix1->setLitColour(kColours[index].lit); });
-    connect(Speed1, &QSpinBox::valueChanged, this, &SignPreview::updateTimer);
-    connect(Pause1, &QPushButton::clicked, this, [this] { setPlaying(!playing_); });
-    connect(StepBack1, &QPushButton::clicked, this, [this] { step(-1); });
-    connect(StepForward1, &QPushButton::clicked, this, [this] { step(1); });
+    connect(rowsBox_, &QComboBox::currentIndexChanged, this, &SignPreview::sizeChanged);
+    connect(columnsBox_, &QSpinBox::valueChanged, this, &SignPreview::sizeChanged);
+    connect(colourBox_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { matrixView_->setLitColour(kColours[index].lit); });
+    connect(speedBox_, &QSpinBox::valueChanged, this, &SignPreview::speedChanged);
+    connect(pauseButton_, &QPushButton::clicked, this, &SignPreview::togglePause);
+    connect(stepBackButton_, &QPushButton::clicked, this, &SignPreview::stepBack);
+    connect(stepForwardButton_, &QPushButton::clicked, this, &SignPreview::stepForward);
+    connect(restartButton_, &QPushButton::clicked, this, &SignPreview::restart);
 
     redraw();
 }
 
 void SignPreview::open()
 {
-    if (!placed_) {
+    // Placed beside the owner the first time, and again whenever it would
+    // not be wholly on the owner's screen (a smaller screen, a moved owner).
+    if (!placed_ || !ownerScreenArea().contains(frameGeometry())) {
         placed_ = true;
         placeBesideOwner();
     }
+    // The owner keeps the keyboard: shown without activating, and should a
+    // window manager activate it all the same as it maps it, it gives the
+    // activation back (until the window is on the screen and what the window
+    // manager did on mapping it has come in; after that an activation is the
+    // user's). Raising a window that is on the screen activates nothing.
     const bool shown = isVisible();
+    if ((!shown || isMinimized()) && owner_->isActiveWindow()) {
+        returnActivation_ = true;
+        if (!windowHandle())
+            create();
+        windowHandle()->installEventFilter(this);
+    }
     if (isMinimized())
         showNormal();
     else
@@ -226,40 +347,23 @@ void SignPreview::open()
         raise();  // a window just shown is on top already
 }
 
+bool SignPreview::inView() const
+{
+    return isVisible() && !isMinimized() && !coveredByOtherWindows(this);
+}
+
+QRect SignPreview::ownerScreenArea() const
+{
+    return owner_->screen()->availableGeometry();
+}
+
 void SignPreview::placeBesideOwner()
 {
     adjustSize();
     const QRect owner = owner_->frameGeometry();
-    const QRect inner = owner_->geometry();
     // This window's frame is not known before it is shown: take the owner's.
-    const QSize outer = size() + (owner.size() - inner.size());
-    const QRect screen = owner_->screen()->availableGeometry();
-    constexpr int gap = 8;
-
-    // Aligned with the owner's top or left edge, kept on the screen if it fits.
-    const int y = std::max(screen.top(), std::min(owner.top(), screen.bottom() + 1 - outer.height()));
-    const int x = std::max(screen.left(), std::min(owner.left(), screen.right() + 1 - outer.width()));
-    struct Side {
-        QPoint at;
-        int room;  // pixels to spare on the screen; negative when it does not fit
-    };
-    const Side sides[] = {
-        {{owner.right() + 1 + gap, y}, screen.right() - owner.right() - gap - outer.width()},
-        {{owner.left() - gap - outer.width(), y}, owner.left() - gap - outer.width() - screen.left()},
-        {{x, owner.bottom() + 1 + gap}, screen.bottom() - owner.bottom() - gap - outer.height()},
-        {{x, owner.top() - gap - outer.height()}, owner.top() - gap - outer.height() - screen.top()},
-    };
-    // The first side in that order with room enough, or else the roomiest.
-    const Side *best = &sides[0];
-    for (const Side &side : sides) {
-        if (side.room >= 0) {
-            best = &side;
-            break;
-        }
-        if (side.room > best->room)
-            best = &side;
-    }
-    move(best->at);
+    const QSize frame = size() + (owner.size() - owner_->geometry().size());
+    move(placement::previewPosition(ownerScreenArea(), owner, frame));
 }
 
 void SignPreview::setMemorySize(qsizetype bytes)
@@ -286,77 +390,189 @@ void SignPreview::refresh()
     const std::string_view shown = message::shownBytes(view(data));
     // Edits that come back to the same bytes before the frame change nothing.
     if (shown != view(shown_)) {
-        offset_ = sign::offsetAfterEdit(view(shown_), shown, offset_, Columns1->value(), rows());
+        offset_ = sign::offsetAfterEdit(view(shown_), shown, offset_, columns(), rows());
         shown_ = QByteArray(shown.data(), qsizetype(shown.size()));
         redraw();
+        matrixView_->setShownText(shown_);
     }
-    QStringList checks = sign::messageChecks(text, memoryBytes_);
+    std::vector<sign::MessageCheck> checks = sign::messageChecks(text, memoryBytes_);
     if (checks != checks_) {
         checks_ = std::move(checks);
-        for (QLabel *label : checkLabels())
-            delete label;
-        for (const QString &check : checks_) {
-            auto *label = new QLabel(check);
-            label->setTextFormat(Qt::PlainText);
-            label->setWordWrap(true);
-            checkList_->insertWidget(checkList_->count() - 1, label);  // before the stretch
-        }
+        showChecks();
     }
+    ++refreshes_;
+}
+
+void SignPreview::showChecks()
+{
+    // Everything but the stretch at the end.
+    while (checkList_->count() > 1) {
+        QLayoutItem *item = checkList_->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
+    for (std::size_t i = 0; i < checks_.size(); ++i)
+        checkList_->insertWidget(checkList_->count() - 1,  // before the stretch
+                                 new CheckLabel(checks_[i].text, [this, i] { activateCheck(int(i)); }));
+}
+
+QStringList SignPreview::checks() const
+{
+    return sign::checkTexts(checks_);
+}
+
+void SignPreview::activateCheck(int index)
+{
+    const sign::CheckPlace place = checks_.at(std::size_t(index)).place;
+    if (place.kind == sign::CheckPlace::Byte)
+        memo_->selectDataByte(place.index);
+    else
+        memo_->moveCaretToLineEnd(int(place.index));
+    // Where the user mends it.
+    owner_->activateWindow();
+    memo_->setFocus();
+}
+
+const sign::Matrix &SignPreview::matrix() const
+{
+    return matrixView_->matrix();
+}
+
+QColor SignPreview::litColour() const
+{
+    return matrixView_->litColour();
 }
 
 int SignPreview::rows() const
 {
-    return Rows1->currentIndex() == 1 ? 16 : 8;
+    return sign::rowsOfChoice(rowsBox_->currentIndex());
 }
 
-QList<QLabel *> SignPreview::checkLabels() const
+void SignPreview::setRows(int rows)
 {
-    QList<QLabel *> labels;
-    for (int i = 0; i < checkList_->count(); ++i)
-        if (auto *label = qobject_cast<QLabel *>(checkList_->itemAt(i)->widget()))
-            labels << label;
-    return labels;
+    rowsBox_->setCurrentIndex(sign::choiceOfRows(rows));
+}
+
+int SignPreview::columns() const
+{
+    return columnsBox_->value();
+}
+
+void SignPreview::setColumns(int columns)
+{
+    columnsBox_->setValue(columns);
+}
+
+QString SignPreview::colour() const
+{
+    return colourBox_->currentText();
+}
+
+void SignPreview::setColour(const QString &name)
+{
+    colourBox_->setCurrentText(name);
+}
+
+int SignPreview::speed() const
+{
+    return speedBox_->value();
+}
+
+void SignPreview::setSpeed(int columnsPerSecond)
+{
+    speedBox_->setValue(columnsPerSecond);
+}
+
+void SignPreview::setPaused(bool paused)
+{
+    setPlaying(!paused);
+}
+
+void SignPreview::togglePause()
+{
+    setPlaying(!playing_);
+}
+
+void SignPreview::stepBack()
+{
+    takePendingEdit();
+    step(-1);
+}
+
+void SignPreview::stepForward()
+{
+    takePendingEdit();
+    step(1);
+}
+
+void SignPreview::restart()
+{
+    takePendingEdit();
+    offset_ = sign::startOffset(view(shown_), rows());
+    redraw();
+    if (scrolling())
+        scrollClock_.start(speed());
+}
+
+void SignPreview::takePendingEdit()
+{
+    // A step shows the text as it is, not as it was a frame ago.
+    if (refresh_.isActive())
+        refresh();
 }
 
 void SignPreview::redraw()
 {
-    rows_ = rows();
-    Matrix1->setMatrix(sign::render(view(shown_), rows_, Columns1->value(), offset_));
+    drawnRows_ = rows();
+    if (matrixView_->setMatrix(sign::render(view(shown_), drawnRows_, columns(), offset_)))
+        ++frames_;
 }
 
 void SignPreview::step(long columns)
 {
-    const long loop = sign::loopColumns(view(shown_), Columns1->value(), rows());
-    offset_ = ((offset_ + columns) % loop + loop) % loop;
+    offset_ = sign::steppedOffset(offset_, columns, sign::loopColumns(view(shown_), this->columns(), rows()));
     redraw();
 }
 
 void SignPreview::setPlaying(bool playing)
 {
     playing_ = playing;
-    Pause1->setText(playing ? QStringLiteral("&Pause") : QStringLiteral("&Play"));
-    StepBack1->setEnabled(!playing);
-    StepForward1->setEnabled(!playing);
+    pauseButton_->setText(playing ? QStringLiteral("&Pause") : QStringLiteral("&Play"));
+    stepBackButton_->setEnabled(!playing);
+    stepForwardButton_->setEnabled(!playing);
     updateTimer();
 }
 
 void SignPreview::updateTimer()
 {
-    if (isVisible() && playing_)
-        tick_.start(std::max(1, int(std::lround(1000.0 / Speed1->value()))));
-    else
+    if (!isVisible() || !playing_) {
         tick_.stop();
+        return;
+    }
+    if (!tick_.isActive()) {
+        scrollClock_.start(speed());
+        tick_.start(sign::ScrollClock::tickMs(speed()));
+    }
+}
+
+void SignPreview::speedChanged()
+{
+    scrollClock_.setSpeed(speed());
+    if (tick_.isActive())
+        tick_.setInterval(sign::ScrollClock::tickMs(speed()));
+}
+
+void SignPreview::tick()
+{
+    if (const long columns = scrollClock_.take())
+        step(columns);
 }
 
 void SignPreview::sizeChanged()
 {
-    // The same place of the message stays at the left edge: 16 rows draw
-    // characters twice as wide.
-    if (rows() != rows_) {
-        const long before = sign::loopColumns(view(shown_), 0, rows_);  // the characters alone
-        const long after = sign::loopColumns(view(shown_), 0, rows());
-        offset_ = offset_ < before ? offset_ * after / std::max(before, 1L) : offset_ - before + after;
-    }
+    // The same place of the message stays at the left edge.
+    if (rows() != drawnRows_)
+        offset_ = sign::offsetAfterRowsChange(view(shown_), offset_, drawnRows_, rows());
     step(0);  // the gap, and so the loop, is as wide as the matrix
     if (isVisible())
         resize(size().expandedTo(sizeHint()));
@@ -367,7 +583,12 @@ void SignPreview::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (stale_)
         refresh();
+    // Opened, not brought back from minimised: the sign starts afresh.
+    if (!event->spontaneous())
+        restart();
     updateTimer();
+    if (shownChanged)
+        shownChanged();
 }
 
 void SignPreview::hideEvent(QHideEvent *event)
@@ -375,4 +596,37 @@ void SignPreview::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     tick_.stop();
     refresh_.stop();
+    if (shownChanged)
+        shownChanged();
+}
+
+void SignPreview::closeEvent(QCloseEvent *event)
+{
+    // Closed from its own keyboard (Escape) or close box: the keys go back to
+    // the main window rather than wherever the window manager sends them.
+    if (isActiveWindow())
+        owner_->activateWindow();
+    QWidget::closeEvent(event);
+}
+
+bool SignPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            QGuiApplication::sync();  // the window system's events so far, delivered
+            returnActivation_ = false;
+        });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SignPreview::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !returnActivation_)
+        return;
+    returnActivation_ = false;
+    owner_->activateWindow();
+    raise();  // above the owner, which its window manager may have raised with the activation
 }

@@ -5,8 +5,16 @@
 // and the work over the whole text (data bytes, checks) runs at most once a
 // frame afterwards, and not at all while the window is hidden. The scroll
 // timer runs only while the window is shown and playing.
+//
+// Its widgets are its own; the calls below are what a user does with them,
+// and what a test reads back. The widgets carry object names for tests that
+// drive the real window: "matrix", "rows", "columns", "colour", "speed",
+// "pause", "restart", "stepBack", "stepForward", "checks" (the area that
+// lists them).
 
+#include "sign/checks.h"
 #include "sign/matrix.h"
+#include "sign/scrollclock.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -14,6 +22,9 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -29,8 +40,13 @@ class LedMatrix : public QWidget {
 public:
     explicit LedMatrix(QWidget *parent = nullptr);
 
-    void setMatrix(sign::Matrix matrix);
+    // Whether the dots changed.
+    bool setMatrix(sign::Matrix matrix);
     const sign::Matrix &matrix() const { return matrix_; }
+    // The bytes it scrolls, for assistive technology: its description,
+    // "Shows: " and the text, made only when asked for.
+    void setShownText(const QByteArray &shown);
+    QString description() const;
     void setLitColour(const QColor &colour);
     QColor litColour() const { return lit_; }
 
@@ -44,6 +60,7 @@ private:
     void makeDots(int pitch);
 
     sign::Matrix matrix_;
+    QByteArray shown_;
     QColor lit_;
     QPixmap litDot_, unlitDot_;  // drawn once per pitch and colour
 };
@@ -53,59 +70,111 @@ public:
     // `owner` is the main window: the preview is placed beside it and closes with it.
     SignPreview(TMemo *memo, QWidget *owner);
 
-    // Shows the window, beside the owner the first time, or brings it to the
-    // front; either way the owner keeps the keyboard.
+    // Shows the window, or brings it back to the front (from minimised too),
+    // beside the owner where it would not be wholly on the owner's screen;
+    // either way the owner keeps the keyboard. Escape in the window closes
+    // it (hides it: it keeps its state for the next time).
     void open();
+    // Shown, not minimised, and no other window over it as the window
+    // manager stacks them (where it says so: X with a window manager).
+    bool inView() const;
+    // Runs when the window is shown or hidden, minimised or restored.
+    std::function<void()> shownChanged;
     void setMemorySize(qsizetype bytes);
     // Takes the editor's text now: the data bytes and the checks, and a new
     // frame if what the sign reads changed. The first frame after an edit
     // calls it.
     void refresh();
 
+    // What the sign shows: the bytes it reads, as last taken from the editor,
+    // the matrix drawn last, its colour, the checks.
+    const QByteArray &shown() const { return shown_; }
+    const sign::Matrix &matrix() const;
+    QColor litColour() const;
+    // The message checks' texts, as listed under the matrix.
+    QStringList checks() const;
+    // What a click or Enter on check `index` does: the editor's caret to its
+    // place (the byte selected, or at the end of the line), and the keyboard
+    // to the main window to mend it there.
+    void activateCheck(int index);
     long offset() const { return offset_; }
     bool playing() const { return playing_; }
     bool scrolling() const { return tick_.isActive(); }
-    QStringList checks() const { return checks_; }
-    // The bytes the sign reads, as last taken from the editor.
-    const QByteArray &shown() const { return shown_; }
+    // Frames drawn that differ from the one before, and times the text was
+    // taken: a test waits for these instead of for time to pass.
+    int frames() const { return frames_; }
+    int refreshes() const { return refreshes_; }
+    // An edit is waiting for the next frame to be taken.
+    bool refreshPending() const { return refresh_.isActive(); }
+    // Being mapped: an activation now is the window manager's, and goes back to the owner.
+    bool returningActivation() const { return returnActivation_; }
 
-    LedMatrix *Matrix1;
-    QComboBox *Rows1;
-    QSpinBox *Columns1;
-    QComboBox *Colour1;
-    QSpinBox *Speed1;
-    QPushButton *Pause1;
-    QPushButton *StepBack1;
-    QPushButton *StepForward1;
-    QScrollArea *Checks1;  // a label a check, none when all is well
-    QList<QLabel *> checkLabels() const;
+    // The controls, as a user sets them.
+    int rows() const;
+    void setRows(int rows);  // 8 or 16
+    int columns() const;
+    void setColumns(int columns);
+    QString colour() const;
+    void setColour(const QString &name);  // "Red", "Green", "Amber" or "White"
+    int speed() const;
+    void setSpeed(int columnsPerSecond);
+    void setPaused(bool paused);
+    void togglePause();
+    // A step shows the text as it is, an edit of this very frame included.
+    void stepBack();
+    void stepForward();
+    // The sign dark, the message about to enter at the right edge; playing
+    // or paused as it was. Opening the window does the same.
+    void restart();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls();
+    QRect ownerScreenArea() const;
     void placeBesideOwner();
     void textChanged();
+    void showChecks();
     void redraw();
     void step(long columns);
+    void takePendingEdit();
     void setPlaying(bool playing);
     void updateTimer();
+    void speedChanged();
+    void tick();
     void sizeChanged();
-    int rows() const;
 
     TMemo *memo_;
     QWidget *owner_;
+    LedMatrix *matrixView_;
+    QComboBox *rowsBox_;
+    QSpinBox *columnsBox_;
+    QComboBox *colourBox_;
+    QSpinBox *speedBox_;
+    QPushButton *pauseButton_;
+    QPushButton *stepBackButton_;
+    QPushButton *stepForwardButton_;
+    QPushButton *restartButton_;
+    QScrollArea *checksArea_;  // a label a check, none when all is well
+    QVBoxLayout *checkList_;
+
     qsizetype memoryBytes_ = 0x10000;
     QByteArray shown_;
-    QStringList checks_;
-    QVBoxLayout *checkList_;
+    std::vector<sign::MessageCheck> checks_;
     long offset_ = 0;
-    int rows_ = 8;  // of the matrix drawn last
+    int drawnRows_ = 8;  // of the matrix drawn last
+    int frames_ = 0;
+    int refreshes_ = 0;
     bool playing_ = true;
     bool stale_ = true;
     bool placed_ = false;
-    QTimer tick_;     // one column per tick, while shown and playing
+    bool returnActivation_ = false;  // an activation now is the window manager's: back to the owner
+    sign::ScrollClock scrollClock_;
+    QTimer tick_;     // takes the columns the clock has passed, while shown and playing
     QTimer refresh_;  // one frame after an edit, to take the text once
 };

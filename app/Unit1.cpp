@@ -1,11 +1,13 @@
 #include "Unit1.h"
 
 #include "SignPreview.h"
+#include "accessibility.h"
 #include "editor/memoexport.h"
 #include "editor/textload.h"
 #include "editor/typingfilter.h"
 #include "hexfile/readhexfile.h"
 #include "message/message.h"
+#include "placement/placement.h"
 #include "sign/checks.h"
 #include "windowrows.h"
 
@@ -14,6 +16,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 
 TForm1 *Form1 = nullptr;
 
@@ -39,6 +42,7 @@ QIcon applicationIcon()
 TForm1::TForm1(QWidget *parent)
     : TForm(parent)
 {
+    InstallAccessibleInterfaces();
     SetCaption(QStringLiteral("Scrolling message HEX file creator"));
     setWindowIcon(applicationIcon());
     setFont(MainWindowFont());
@@ -49,7 +53,16 @@ TForm1::TForm1(QWidget *parent)
     createOptionsMenu();
     createMemoryGauge();
     createDialogs();
-    const QRect bounds = MainWindowBounds();
+    placeOnScreen();
+}
+
+void TForm1::placeOnScreen()
+{
+    QRect bounds = MainWindowBounds();
+    const QScreen *screen = QGuiApplication::screenAt(bounds.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    bounds.moveTopLeft(placement::mainWindowPosition(screen->availableGeometry(), bounds));
     SetBounds(bounds.left(), bounds.top(), bounds.width(), bounds.height());
 }
 
@@ -76,7 +89,7 @@ void TForm1::createMenu()
     MainMenu1 = new TMainMenu(this);
     File1 = new TMenuItem(QStringLiteral("&File"), {}, this);
     OpentxtFile1 = new TMenuItem(QStringLiteral("Open txt File"), QKeySequence(QStringLiteral("Ctrl+O")), this);
-    openHexAction = new TMenuItem(QStringLiteral("Open HEX file..."), QKeySequence(QStringLiteral("Ctrl+Shift+O")), this);
+    openHexAction = new TMenuItem(QStringLiteral("Open &HEX file..."), QKeySequence(QStringLiteral("Ctrl+Shift+O")), this);
     SavetoHEXfile1 = new TMenuItem(QStringLiteral("Save to HEX file"), QKeySequence(QStringLiteral("Ctrl+S")), this);
     N1 = new TMenuItem(QStringLiteral("-"), {}, this);
     Exit1 = new TMenuItem(QStringLiteral("E&xit"), {}, this);
@@ -94,8 +107,9 @@ void TForm1::createMenu()
 void TForm1::createViewMenu()
 {
     viewMenu = new TMenuItem(QStringLiteral("&View"), {}, this);
-    signPreviewAction = new TMenuItem(QStringLiteral("Sign preview"), QKeySequence(Qt::Key_F5), this);
-    signPreviewAction->OnClick = [this] { showSignPreview(); };
+    signPreviewAction = new TMenuItem(QStringLiteral("Sign &preview"), QKeySequence(Qt::Key_F5), this);
+    signPreviewAction->SetCheckable(true);
+    signPreviewAction->OnClick = [this] { toggleSignPreview(); };
     viewMenu->Add(signPreviewAction);
     MainMenu1->Add(viewMenu);
 }
@@ -103,7 +117,7 @@ void TForm1::createViewMenu()
 void TForm1::createOptionsMenu()
 {
     optionsMenu = new TMenuItem(QStringLiteral("&Options"), {}, this);
-    recordSizeMenu = new TMenuItem(QStringLiteral("Record size"), {}, this);
+    recordSizeMenu = new TMenuItem(QStringLiteral("&Record size"), {}, this);
     recordPerRowAction = new TMenuItem(QStringLiteral("One record per row"), {}, this);
     records32Action = new TMenuItem(QStringLiteral("32 bytes per record"), {}, this);
     records16Action = new TMenuItem(QStringLiteral("16 bytes per record"), {}, this);
@@ -115,7 +129,7 @@ void TForm1::createOptionsMenu()
     recordPerRowAction->SetChecked(true);
     optionsMenu->Add(recordSizeMenu);
 
-    memorySizeMenu = new TMenuItem(QStringLiteral("Memory size"), {}, this);
+    memorySizeMenu = new TMenuItem(QStringLiteral("&Memory size"), {}, this);
     for (const sign::MemorySize &size : sign::memorySizes()) {
         auto *item = new TMenuItem(QString::fromLatin1(size.caption), {}, this);
         item->SetRadioItem(true);
@@ -133,7 +147,8 @@ void TForm1::createMemoryGauge()
 {
     memoryGauge = new QLabel(this);
     memoryGauge->setObjectName(QStringLiteral("memoryGauge"));
-    // A screen reader reads a label's text as its name: only a description here.
+    // A screen reader reads a label's text as its name (app/accessibility
+    // puts it where one finds it): only a description here.
     memoryGauge->setAccessibleDescription(QStringLiteral("Bytes the HEX file needs / bytes the chosen memory holds"));
     // The bar centres a corner widget on its font's line, not on its items:
     // a top margin puts the text on the titles' line, still within the bar.
@@ -282,6 +297,17 @@ void TForm1::showSignPreview()
     if (!signPreview) {
         signPreview = new SignPreview(Memo1, this);
         signPreview->setMemorySize(memoryBytes());
+        signPreview->shownChanged = [this] { signPreviewAction->SetChecked(signPreview->isVisible()); };
     }
     signPreview->open();
+}
+
+void TForm1::toggleSignPreview()
+{
+    if (signPreview && signPreview->inView())
+        signPreview->close();
+    else
+        showSignPreview();
+    // Triggering the item flipped its mark: it follows the window instead.
+    signPreviewAction->SetChecked(signPreview->isVisible());
 }

@@ -50,7 +50,10 @@ public:
     // loaded as the dialog's choice would be, the HEX dialog's for a name in
     // .hex, .ihx or .ihex; that dialog offers it next time.
     void openNamedFile(const QByteArray &localName);
+    // Opens the sign preview, or brings it back; the editor keeps the keyboard.
     void showSignPreview();
+    // F5: closes a preview in view, else opens it or brings it back.
+    void toggleSignPreview();
 
     // The sign's font under its code page (--font, --code-page), and the file
     // it came from as named (empty for the built-in font); the preview draws
@@ -65,6 +68,8 @@ public:
     qsizetype memoryBytes() const;
 
 private:
+    // At its start-up bounds where they fit the screen, else moved onto it.
+    void placeOnScreen();
     void createEditor();
     void createMenu();
     void createViewMenu();

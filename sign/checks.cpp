@@ -4,6 +4,8 @@
 #include "message/charset.h"
 #include "message/message.h"
 
+#include <algorithm>
+
 namespace sign {
 
 namespace {
@@ -20,12 +22,36 @@ QString word(const char *begin, const char *end)
     return charset::decode(QByteArray(begin, end - begin));
 }
 
-QString joinText(int line, const char *lastWord, const char *lineEnd, const char *nextLine, const char *nextWordEnd)
+// "byte B at address AAAA" and the like: B from 1, the address from 0.
+QString byteNumber(qsizetype index)
+{
+    return QString::number(index + 1);
+}
+
+QString address(qsizetype index)
+{
+    return QStringLiteral("%1").arg(index, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString joinText(int line, int nextLine, const QString &lastWord, const QString &nextWord)
 {
     return QStringLiteral("Lines %1 and %2 run together: \"%3\" and \"%4\" have no space between them.")
         .arg(line)
-        .arg(line + 1)
-        .arg(word(lastWord, lineEnd), word(nextLine, nextWordEnd));
+        .arg(nextLine)
+        .arg(lastWord, nextWord);
+}
+
+QString noGlyphText(qsizetype count, qsizetype index, unsigned char code)
+{
+    if (count == 1)
+        return QStringLiteral("1 character has no glyph on this sign (byte %1 at address %2, code %3): it shows as a box.")
+            .arg(byteNumber(index), address(index))
+            .arg(code);
+    return QStringLiteral("%1 characters have no glyph on this sign (the first is byte %2 at address %3, code %4): they "
+                          "show as boxes.")
+        .arg(count)
+        .arg(byteNumber(index), address(index))
+        .arg(code);
 }
 
 } // namespace
@@ -61,7 +87,7 @@ QString saveQuestion(qsizetype neededBytes, qsizetype memoryBytes)
     return memoryText(neededBytes, memoryBytes) + QStringLiteral(" Save anyway?");
 }
 
-QStringList messageChecks(const QByteArray &text, qsizetype memoryBytes, const SignFont &font)
+std::vector<MessageCheck> messageChecks(const QByteArray &text, qsizetype memoryBytes, const SignFont &font)
 {
     const char *const begin = text.constData();
     const char *const end = begin + text.size();
@@ -71,8 +97,12 @@ QStringList messageChecks(const QByteArray &text, qsizetype memoryBytes, const S
     qsizetype noGlyph = 0;
     qsizetype firstNoGlyph = 0;
     unsigned char firstNoGlyphCode = 0;
-    QStringList joins;
+    std::vector<MessageCheck> joins;
     qsizetype moreJoins = 0;
+    int firstMoreJoin = 0;
+    // The last line that was not empty, while it ends in a character other than space.
+    int openLine = 0;
+    const char *openWord = nullptr, *openEnd = nullptr;
 
     const auto isBreak = [end](const char *p) { return p + 1 < end && p[0] == '\r' && p[1] == '\n'; };
 
@@ -81,6 +111,28 @@ QStringList messageChecks(const QByteArray &text, qsizetype memoryBytes, const S
         const char *lineEnd = line;
         while (lineEnd < end && !isBreak(lineEnd))
             ++lineEnd;
+        if (lineEnd > line) {
+            // The join shows when the first byte of this line still does.
+            if (openLine > 0 && firstOne < 0 && *line != ' ' && *line != message::kEndMarker) {
+                if (joins.size() < kListedJoins) {
+                    const char *wordEnd = line;
+                    while (wordEnd < lineEnd && *wordEnd != ' ')
+                        ++wordEnd;
+                    joins.push_back({joinText(openLine, lineNumber, word(openWord, openEnd), word(line, wordEnd)),
+                                     {CheckPlace::LineEnd, openLine}});
+                } else if (moreJoins++ == 0) {
+                    firstMoreJoin = openLine;
+                }
+            }
+            openLine = 0;
+            if (lineEnd[-1] != ' ') {
+                openLine = lineNumber;
+                openEnd = lineEnd;
+                openWord = lineEnd;
+                while (openWord > line && openWord[-1] != ' ')
+                    --openWord;
+            }
+        }
         for (const char *p = line; p < lineEnd && firstOne < 0; ++p) {
             const unsigned char code = static_cast<unsigned char>(*p);
             if (code == message::kEndMarker) {
@@ -93,40 +145,32 @@ QStringList messageChecks(const QByteArray &text, qsizetype memoryBytes, const S
         dataSize += lineEnd - line;
         if (lineEnd == end)
             break;
-
-        const char *const next = lineEnd + 2;
-        // The join shows when the first byte of the next line still does.
-        const bool shown = firstOne < 0 && (next == end || *next != message::kEndMarker);
-        if (shown && lineEnd > line && lineEnd[-1] != ' ' && next < end && *next != ' ' && !isBreak(next)) {
-            if (joins.size() < kListedJoins) {
-                const char *lastWord = lineEnd;
-                while (lastWord > line && lastWord[-1] != ' ')
-                    --lastWord;
-                const char *nextWordEnd = next;
-                while (nextWordEnd < end && *nextWordEnd != ' ' && !isBreak(nextWordEnd))
-                    ++nextWordEnd;
-                joins << joinText(lineNumber, lastWord, lineEnd, next, nextWordEnd);
-            } else {
-                ++moreJoins;
-            }
-        }
-        line = next;
+        line = lineEnd + 2;
     }
 
-    QStringList checks;
-    if (firstOne >= 0)
-        checks << QStringLiteral("Byte %1 is a \"1\": the sign stops there.").arg(firstOne);
-    checks << joins;
-    if (moreJoins > 0)
-        checks << QStringLiteral("and %1 more").arg(moreJoins);
-    if (noGlyph > 0)
-        checks << QStringLiteral("%1 characters have no glyph on this sign (the first is byte %2, code %3): they show as boxes.")
-                      .arg(noGlyph)
-                      .arg(firstNoGlyph)
-                      .arg(firstNoGlyphCode);
+    std::vector<MessageCheck> checks;
     if (overMemory(message::neededBytes(dataSize), memoryBytes))
-        checks << memoryText(message::neededBytes(dataSize), memoryBytes);
+        checks.push_back({memoryText(message::neededBytes(dataSize), memoryBytes),
+                          {CheckPlace::Byte, std::min(memoryBytes, dataSize)}});
+    if (firstOne >= 0)
+        checks.push_back({QStringLiteral("Byte %1 (address %2) is a \"1\": the sign stops there.")
+                              .arg(byteNumber(firstOne), address(firstOne)),
+                          {CheckPlace::Byte, firstOne}});
+    checks.insert(checks.end(), joins.begin(), joins.end());
+    if (moreJoins > 0)
+        checks.push_back({QStringLiteral("... and %1 more lines run together.").arg(moreJoins),
+                          {CheckPlace::LineEnd, firstMoreJoin}});
+    if (noGlyph > 0)
+        checks.push_back({noGlyphText(noGlyph, firstNoGlyph, firstNoGlyphCode), {CheckPlace::Byte, firstNoGlyph}});
     return checks;
+}
+
+QStringList checkTexts(const std::vector<MessageCheck> &checks)
+{
+    QStringList texts;
+    for (const MessageCheck &check : checks)
+        texts << check.text;
+    return texts;
 }
 
 std::optional<QString> fontCheck(const SignFont &font, int rows)

@@ -31,22 +31,44 @@ QString saveQuestion(qsizetype neededBytes, qsizetype memoryBytes);
 // Lines that run together listed one by one; the rest are counted.
 constexpr int kListedJoins = 10;
 
-// The message checks, one text each, in this order: an early "1", lines that run
-// together (at most kListedJoins, then "and K more"), characters without a glyph,
-// too big for the memory; empty when all is well. One pass over the text.
-// `text` is the editor's text with its hard line breaks as CR LF (TStrings::Text());
-// the data bytes are that text without the CR LFs, and byte numbers count them from 0.
+// Where a check leads in the editor's text.
+struct CheckPlace {
+    enum Kind {
+        Byte,     // data byte `index`, counted from 0; the data size means the end marker's place
+        LineEnd,  // the end of hard line `index`, counted from 1
+    };
+    Kind kind;
+    qsizetype index;
+    bool operator==(const CheckPlace &other) const { return kind == other.kind && index == other.index; }
+};
+
+struct MessageCheck {
+    QString text;
+    CheckPlace place;
+    bool operator==(const MessageCheck &other) const { return text == other.text && place == other.place; }
+};
+
+// The message checks, in this order: too big for the memory (its place the
+// first byte the memory does not hold), an early "1", lines that run
+// together (at most kListedJoins, then "... and K more"), characters without
+// a glyph (the first one's place); empty when all is well. One pass over the
+// text. `text` is the editor's text with its hard line breaks as CR LF
+// (TStrings::Text()); the data bytes are that text without the CR LFs. A
+// text names byte B counted from 1 and its address AAAA (B - 1, four upper-
+// case hex digits), as a programmer's tools show them.
 //
-// Lines run together where a hard break has a line that ends in a character
-// other than space before it and one that starts with such a character after
-// it; a word is a run of characters other than space, so X is what follows
-// the last space of line L and Y what comes before the first space of L+1.
-// An empty line never runs together with anything, so neither does the empty
-// last line after a final line break. Joins and glyphs are checked only in what
-// the sign shows, the bytes before the first "1": nothing after it reaches the
-// sign, and the "1" check already says so. A byte has a glyph when `font` has
-// one for it.
-QStringList messageChecks(const QByteArray &text, qsizetype memoryBytes, const SignFont &font = SignFont());
+// Lines run together where a hard line L that ends in a character other
+// than space is followed, after any empty lines, by a line M that starts with
+// such a character: the sign shows the two without a space. X is what follows
+// the last space of line L and Y what comes before the first space of M. Joins
+// and glyphs are checked only in what the sign shows, the bytes before the
+// first "1": nothing after it reaches the sign, and the "1" check already
+// says so. A byte has a glyph when `font` has one for it.
+std::vector<MessageCheck> messageChecks(const QByteArray &text, qsizetype memoryBytes,
+                                        const SignFont &font = SignFont());
+
+// The checks' texts, in order.
+QStringList checkTexts(const std::vector<MessageCheck> &checks);
 
 // The check of the font against the sign's `rows`: "The font is N dots tall,
 // but the sign has 8 rows: only its top 8 rows show."; nullopt when every dot

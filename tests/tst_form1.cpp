@@ -33,6 +33,7 @@ private Q_SLOTS:
     void menuHasCaptionsAndShortcuts_data();
     void menuHasCaptionsAndShortcuts();
     void viewAndOptionsMenusFollowFile();
+    void mnemonicsDifferWithinEachMenu();
     void dialogsAreConfigured();
     void ctrlSSavesWithTheDefaultExtension();
     void cancelChangesNothing();
@@ -96,7 +97,7 @@ void TestForm1::menuHasCaptionsAndShortcuts_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shortcut");
     QTest::newRow("open") << 0 << "Open txt File" << "Ctrl+O";
-    QTest::newRow("open HEX") << 1 << "Open HEX file..." << "Ctrl+Shift+O";
+    QTest::newRow("open HEX") << 1 << "Open &HEX file..." << "Ctrl+Shift+O";
     QTest::newRow("save") << 2 << "Save to HEX file" << "Ctrl+S";
     QTest::newRow("separator") << 3 << "-" << "";
     QTest::newRow("exit") << 4 << "E&xit" << "";
@@ -124,14 +125,38 @@ void TestForm1::viewAndOptionsMenusFollowFile()
     QCOMPARE(bar[1]->text(), QStringLiteral("&View"));
     const QList<QAction *> view = bar[1]->menu()->actions();
     QCOMPARE(view.size(), 1);
-    QCOMPARE(view[0]->text(), QStringLiteral("Sign preview"));
+    QCOMPARE(view[0]->text(), QStringLiteral("Sign &preview"));
     QCOMPARE(view[0]->shortcut().toString(), QStringLiteral("F5"));
+    QVERIFY(view[0]->isCheckable());
+    QVERIFY(!view[0]->isChecked());
     QCOMPARE(bar[2]->text(), QStringLiteral("&Options"));
     const QList<QAction *> options = bar[2]->menu()->actions();
     QCOMPARE(options.size(), 2);
-    QCOMPARE(options[0]->text(), QStringLiteral("Record size"));
-    QCOMPARE(options[1]->text(), QStringLiteral("Memory size"));
+    QCOMPARE(options[0]->text(), QStringLiteral("&Record size"));
+    QCOMPARE(options[1]->text(), QStringLiteral("&Memory size"));
     QVERIFY(options[1]->menu());
+}
+
+void TestForm1::mnemonicsDifferWithinEachMenu()
+{
+    QList<const QMenu *> menus{};
+    for (const QAction *menu : form->menuBar()->actions())
+        menus << menu->menu();
+    QStringList bar;
+    for (const QAction *menu : form->menuBar()->actions())
+        bar << QKeySequence::mnemonic(menu->text()).toString();
+    QCOMPARE(bar, (QStringList{"Alt+F", "Alt+V", "Alt+O"}));
+    for (qsizetype i = 0; i < menus.size(); ++i) {
+        for (const QAction *item : menus[i]->actions())
+            if (item->menu())
+                menus << item->menu();
+        QStringList keys;
+        for (const QAction *item : menus[i]->actions()) {
+            const QString key = QKeySequence::mnemonic(item->text()).toString();
+            QVERIFY2(key.isEmpty() || !keys.contains(key), qPrintable(menus[i]->title() + ": " + key));
+            keys << key;
+        }
+    }
 }
 
 void TestForm1::dialogsAreConfigured()

@@ -105,7 +105,7 @@ void TestOpenHex::recordSizeMenuOffersThreeSizes()
     QCOMPARE(bar.last()->text(), QStringLiteral("&Options"));
     const QList<QAction *> options = bar.last()->menu()->actions();
     QCOMPARE(options.size(), 2);
-    QCOMPARE(options[0]->text(), QStringLiteral("Record size"));
+    QCOMPARE(options[0]->text(), QStringLiteral("&Record size"));
     const QList<QAction *> sizes = options[0]->menu()->actions();
     QStringList captions;
     for (const QAction *size : sizes) {

@@ -10,19 +10,29 @@ namespace {
 
 const QByteArray kStartupText("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE\r\n");
 
-QString joined(int line, const char *x, const char *y)
+QString joined(int line, const char *x, const char *y, int next = 0)
 {
     return QStringLiteral("Lines %1 and %2 run together: \"%3\" and \"%4\" have no space between them.")
         .arg(line)
-        .arg(line + 1)
+        .arg(next ? next : line + 1)
         .arg(QLatin1String(x), QLatin1String(y));
 }
 
+// The check for `count` bytes without a glyph, the first at `firstByte`
+// counted from 0.
 QString noGlyph(int count, int firstByte, int code)
 {
-    return QStringLiteral("%1 characters have no glyph on this sign (the first is byte %2, code %3): they show as boxes.")
+    const QString address = QStringLiteral("%1").arg(firstByte, 4, 16, QLatin1Char('0')).toUpper();
+    if (count == 1)
+        return QStringLiteral("1 character has no glyph on this sign (byte %1 at address %2, code %3): it shows as a box.")
+            .arg(firstByte + 1)
+            .arg(address)
+            .arg(code);
+    return QStringLiteral("%1 characters have no glyph on this sign (the first is byte %2 at address %3, code %4): they "
+                          "show as boxes.")
         .arg(count)
-        .arg(firstByte)
+        .arg(firstByte + 1)
+        .arg(address)
         .arg(code);
 }
 
@@ -40,7 +50,21 @@ sign::Font fontOfHeight(int height)
     return textFont("height " + QByteArray::number(height) + "\nchar 0x41\n" + QByteArray(height, '#').replace("#", "#\n"));
 }
 
+QStringList textsOf(const QByteArray &text, qsizetype memory)
+{
+    return sign::checkTexts(sign::messageChecks(text, memory));
+}
+
 } // namespace
+
+namespace sign {
+char *toString(const CheckPlace &place)
+{
+    return QTest::toString(QStringLiteral("%1 %2")
+                               .arg(place.kind == CheckPlace::Byte ? QLatin1String("byte") : QLatin1String("end of line"))
+                               .arg(place.index));
+}
+} // namespace sign
 
 class TestSignChecks : public QObject {
     Q_OBJECT
@@ -51,6 +75,8 @@ private Q_SLOTS:
     void glyphCheckFollowsTheFontAndCodePage();
     void fontTallerThanTheRowsIsChecked_data();
     void fontTallerThanTheRowsIsChecked();
+    void checksLeadToTheirPlace_data();
+    void checksLeadToTheirPlace();
     void tenJoinsAreListedThenTheRestCounted_data();
     void tenJoinsAreListedThenTheRestCounted();
     void gaugeAndSaveQuestion_data();
@@ -70,35 +96,59 @@ void TestSignChecks::checksOfSmallMessages_data()
     QTest::newRow("lines closed with a space") << QByteArray("HELLO \r\nWORLD ") << big << QStringList();
     QTest::newRow("next line opens with a space") << QByteArray("HELLO\r\n WORLD") << big << QStringList();
     QTest::newRow("a 1 in the text")
-        << QByteArray("ROOM 101 ") << big << QStringList{QStringLiteral("Byte 5 is a \"1\": the sign stops there.")};
+        << QByteArray("ROOM 101 ") << big
+        << QStringList{QStringLiteral("Byte 6 (address 0005) is a \"1\": the sign stops there.")};
+    QTest::newRow("bytes counted from 1, addresses from 0")
+        << QByteArray("AB1CD") << big
+        << QStringList{QStringLiteral("Byte 3 (address 0002) is a \"1\": the sign stops there.")};
+    QTest::newRow("an address in upper-case hex digits")
+        << QByteArray(26, 'A') + "1" << big
+        << QStringList{QStringLiteral("Byte 27 (address 001A) is a \"1\": the sign stops there.")};
     QTest::newRow("a 1 counted in data bytes, line breaks left out")
-        << QByteArray("AB \r\nC1") << big << QStringList{QStringLiteral("Byte 4 is a \"1\": the sign stops there.")};
+        << QByteArray("AB \r\nC1") << big
+        << QStringList{QStringLiteral("Byte 5 (address 0004) is a \"1\": the sign stops there.")};
     QTest::newRow("two lines run together")
         << QByteArray("HELLO\r\nWORLD") << big << QStringList{joined(1, "HELLO", "WORLD")};
     QTest::newRow("last word and first word")
         << QByteArray("SAY HELLO\r\nWORLD NOW\r\n") << big << QStringList{joined(1, "HELLO", "WORLD")};
     QTest::newRow("lines counted from 1 over hard lines")
         << QByteArray("GO \r\nNORTH\r\nEAST") << big << QStringList{joined(2, "NORTH", "EAST")};
+    QTest::newRow("an empty line between runs together too")
+        << QByteArray("HELLO\r\n\r\nWORLD") << big << QStringList{joined(1, "HELLO", "WORLD", 3)};
+    QTest::newRow("over empty lines, line after line")
+        << QByteArray("A\r\n\r\n\r\nB\r\n\r\nC \r\nD") << big
+        << QStringList{joined(1, "A", "B", 4), joined(4, "B", "C", 6)};
+    QTest::newRow("a line of spaces between runs nothing together")
+        << QByteArray("HELLO\r\n  \r\nWORLD") << big << QStringList();
+    QTest::newRow("empty lines at the end join nothing") << QByteArray("HELLO\r\n\r\n\r\n") << big << QStringList();
     QTest::newRow("characters without glyph")
         << QByteArray("AB \r\nC\xe9\tD") << big
+        << QStringList{QStringLiteral("2 characters have no glyph on this sign (the first is byte 5 at address 0004, "
+                                      "code 233): they show as boxes.")};
+    QTest::newRow("one character without glyph")
+        << QByteArray("AB\x7f") << big
         << QStringList{QStringLiteral(
-               "2 characters have no glyph on this sign (the first is byte 4, code 233): they show as boxes.")};
+               "1 character has no glyph on this sign (byte 3 at address 0002, code 127): it shows as a box.")};
     QTest::newRow("nothing after the 1 is checked but the memory")
         << QByteArray("ROOM 1\r\n\xe9T\r\nNOW") << qsizetype(10)
-        << QStringList{QStringLiteral("Byte 5 is a \"1\": the sign stops there."),
-                       QStringLiteral("The message needs 12 bytes, but the chosen memory holds 10.")};
+        << QStringList{QStringLiteral("The message needs 12 bytes, but the chosen memory holds 10."),
+                       QStringLiteral("Byte 6 (address 0005) is a \"1\": the sign stops there.")};
     QTest::newRow("a line that opens with the 1 joins nothing")
-        << QByteArray("ROOM\r\n1") << big << QStringList{QStringLiteral("Byte 4 is a \"1\": the sign stops there.")};
+        << QByteArray("ROOM\r\n1") << big
+        << QStringList{QStringLiteral("Byte 5 (address 0004) is a \"1\": the sign stops there.")};
+    QTest::newRow("nor does one after empty lines")
+        << QByteArray("ROOM\r\n\r\n1") << big
+        << QStringList{QStringLiteral("Byte 5 (address 0004) is a \"1\": the sign stops there.")};
     QTest::newRow("300 characters over 256")
         << QByteArray(300, 'A') << qsizetype(256)
         << QStringList{QStringLiteral("The message needs 301 bytes, but the chosen memory holds 256.")};
     QTest::newRow("255 characters fit 256") << QByteArray(255, 'A') << qsizetype(256) << QStringList();
-    QTest::newRow("all four, in order")
+    QTest::newRow("all four: the memory and the 1 first")
         << QByteArray("\xe9\r\nY1") << qsizetype(3)
-        << QStringList{QStringLiteral("Byte 2 is a \"1\": the sign stops there."), joined(1, "\xe9", "Y1"),
+        << QStringList{QStringLiteral("The message needs 4 bytes, but the chosen memory holds 3."),
+                       QStringLiteral("Byte 3 (address 0002) is a \"1\": the sign stops there."), joined(1, "\xe9", "Y1"),
                        QStringLiteral(
-                           "1 characters have no glyph on this sign (the first is byte 0, code 233): they show as boxes."),
-                       QStringLiteral("The message needs 4 bytes, but the chosen memory holds 3.")};
+                           "1 character has no glyph on this sign (byte 1 at address 0000, code 233): it shows as a box.")};
 }
 
 void TestSignChecks::checksOfSmallMessages()
@@ -106,7 +156,36 @@ void TestSignChecks::checksOfSmallMessages()
     QFETCH(QByteArray, text);
     QFETCH(qsizetype, memory);
     QFETCH(QStringList, checks);
-    QCOMPARE(sign::messageChecks(text, memory), checks);
+    QCOMPARE(textsOf(text, memory), checks);
+}
+
+void TestSignChecks::checksLeadToTheirPlace_data()
+{
+    using Place = sign::CheckPlace;
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qsizetype>("memory");
+    QTest::addColumn<QList<Place>>("places");
+    const qsizetype big = 65536;
+    QTest::newRow("an early 1: its byte") << QByteArray("AB \r\nC1") << big << QList<Place>{{Place::Byte, 4}};
+    QTest::newRow("a join: the end of its first line")
+        << QByteArray("GO \r\nNORTH\r\n\r\nEAST") << big << QList<Place>{{Place::LineEnd, 2}};
+    QTest::newRow("no glyph: the first such byte")
+        << QByteArray("A\tB\x7f") << big << QList<Place>{{Place::Byte, 1}};
+    QTest::newRow("memory: the first byte it does not hold")
+        << QByteArray(300, 'A') << qsizetype(256) << QList<Place>{{Place::Byte, 256}};
+    QTest::newRow("memory: only the marker over, its place after the text")
+        << QByteArray(256, 'A') << qsizetype(256) << QList<Place>{{Place::Byte, 256}};
+}
+
+void TestSignChecks::checksLeadToTheirPlace()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qsizetype, memory);
+    QFETCH(QList<sign::CheckPlace>, places);
+    QList<sign::CheckPlace> found;
+    for (const sign::MessageCheck &check : sign::messageChecks(text, memory))
+        found << check.place;
+    QCOMPARE(found, places);
 }
 
 void TestSignChecks::glyphCheckFollowsTheFontAndCodePage_data()
@@ -130,7 +209,7 @@ void TestSignChecks::glyphCheckFollowsTheFontAndCodePage()
                                      "char 0x41\n#\n#\n"
                                      "char 0xE9\n#.\n.#\n"
                                      "char 0x20AC\n##\n#.\n");
-    QCOMPARE(sign::messageChecks("A\xe9\x80\xa4", 65536, sign::SignFont(font, page)), checks);
+    QCOMPARE(sign::checkTexts(sign::messageChecks("A\xe9\x80\xa4", 65536, sign::SignFont(font, page))), checks);
 }
 
 void TestSignChecks::fontTallerThanTheRowsIsChecked_data()
@@ -160,8 +239,8 @@ void TestSignChecks::tenJoinsAreListedThenTheRestCounted_data()
     QTest::addColumn<int>("joins");
     QTest::addColumn<QString>("last");
     QTest::newRow("10") << 10 << joined(10, "WBA", "WBB");
-    QTest::newRow("11") << 11 << QStringLiteral("and 1 more");
-    QTest::newRow("25") << 25 << QStringLiteral("and 15 more");
+    QTest::newRow("11") << 11 << QStringLiteral("... and 1 more lines run together.");
+    QTest::newRow("25") << 25 << QStringLiteral("... and 15 more lines run together.");
 }
 
 void TestSignChecks::tenJoinsAreListedThenTheRestCounted()
@@ -176,11 +255,17 @@ void TestSignChecks::tenJoinsAreListedThenTheRestCounted()
             c = char('A' + (c - '0'));
         lines << "W" + word;
     }
-    const QStringList checks = sign::messageChecks(lines.join("\r\n"), 65536);
+    // Over the memory as well: that check still comes first.
+    const std::vector<sign::MessageCheck> all = sign::messageChecks(lines.join("\r\n"), 8);
+    QCOMPARE(all.front().text.left(18), QStringLiteral("The message needs "));
+    const QStringList checks = sign::checkTexts({all.begin() + 1, all.end()});
     QCOMPARE(checks.size(), joins > 10 ? 11 : joins);
     QCOMPARE(checks.first(), joined(1, "WB", "WC"));
     QCOMPARE(checks.value(9), joined(10, "WBA", "WBB"));
     QCOMPARE(checks.last(), last);
+    // "... and K more" leads to the first join it counts.
+    if (joins > 10)
+        QCOMPARE(all.back().place, (sign::CheckPlace{sign::CheckPlace::LineEnd, 11}));
 }
 
 void TestSignChecks::gaugeAndSaveQuestion_data()

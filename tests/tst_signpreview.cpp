@@ -2,6 +2,7 @@
 #include "app/Unit1.h"
 #include "files/textread.h"
 #include "sign/checks.h"
+#include "litcolumns.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -48,6 +50,25 @@ bool drawnInRed(QWidget *widget)
     return false;
 }
 
+// Delivers what is waiting, and what that posts in turn: layouts, then paints.
+void flushEvents()
+{
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+}
+
+// The check labels, in the order shown.
+QList<QLabel *> checkLabels(const SignPreview *preview)
+{
+    return preview->findChild<QScrollArea *>(QStringLiteral("checks"))->widget()->findChildren<QLabel *>();
+}
+
+template <typename T>
+T *control(const SignPreview *preview, const char *name)
+{
+    return preview->findChild<T *>(QLatin1String(name));
+}
+
 } // namespace
 
 class TestSignPreview : public QObject {
@@ -63,13 +84,18 @@ private Q_SLOTS:
     void saveOverTheMemoryAsksFirst_data();
     void saveOverTheMemoryAsksFirst();
     void f5OpensThePreviewBesideTheWindowAndTypesNothing();
+    void f5TogglesThePreviewAndTheMenuItemFollowsIt();
     void closeBoxHidesThePreviewAndF5BringsItBack();
     void previewStartsWithItsDefaults();
     void matrixShowsTheMessageAsTheSignReadsIt();
     void checksFollowEdits_data();
     void checksFollowEdits();
+    void checksAreaGrowsWithTheWindowAndShowsEachCheckWhole();
+    void activatingACheckSelectsItsPlaceInTheEditor_data();
+    void activatingACheckSelectsItsPlaceInTheEditor();
     void typingAtTheEndKeepsTheScrollPosition();
     void stepsGoBackAndForthWhilePaused();
+    void opensDarkAndRestartBringsTheMessageInFromTheRight();
     void controlsChangeTheMatrix();
     void exportLeavesThePreviewAlone();
     void noTimerRunsWhileHiddenOrPaused();
@@ -264,6 +290,10 @@ void TestSignPreview::f5OpensThePreviewBesideTheWindowAndTypesNothing()
     QCOMPARE(form->Memo1->Lines->Text(), "GO " + kStartText);
     QTRY_COMPARE(preview->shown(), QByteArray("GO TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE"));
 
+    // F5 again closes it, and once more brings the same window back.
+    QTest::keyClick(form->Memo1, Qt::Key_F5);
+    QCOMPARE(form->signPreview, preview);
+    QVERIFY(!preview->isVisible());
     QTest::keyClick(form->Memo1, Qt::Key_F5);
     QCOMPARE(form->signPreview, preview);
     int previews = 0;
@@ -271,6 +301,45 @@ void TestSignPreview::f5OpensThePreviewBesideTheWindowAndTypesNothing()
         previews += window->windowTitle() == QStringLiteral("Sign preview");
     QCOMPARE(previews, 1);
     QVERIFY(preview->isVisible());
+}
+
+void TestSignPreview::f5TogglesThePreviewAndTheMenuItemFollowsIt()
+{
+    TMenuItem *item = form->signPreviewAction;
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    QVERIFY(item->Checked());
+    // Even where the platform activates a window it shows, the editor keeps the keys.
+    QTRY_VERIFY(form->isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), form->Memo1);
+
+    // Minimised, it is still open; F5 brings it back rather than closing it.
+    preview->showMinimized();
+    QTRY_VERIFY(preview->isMinimized());
+    QVERIFY(!preview->inView());
+    QVERIFY(item->Checked());
+    QTest::keyClick(form->Memo1, Qt::Key_F5);
+    QTRY_VERIFY(preview->inView());
+    QVERIFY(item->Checked());
+    QTRY_VERIFY(form->isActiveWindow());
+
+    // In view, F5 closes it; so does Escape in the preview itself.
+    QTest::keyClick(form->Memo1, Qt::Key_F5);
+    QVERIFY(!preview->isVisible());
+    QVERIFY(!item->Checked());
+    item->Action()->trigger();
+    QVERIFY(preview->isVisible());
+    QVERIFY(item->Checked());
+    QTRY_VERIFY(form->isActiveWindow());
+    // The user clicks into it, and presses Escape there: the keys go back to the editor.
+    QTRY_VERIFY(!preview->returningActivation());
+    preview->activateWindow();
+    QTRY_VERIFY(preview->isActiveWindow());
+    QTest::keyClick(preview, Qt::Key_Escape);
+    QVERIFY(!preview->isVisible());
+    QVERIFY(!item->Checked());
+    QTRY_VERIFY(form->isActiveWindow());
+    QCOMPARE(form->signPreview, preview);  // hidden, not gone
 }
 
 void TestSignPreview::closeBoxHidesThePreviewAndF5BringsItBack()
@@ -292,22 +361,26 @@ void TestSignPreview::previewStartsWithItsDefaults()
 {
     SignPreview *preview = openPreview();
     QVERIFY(preview);
-    QCOMPARE(preview->Rows1->currentText(), QStringLiteral("8"));
-    QCOMPARE(preview->Columns1->value(), 64);
-    QCOMPARE(preview->Columns1->minimum(), 32);
-    QCOMPARE(preview->Columns1->maximum(), 256);
+    auto *rows = control<QComboBox>(preview, "rows");
+    auto *columns = control<QSpinBox>(preview, "columns");
+    auto *colour = control<QComboBox>(preview, "colour");
+    QCOMPARE(rows->currentText(), QStringLiteral("8"));
+    QCOMPARE(preview->rows(), 8);
+    QCOMPARE(columns->value(), 64);
+    QCOMPARE(columns->minimum(), 32);
+    QCOMPARE(columns->maximum(), 256);
     QStringList colours;
-    for (int i = 0; i < preview->Colour1->count(); ++i)
-        colours << preview->Colour1->itemText(i);
+    for (int i = 0; i < colour->count(); ++i)
+        colours << colour->itemText(i);
     QCOMPARE(colours, (QStringList{"Red", "Green", "Amber", "White"}));
-    QCOMPARE(preview->Colour1->currentText(), QStringLiteral("Red"));
-    QCOMPARE(preview->Speed1->value(), 30);
+    QCOMPARE(colour->currentText(), QStringLiteral("Red"));
+    QCOMPARE(control<QSpinBox>(preview, "speed")->value(), 30);
     QVERIFY(preview->playing());
-    QCOMPARE(preview->Pause1->text(), QStringLiteral("&Pause"));
-    QVERIFY(!preview->StepBack1->isEnabled());
-    QVERIFY(!preview->StepForward1->isEnabled());
+    QCOMPARE(control<QPushButton>(preview, "pause")->text(), QStringLiteral("&Pause"));
+    QVERIFY(!control<QPushButton>(preview, "stepBack")->isEnabled());
+    QVERIFY(!control<QPushButton>(preview, "stepForward")->isEnabled());
     QCOMPARE(preview->checks(), QStringList());
-    QCOMPARE(preview->checkLabels().size(), 0);
+    QCOMPARE(checkLabels(preview).size(), 0);
 }
 
 void TestSignPreview::matrixShowsTheMessageAsTheSignReadsIt()
@@ -315,9 +388,9 @@ void TestSignPreview::matrixShowsTheMessageAsTheSignReadsIt()
     form->Memo1->Lines->SetText("HEL\r\nLO1WORLD");
     SignPreview *preview = openPreview();
     QVERIFY(preview);
-    preview->Pause1->click();
+    preview->setPaused(true);
     QCOMPARE(preview->shown(), QByteArray("HELLO"));
-    const sign::Matrix &m = preview->Matrix1->matrix();
+    const sign::Matrix &m = preview->matrix();
     const sign::Matrix expected = sign::render("HELLO", 8, 64, preview->offset());
     QCOMPARE(m.rows, 8);
     QCOMPARE(m.columns, 64);
@@ -335,7 +408,7 @@ void TestSignPreview::checksFollowEdits_data()
         << QByteArray("HELLO\r\nWORLD") << qsizetype(65536)
         << QStringList{"Lines 1 and 2 run together: \"HELLO\" and \"WORLD\" have no space between them."};
     QTest::newRow("an early 1") << QByteArray("HEL1LO") << qsizetype(65536)
-                                << QStringList{"Byte 3 is a \"1\": the sign stops there."};
+                                << QStringList{"Byte 4 (address 0003) is a \"1\": the sign stops there."};
     QTest::newRow("over the memory") << QByteArray(300, 'A') << qsizetype(256)
                                      << QStringList{"The message needs 301 bytes, but the chosen memory holds 256."};
 }
@@ -348,15 +421,95 @@ void TestSignPreview::checksFollowEdits()
     SignPreview *preview = openPreview();
     QVERIFY(preview);
     form->Memo1->Lines->SetText("NOTHING 1 TO SAY");
-    QTRY_COMPARE(preview->checks(), QStringList{"Byte 8 is a \"1\": the sign stops there."});
+    QTRY_COMPARE(preview->checks(), QStringList{"Byte 9 (address 0008) is a \"1\": the sign stops there."});
 
     form->Memo1->Lines->SetText(text);
     chooseMemory(memory);
     QTRY_COMPARE(preview->checks(), checks);
     QStringList listed;
-    for (const QLabel *label : preview->checkLabels())
+    for (const QLabel *label : checkLabels(preview))
         listed << label->text();
     QCOMPARE(listed, checks);
+}
+
+void TestSignPreview::checksAreaGrowsWithTheWindowAndShowsEachCheckWhole()
+{
+    // Twelve lines that run together, and too big for the memory.
+    QByteArrayList lines;
+    for (char c = 'A'; c <= 'M'; ++c)
+        lines << QByteArray("THESE WORDS FILL A LINE OF THE MESSAGE ") + QByteArray(3, c);
+    form->Memo1->Lines->SetText(lines.join("\r\n"));
+    chooseMemory(256);
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    QCOMPARE(preview->checks().size(), 12);
+    QCOMPARE(preview->checks().first().left(17), QStringLiteral("The message needs"));
+    auto *area = control<QScrollArea>(preview, "checks");
+    // More than the area shows at first: it scrolls.
+    QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+
+    const int height = area->height();
+    preview->resize(preview->width(), preview->height() + 200);
+    QTRY_VERIFY(area->height() >= height + 100);
+    // Each check wraps within the area's width and shows all of its lines.
+    for (const QLabel *label : checkLabels(preview)) {
+        QVERIFY(label->wordWrap());
+        QVERIFY(label->geometry().right() < area->viewport()->width());
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    }
+}
+
+void TestSignPreview::activatingACheckSelectsItsPlaceInTheEditor_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qsizetype>("memory");
+    QTest::addColumn<int>("check");
+    QTest::addColumn<int>("position");  // of the caret, after what is selected
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("an early 1, clicked") << QByteArray("AB1CD") << qsizetype(65536) << 0 << 3 << "1" << false;
+    QTest::newRow("an early 1, Enter") << QByteArray("AB1CD") << qsizetype(65536) << 0 << 3 << "1" << true;
+    QTest::newRow("lines that run together: the end of the first")
+        << QByteArray("GO \r\nHELLO\r\n\r\nWORLD") << qsizetype(65536) << 0 << 9 << "" << false;
+    QTest::newRow("no glyph, on the second line")
+        << QByteArray("GO \r\nNO\x7fRTH") << qsizetype(65536) << 0 << 7 << "\x7f" << true;
+    QTest::newRow("memory: the first byte it does not hold")
+        << QByteArray(150, 'A') + "\r\n" + QByteArray(150, 'B') << qsizetype(256) << 0 << 258 << "B" << false;
+    QTest::newRow("memory: only the marker over, after the last byte")
+        << QByteArray(256, 'A') + "\r\n" << qsizetype(256) << 0 << 256 << "" << true;
+}
+
+void TestSignPreview::activatingACheckSelectsItsPlaceInTheEditor()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qsizetype, memory);
+    QFETCH(int, check);
+    QFETCH(int, position);
+    QFETCH(QString, selected);
+    QFETCH(bool, byKey);
+    form->Memo1->Lines->SetText(text);
+    chooseMemory(memory);
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    QTRY_VERIFY(!preview->returningActivation());
+    preview->activateWindow();
+    QTRY_VERIFY(preview->isActiveWindow());
+
+    QLabel *label = checkLabels(preview).value(check);
+    QVERIFY(label);
+    if (byKey) {
+        label->setFocus();
+        QTest::keyClick(label, Qt::Key_Return);
+    } else {
+        QTest::mouseClick(label, Qt::LeftButton);
+    }
+    const QTextCursor cursor = form->Memo1->textCursor();
+    QCOMPARE(cursor.position(), position);
+    QCOMPARE(cursor.selectedText(), selected);
+    QCOMPARE(form->Memo1->Lines->Text(), text);  // nothing typed or changed
+    // The keys go to the editor, where the user mends it.
+    QTRY_VERIFY(form->isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), form->Memo1);
 }
 
 void TestSignPreview::typingAtTheEndKeepsTheScrollPosition()
@@ -364,10 +517,10 @@ void TestSignPreview::typingAtTheEndKeepsTheScrollPosition()
     form->Memo1->Lines->SetText("HELLO WORLD");
     SignPreview *preview = openPreview();
     QVERIFY(preview);
-    preview->Pause1->click();
+    preview->setPaused(true);
     // Into the "E" (columns 6 to 11), wherever it had scrolled to.
     while (preview->offset() != 7)
-        preview->StepForward1->click();
+        preview->stepForward();
 
     form->Memo1->moveCursor(QTextCursor::End);
     QTest::keyClicks(form->Memo1, "AGAIN");
@@ -386,29 +539,70 @@ void TestSignPreview::stepsGoBackAndForthWhilePaused()
     form->Memo1->Lines->SetText("HI");
     SignPreview *preview = openPreview();
     QVERIFY(preview);
-    preview->Pause1->click();
-    QCOMPARE(preview->Pause1->text(), QStringLiteral("&Play"));
-    QVERIFY(preview->StepBack1->isEnabled() && preview->StepForward1->isEnabled());
+    auto *pause = control<QPushButton>(preview, "pause");
+    auto *stepBack = control<QPushButton>(preview, "stepBack");
+    auto *stepForward = control<QPushButton>(preview, "stepForward");
+    pause->click();
+    QCOMPARE(pause->text(), QStringLiteral("&Play"));
+    QVERIFY(stepBack->isEnabled() && stepForward->isEnabled());
     const long start = preview->offset();
-    preview->StepForward1->click();
+    stepForward->click();
     QCOMPARE(preview->offset(), start + 1);
-    preview->StepBack1->click();
-    preview->StepBack1->click();
+    stepBack->click();
+    stepBack->click();
     // One loop is two characters of six columns and a gap of 64.
     QCOMPARE(preview->offset(), (start - 1 + 76) % 76);
+}
+
+void TestSignPreview::opensDarkAndRestartBringsTheMessageInFromTheRight()
+{
+    form->Memo1->Lines->SetText("HI");
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    preview->setPaused(true);
+    auto *restart = control<QPushButton>(preview, "restart");
+    QCOMPARE(restart->text(), QStringLiteral("Res&tart"));
+    const auto litColumns = [preview] { return ::litColumns(preview->matrix()); };
+    // Wherever it had got to: dark, then the "H" at the right edge.
+    preview->stepForward();
+    restart->click();
+    QCOMPARE(preview->offset(), 12L);  // two characters of six columns: the gap's start
+    QCOMPARE(litColumns(), QList<int>());
+    QVERIFY(!preview->playing());  // paused it stays
+    preview->stepForward();
+    QCOMPARE(litColumns(), QList<int>{63});
+
+    // Playing, it plays on from the start.
+    preview->setPaused(false);
+    restart->click();
+    QCOMPARE(preview->offset(), 12L);
+    QVERIFY(preview->scrolling());
+    QTRY_VERIFY(!litColumns().isEmpty());
+
+    // Closed and opened again, it starts afresh.
+    preview->setPaused(true);
+    preview->stepForward();
+    preview->close();
+    form->signPreviewAction->Action()->trigger();
+    QVERIFY(preview->isVisible());
+    QCOMPARE(preview->offset(), 12L);
+    QCOMPARE(litColumns(), QList<int>());
 }
 
 void TestSignPreview::controlsChangeTheMatrix()
 {
     SignPreview *preview = openPreview();
     QVERIFY(preview);
-    preview->Rows1->setCurrentIndex(1);
-    QCOMPARE(preview->Matrix1->matrix().rows, 16);
-    preview->Columns1->setValue(256);
-    QCOMPARE(preview->Matrix1->matrix().columns, 256);
-    QVERIFY(preview->Matrix1->width() >= 2 * 256);  // at least two pixels a dot
-    preview->Colour1->setCurrentText(QStringLiteral("Green"));
-    QVERIFY(preview->Matrix1->litColour().green() > preview->Matrix1->litColour().red());
+    preview->setRows(16);
+    QCOMPARE(preview->matrix().rows, 16);
+    preview->setColumns(256);
+    QCOMPARE(preview->matrix().columns, 256);
+    QVERIFY(control<QWidget>(preview, "matrix")->width() >= 2 * 256);  // at least two pixels a dot
+    preview->setColour(QStringLiteral("Green"));
+    QVERIFY(preview->litColour().green() > preview->litColour().red());
+    preview->setSpeed(200);
+    QCOMPARE(control<QSpinBox>(preview, "speed")->value(), 200);
+    QVERIFY(preview->scrolling());
 }
 
 void TestSignPreview::exportLeavesThePreviewAlone()
@@ -416,12 +610,16 @@ void TestSignPreview::exportLeavesThePreviewAlone()
     form->Memo1->Lines->SetText("HELLO\r\nWORLD");
     SignPreview *preview = openPreview();
     QVERIFY(preview);
-    preview->Pause1->click();
-    QTest::qWait(100);
-    const QList<QLabel *> listed = preview->checkLabels();
+    preview->setPaused(true);
+    QVERIFY(!preview->refreshPending());
+    // Whatever opening and pausing left to draw is drawn before counting.
+    flushEvents();
+    const QList<QLabel *> listed = checkLabels(preview);
     QCOMPARE(listed.size(), 1);
-    PaintCounter matrix(preview->Matrix1);
+    PaintCounter matrix(control<QWidget>(preview, "matrix"));
     PaintCounter checks(listed[0]);
+    const int frames = preview->frames();
+    const int refreshes = preview->refreshes();
 
     DialogAnswer answer(dir->filePath("msg"));
     form->SavetoHEXfile1->Action()->trigger();
@@ -430,11 +628,15 @@ void TestSignPreview::exportLeavesThePreviewAlone()
     TStrings &lines = *form->Memo1->Lines;
     lines.Put(1, "WORLD1");
     lines.Put(1, "WORLD");
-    QTest::qWait(100);
+    // The preview takes the edit in its next frame; what that frame would
+    // draw is painted with the events then waiting.
+    QTRY_COMPARE(preview->refreshes(), refreshes + 1);
+    flushEvents();
     // Neither drawn again nor made anew: the export changed nothing it shows.
+    QCOMPARE(preview->frames(), frames);
     QCOMPARE(matrix.paints, 0);
     QCOMPARE(checks.paints, 0);
-    QVERIFY(preview->checkLabels() == listed);  // pointers only: a label made anew is gone
+    QVERIFY(checkLabels(preview) == listed);  // pointers only: a label made anew is gone
 }
 
 void TestSignPreview::noTimerRunsWhileHiddenOrPaused()
@@ -445,21 +647,21 @@ void TestSignPreview::noTimerRunsWhileHiddenOrPaused()
     const long before = preview->offset();
     QTRY_VERIFY(preview->offset() != before);
 
-    preview->Pause1->click();
+    preview->togglePause();
     QVERIFY(!preview->scrolling());
-    preview->Pause1->click();
+    preview->togglePause();
     QVERIFY(preview->scrolling());
 
     preview->close();
     QVERIFY(!preview->scrolling());
-    // Hidden, edits are not even read...
+    // Hidden, edits are not even read: no frame is waiting to take them...
     form->Memo1->Lines->SetText("HIDDEN 1");
-    QTest::qWait(100);
+    QVERIFY(!preview->refreshPending());
     QCOMPARE(preview->shown(), QByteArray("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE"));
     // ...until it shows again, then at once.
     form->signPreviewAction->Action()->trigger();
     QCOMPARE(preview->shown(), QByteArray("HIDDEN "));
-    QCOMPARE(preview->checks(), QStringList{"Byte 7 is a \"1\": the sign stops there."});
+    QCOMPARE(preview->checks(), QStringList{"Byte 8 (address 0007) is a \"1\": the sign stops there."});
     QVERIFY(preview->scrolling());
 }
 

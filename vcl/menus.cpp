@@ -49,6 +49,11 @@ void TMenuItem::SetRadioItem(bool radio)
     action_->setCheckable(radio);
 }
 
+void TMenuItem::SetCheckable(bool checkable)
+{
+    action_->setCheckable(checkable);
+}
+
 void TMenuItem::SetChecked(bool checked)
 {
     action_->setChecked(checked);

@@ -24,6 +24,8 @@ public:
 
     // Set before the item is added to its menu.
     void SetRadioItem(bool radio);
+    // A check mark of its own, flipped when chosen.
+    void SetCheckable(bool checkable);
     void SetChecked(bool checked);
     bool Checked() const;
 

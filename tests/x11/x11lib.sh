@@ -2,11 +2,12 @@
 # the key presses a person makes. A test script sources this file with the
 # path of the built program as its first argument.
 #
-# There is no window manager. Keyboard focus then follows the pointer, and Qt
-# takes shortcuts (Ctrl+S, Alt+F) only in a window it was told is active, so
-# every key goes to a window that has the pointer over it and was given the
-# focus explicitly (focus). Nothing clicks into the editor: a click moves the
-# caret.
+# There is no window manager unless a test starts one (start_wm). Without
+# one, keyboard focus follows the pointer, and Qt takes shortcuts (Ctrl+S,
+# Alt+F) only in a window it was told is active, so every key goes to a window
+# that has the pointer over it and was given the focus explicitly (focus).
+# With one, focus asks the window manager to activate the window, as a click
+# on it would. Nothing clicks into the editor: a click moves the caret.
 
 set -Eeuo pipefail
 # A command that fails outside any check still says where.
@@ -14,7 +15,7 @@ trap 'echo "FAIL: status $? from: $BASH_COMMAND (${BASH_SOURCE[0]}:$LINENO)" >&2
 
 APP=${1:?usage: $0 PATH_TO_SCROLLHEX}
 [[ -x $APP ]] || { echo "FAIL: not an executable: $APP" >&2; exit 1; }
-for tool in Xvfb xdotool xclip xwininfo objcopy; do
+for tool in Xvfb xdotool xclip xwininfo xprop objcopy; do
     command -v "$tool" >/dev/null || { echo "FAIL: needs $tool" >&2; exit 1; }
 done
 
@@ -29,6 +30,8 @@ STARTUP_HEX=':2A0000005459504520594F5552204D4553534147452048455245204F52204C4F41
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/scrollhex-x11.XXXXXX")
 chmod 755 "$WORK"
 XVFB_PID=
+WM_PID=
+BUS_PID=
 APP_PID=
 MAIN=
 WIN=
@@ -40,6 +43,14 @@ cleanup() {
     if [[ -n $APP_PID ]]; then
         kill "$APP_PID" 2>/dev/null
         wait "$APP_PID" 2>/dev/null
+    fi
+    if [[ -n $WM_PID ]]; then
+        kill "$WM_PID" 2>/dev/null
+        wait "$WM_PID" 2>/dev/null
+    fi
+    if [[ -n $BUS_PID ]]; then
+        kill "$BUS_PID" 2>/dev/null
+        wait "$BUS_PID" 2>/dev/null
     fi
     if [[ -n $XVFB_PID ]]; then
         kill "$XVFB_PID" 2>/dev/null
@@ -90,13 +101,14 @@ wait_for() {
 # connects meanwhile: the program starting right after the probe below, or
 # again after an earlier run of it ended. -fbdir keeps the screen in a file,
 # $WORK/Xvfb_screen0 (XWD), where a test can read pixels (screen_pixels).
+# start_x [WIDTHxHEIGHT]: the screen's size, 1280x1024 unless given.
 start_x() {
-    local n
+    local n size=${1:-1280x1024}
     for _ in 1 2 3 4 5; do
         n=$((200 + RANDOM % 700))
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
         : >"$WORK/display"
-        Xvfb ":$n" -displayfd 3 -screen 0 1280x1024x24 -fbdir "$WORK" -nolisten tcp -noreset \
+        Xvfb ":$n" -displayfd 3 -screen 0 "${size}x24" -fbdir "$WORK" -nolisten tcp -noreset \
             3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
         XVFB_PID=$!
         xvfb_settled() { ! alive "$XVFB_PID" || grep -qx "$n" "$WORK/display"; }
@@ -110,6 +122,40 @@ start_x() {
         XVFB_PID=
     done
     die "found no free display for Xvfb: $(cat "$WORK/xvfb.log")"
+}
+
+# start_wm: openbox as the window manager, with its default settings (after
+# prepare_env, so that it reads no settings of the caller's); returns once it
+# manages the screen. Needs openbox.
+start_wm() {
+    command -v openbox >/dev/null || die "needs openbox"
+    openbox --sm-disable >"$WORK/wm.log" 2>&1 &
+    WM_PID=$!
+    wm_running() {
+        alive "$WM_PID" || die "openbox ended at start-up: $(cat "$WORK/wm.log")"
+        local root
+        root=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) || return 1
+        [[ $root == *'window id #'* ]]
+    }
+    wait_for "the window manager" wm_running
+}
+
+# start_session_bus: a D-Bus session bus of the test's own (after
+# prepare_env), on which AT-SPI starts its accessibility bus and registry
+# when first asked; the program then exposes its windows to assistive
+# technology. Needs dbus-daemon and at-spi2-core.
+start_session_bus() {
+    command -v dbus-daemon >/dev/null || die "needs dbus-daemon"
+    : >"$WORK/bus"
+    dbus-daemon --session --nofork --print-address=3 3>"$WORK/bus" >"$WORK/bus.log" 2>&1 &
+    BUS_PID=$!
+    bus_ready() {
+        alive "$BUS_PID" || die "the session bus ended at start-up: $(cat "$WORK/bus.log")"
+        [[ -s $WORK/bus ]]
+    }
+    wait_for "the session bus" bus_ready
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$WORK/bus")
+    export DBUS_SESSION_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
 
 # A home of its own, so no dialog history or setting of the caller's leaks in.
@@ -149,9 +195,14 @@ start_app() {
     wait_for "the main window" main_shown
 }
 
-# Pointer over the window's middle, then the keyboard focus to it.
+# Pointer over the window's middle, then the keyboard focus to it; with a
+# window manager, the window activated through it instead.
 focus() {
     assert_running
+    if [[ -n $WM_PID ]]; then
+        xdotool windowactivate --sync "$1" >/dev/null 2>&1 || die "cannot activate window $1"
+        return
+    fi
     # shellcheck disable=SC2034 # all set by the eval, only the size is used
     local geometry WIDTH HEIGHT X Y SCREEN WINDOW
     geometry=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || die "window $1 is gone"
@@ -306,7 +357,10 @@ exit_by_menu() {
 # screen_pixels crop WINDOW FILE [X Y W H]: the window's pixels (or those of a
 # rectangle of it) as they are on the screen, as RGB bytes into FILE.
 # screen_pixels red WINDOW MIN [X Y W H]: how many of them are clearly red,
-# their red above MIN (0-255). A window must not be covered to be read.
+# their red above MIN (0-255).
+# screen_pixels band WINDOW -: "Y HEIGHT" of the tallest band of rows that are
+# mostly dark or red, as the sign preview's LED matrix is; "0 0" if none.
+# A window must not be covered to be read.
 screen_pixels() {
     local mode=$1 window=$2 arg=$3
     # shellcheck disable=SC2034 # all set by the eval
@@ -324,25 +378,49 @@ my ($size, $bpp, $stride, $order, $ncolors, @mask) = (unpack('N20', $head))[0, 1
 $bpp == 32 or die "$file: $bpp bits a pixel\n";
 my @shift = map { my $m = $_; my $s = 0; $s++ until ($m >> $s) & 1; $s } @mask;
 my ($out, $red) = ('', 0);
+my ($run, $best, $bestEnd) = (0, 0, 0);
 for my $row ($y .. $y + $h - 1) {
     seek($fh, $size + 12 * $ncolors + $row * $stride + $x * 4, 0) or die "seek: $!\n";
     read($fh, my $bytes, $w * 4) == $w * 4 or die "the rectangle leaves the screen\n";
+    my $dark = 0;
     for my $p (unpack($order == 0 ? 'V*' : 'N*', $bytes)) {
         my ($r, $g, $b) = map { ($p >> $_) & 255 } @shift;
         if ($mode eq 'crop') {
             $out .= pack('C3', $r, $g, $b);
+        } elsif ($mode eq 'band') {
+            $dark++ if $g < 80 && $b < 80;
         } elsif ($r > $arg && $g < 80 && $b < 80) {
             $red++;
         }
     }
+    $run = $dark * 2 > $w ? $run + 1 : 0;
+    ($best, $bestEnd) = ($run, $row - $y + 1) if $run > $best;
 }
-if ($mode eq 'crop') {
+if ($mode eq 'band') {
+    print $bestEnd - $best, " $best\n";
+} elsif ($mode eq 'crop') {
     open(my $o, '>:raw', $arg) or die "cannot write $arg: $!\n";
     print $o $out;
 } else {
     print "$red\n";
 }
 PERL
+}
+
+# frame_geometry WINDOW: "X Y WIDTH HEIGHT" of the window with the frame its
+# window manager draws around it (_NET_FRAME_EXTENTS), on the screen.
+frame_geometry() {
+    local info extents x y w h l=0 r=0 t=0 b=0
+    info=$(xwininfo -id "$1" 2>/dev/null) || die "window $1 is gone"
+    x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null) || true
+    if [[ $extents == *=* ]]; then
+        IFS=', ' read -r l r t b <<<"${extents#*= }"
+    fi
+    echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
 }
 
 # Removes the start-up text with keys that type nothing.

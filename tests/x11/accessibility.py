@@ -1,0 +1,120 @@
+#!/usr/bin/python3
+# Reads the program's windows over AT-SPI, as a screen reader does, and checks
+# what one would announce. Each command waits (up to X11_WAIT_SECONDS) for
+# what it expects, then exits 0, or prints what it found and exits 1.
+#
+#   accessibility.py gauge PID TEXT
+#       the main window has a label child named TEXT: the memory gauge
+#   accessibility.py preview PID SHOWN CHECK...
+#       the preview's controls are named by their labels, its matrix is named
+#       "Sign" and described as showing SHOWN, the checks are labels, one a
+#       check, in this order; View > Sign preview is checked
+#   accessibility.py closed PID
+#       View > Sign preview is not checked
+import os
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+MAIN_TITLE = "Scrolling message HEX file creator"
+WAIT_SECONDS = float(os.environ.get("X11_WAIT_SECONDS", "15"))
+
+
+def application(pid):
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.get_process_id() == pid:
+            return app
+    raise LookupError(f"no application with pid {pid} on the accessibility bus")
+
+
+def children(node):
+    return [node.getChildAtIndex(i) for i in range(node.childCount)]
+
+
+def find_all(node, wanted):
+    found = []
+    stack = [node]
+    while stack:
+        current = stack.pop()
+        if current is None:
+            continue
+        if wanted(current):
+            found.append(current)
+        stack.extend(reversed(children(current)))
+    return found
+
+
+def window(app, title):
+    for frame in children(app):
+        if frame.getRoleName() == "frame" and frame.name == title:
+            return frame
+    raise LookupError(f'no window "{title}"')
+
+
+def role_names(node, role):
+    return [n.name for n in find_all(node, lambda n: n.getRoleName() == role)]
+
+
+def menu_item(app, name):
+    items = find_all(window(app, MAIN_TITLE),
+                     lambda n: n.name == name and n.getRoleName() in ("menu item", "check menu item"))
+    if not items:
+        raise LookupError(f'no menu item "{name}"')
+    return items[0]
+
+
+def checked(node):
+    return node.getState().contains(pyatspi.STATE_CHECKED)
+
+
+def gauge(app, text):
+    main = window(app, MAIN_TITLE)
+    labels = [c.name for c in children(main) if c.getRoleName() == "label"]
+    assert labels == [text], f"labels of the main window: {labels}, not the gauge's {text!r}"
+
+
+def preview(app, shown, checks):
+    frame = window(app, "Sign preview")
+    combos = role_names(frame, "combo box")
+    assert combos == ["Rows", "Colour"], f"combo boxes: {combos}"
+    spins = role_names(frame, "spin button")
+    assert spins == ["Columns", "Speed"], f"spin buttons: {spins}"
+    buttons = role_names(frame, "push button")
+    assert buttons == ["Pause", "Restart", "Step back", "Step forward"], f"buttons: {buttons}"
+    matrix = find_all(frame, lambda n: n.getRoleName() == "animation")
+    assert [m.name for m in matrix] == ["Sign"], f"animations: {[m.name for m in matrix]}"
+    assert matrix[0].description == f"Shows: {shown}", f"the sign's description: {matrix[0].description!r}"
+    areas = find_all(frame, lambda n: n.name == "Message checks")
+    assert len(areas) == 1, "no area named Message checks"
+    listed = role_names(areas[0], "label")
+    assert listed == checks, f"checks: {listed}"
+    assert checked(menu_item(app, "Sign preview")), "View > Sign preview is not checked while the preview is open"
+
+
+def closed(app):
+    assert not checked(menu_item(app, "Sign preview")), "View > Sign preview is checked with the preview closed"
+
+
+def main(argv):
+    command, pid, rest = argv[1], int(argv[2]), argv[3:]
+    check = {
+        "gauge": lambda app: gauge(app, rest[0]),
+        "preview": lambda app: preview(app, rest[0], rest[1:]),
+        "closed": closed,
+    }[command]
+    deadline = time.monotonic() + WAIT_SECONDS
+    while True:
+        try:
+            check(application(pid))
+            return 0
+        except (AssertionError, LookupError, GLib.Error) as failure:
+            if time.monotonic() > deadline:
+                print(f"FAIL: {command}: {failure}", file=sys.stderr)
+                return 1
+        time.sleep(0.1)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
