@@ -467,7 +467,9 @@ QStringList SignPreview::checks() const
 
 void SignPreview::activateCheck(int index)
 {
-    const sign::CheckPlace place = checks_.at(std::size_t(index)).place;
+    if (std::size_t(index) >= checks_.size())
+        return;  // the font's check: no place in the message
+    const sign::CheckPlace place = checks_[std::size_t(index)].place;
     if (place.kind == sign::CheckPlace::Byte)
         memo_->selectDataByte(place.index);
     else
@@ -616,11 +618,7 @@ void SignPreview::sizeChanged()
 {
     // The same place of the message stays at the left edge.
     if (rows() != drawnRows_) {
-        // As offsetAfterRowsChange, in the font: a place in the characters
-        // keeps its share of them, one in the gap its distance from its start.
-        const long before = text_.width(drawnRows_);
-        const long after = text_.width(rows());
-        offset_ = offset_ < before ? offset_ * after / std::max(before, 1L) : offset_ - before + after;
+        offset_ = sign::offsetAfterRowsChange(text_, offset_, drawnRows_, rows());
         if (isVisible())
             takeChecks(memo_->Lines->Text());  // the font's check depends on the rows
         else

@@ -94,11 +94,12 @@ public:
     const QByteArray &shown() const { return shown_; }
     const sign::Matrix &matrix() const;
     QColor litColour() const;
-    // The message checks' texts, as listed under the matrix.
+    // The message checks' texts, as listed under the matrix, then the font's.
     QStringList checks() const;
     // What a click or Enter on check `index` does: the editor's caret to its
     // place (the byte selected, or at the end of the line), and the keyboard
-    // to the main window to mend it there.
+    // to the main window to mend it there. The font's check, listed last,
+    // has no place: it does nothing.
     void activateCheck(int index);
     long offset() const { return offset_; }
     bool playing() const { return playing_; }
