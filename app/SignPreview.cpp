@@ -2,15 +2,20 @@
 
 #include "windowstack.h"
 #include "editor/memo.h"
+#include "files/outputfile.h"
 #include "message/charset.h"
+#include "message/error.h"
 #include "message/message.h"
 #include "sign/checks.h"
+#include "sign/fontfile.h"
+#include "sign/fontheader.h"
 #include "sign/position.h"
-#include "sign/scroll.h"
 #include "placement/placement.h"
+#include "vcl/forms.h"
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -122,6 +127,9 @@ std::string_view view(const QByteArray &bytes)
 {
     return {bytes.constData(), std::size_t(bytes.size())};
 }
+
+const QString kBuiltInFont = QStringLiteral("Built-in 5×7");
+const QString kLoadFont = QStringLiteral("Load font...");
 
 } // namespace
 
@@ -268,6 +276,19 @@ void SignPreview::createControls()
     stepForwardButton_->setObjectName(QStringLiteral("stepForward"));
     stepBackButton_->setEnabled(false);
     stepForwardButton_->setEnabled(false);
+    fontBox_ = new QComboBox(this);
+    fontBox_->setObjectName(QStringLiteral("font"));
+    pageBox_ = new QComboBox(this);
+    pageBox_->setObjectName(QStringLiteral("codePage"));
+    for (const sign::CodePage page : sign::kCodePages)
+        pageBox_->addItem(sign::codePageName(page));
+    exportFontButton_ = new QPushButton(QStringLiteral("E&xport font..."), this);
+    exportFontButton_->setObjectName(QStringLiteral("exportFont"));
+    fontDialog_.Title = QStringLiteral("Load font...");
+    fontDialog_.Filter = QStringLiteral("Fonts|*.bdf;*.font;*.txt|All files|*");
+    exportDialog_.Title = QStringLiteral("Export font...");
+    exportDialog_.Filter = QStringLiteral("C headers|*.h");
+    exportDialog_.DefaultExt = QStringLiteral("h");
     // A label a check, in a box that takes what height the window gives it
     // and scrolls; a screen reader reads each check as a line of its own.
     checksArea_ = new ChecksArea(this);
@@ -300,6 +321,10 @@ void SignPreview::createControls()
     for (QPushButton *button : {pauseButton_, restartButton_, stepBackButton_, stepForwardButton_})
         buttons->addWidget(button);
     controls->addLayout(buttons, 1, 2, 1, 4);
+    // Mnemonics apart from the buttons' (&Pause, Step &forward).
+    addLabelled(2, 0, QStringLiteral("Fo&nt"), fontBox_);
+    addLabelled(2, 2, QStringLiteral("Code pa&ge"), pageBox_);
+    controls->addWidget(exportFontButton_, 2, 4, 1, 2);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(matrixView_, 1);
@@ -315,7 +340,11 @@ void SignPreview::createControls()
     connect(stepBackButton_, &QPushButton::clicked, this, &SignPreview::stepBack);
     connect(stepForwardButton_, &QPushButton::clicked, this, &SignPreview::stepForward);
     connect(restartButton_, &QPushButton::clicked, this, &SignPreview::restart);
+    connect(fontBox_, &QComboBox::activated, this, &SignPreview::fontChosen);
+    connect(pageBox_, &QComboBox::currentIndexChanged, this, &SignPreview::applyFont);
+    connect(exportFontButton_, &QPushButton::clicked, this, &SignPreview::exportFont);
 
+    showFontChoice();
     redraw();
 }
 
@@ -390,17 +419,26 @@ void SignPreview::refresh()
     const std::string_view shown = message::shownBytes(view(data));
     // Edits that come back to the same bytes before the frame change nothing.
     if (shown != view(shown_)) {
-        offset_ = sign::offsetAfterEdit(view(shown_), shown, offset_, columns(), rows());
-        shown_ = QByteArray(shown.data(), qsizetype(shown.size()));
+        const sign::ShownText after(QByteArray(shown.data(), qsizetype(shown.size())), signFont_);
+        offset_ = sign::offsetAfterEdit(text_, after, offset_, columns(), rows());
+        text_ = after;
+        shown_ = text_.bytes();
         redraw();
         matrixView_->setShownText(shown_);
     }
-    std::vector<sign::MessageCheck> checks = sign::messageChecks(text, memoryBytes_);
-    if (checks != checks_) {
+    takeChecks(text);
+    ++refreshes_;
+}
+
+void SignPreview::takeChecks(const QByteArray &text)
+{
+    std::vector<sign::MessageCheck> checks = sign::messageChecks(text, memoryBytes_, signFont_);
+    std::optional<QString> note = sign::fontCheck(signFont_, rows());
+    if (checks != checks_ || note != fontNote_) {
         checks_ = std::move(checks);
+        fontNote_ = std::move(note);
         showChecks();
     }
-    ++refreshes_;
 }
 
 void SignPreview::showChecks()
@@ -414,16 +452,24 @@ void SignPreview::showChecks()
     for (std::size_t i = 0; i < checks_.size(); ++i)
         checkList_->insertWidget(checkList_->count() - 1,  // before the stretch
                                  new CheckLabel(checks_[i].text, [this, i] { activateCheck(int(i)); }));
+    // The font's is about the sign, not a place in the message: nothing to go to.
+    if (fontNote_)
+        checkList_->insertWidget(checkList_->count() - 1, new CheckLabel(*fontNote_, [] {}));
 }
 
 QStringList SignPreview::checks() const
 {
-    return sign::checkTexts(checks_);
+    QStringList texts = sign::checkTexts(checks_);
+    if (fontNote_)
+        texts << *fontNote_;
+    return texts;
 }
 
 void SignPreview::activateCheck(int index)
 {
-    const sign::CheckPlace place = checks_.at(std::size_t(index)).place;
+    if (std::size_t(index) >= checks_.size())
+        return;  // the font's check: no place in the message
+    const sign::CheckPlace place = checks_[std::size_t(index)].place;
     if (place.kind == sign::CheckPlace::Byte)
         memo_->selectDataByte(place.index);
     else
@@ -508,7 +554,7 @@ void SignPreview::stepForward()
 void SignPreview::restart()
 {
     takePendingEdit();
-    offset_ = sign::startOffset(view(shown_), rows());
+    offset_ = text_.width(rows());  // the characters alone: the gap follows
     redraw();
     if (scrolling())
         scrollClock_.start(speed());
@@ -524,13 +570,13 @@ void SignPreview::takePendingEdit()
 void SignPreview::redraw()
 {
     drawnRows_ = rows();
-    if (matrixView_->setMatrix(sign::render(view(shown_), drawnRows_, columns(), offset_)))
+    if (matrixView_->setMatrix(sign::render(text_, drawnRows_, columns(), offset_)))
         ++frames_;
 }
 
 void SignPreview::step(long columns)
 {
-    offset_ = sign::steppedOffset(offset_, columns, sign::loopColumns(view(shown_), this->columns(), rows()));
+    offset_ = sign::steppedOffset(offset_, columns, text_.loopColumns(this->columns(), rows()));
     redraw();
 }
 
@@ -571,11 +617,112 @@ void SignPreview::tick()
 void SignPreview::sizeChanged()
 {
     // The same place of the message stays at the left edge.
-    if (rows() != drawnRows_)
-        offset_ = sign::offsetAfterRowsChange(view(shown_), offset_, drawnRows_, rows());
+    if (rows() != drawnRows_) {
+        offset_ = sign::offsetAfterRowsChange(text_, offset_, drawnRows_, rows());
+        if (isVisible())
+            takeChecks(memo_->Lines->Text());  // the font's check depends on the rows
+        else
+            stale_ = true;
+    }
     step(0);  // the gap, and so the loop, is as wide as the matrix
     if (isVisible())
         resize(size().expandedTo(sizeHint()));
+}
+
+QString SignPreview::fontName() const
+{
+    return fontBox_->currentText();
+}
+
+QString SignPreview::codePage() const
+{
+    return pageBox_->currentText();
+}
+
+void SignPreview::setCodePage(const QString &name)
+{
+    pageBox_->setCurrentText(name);
+}
+
+void SignPreview::setSignFont(const sign::SignFont &font, const QString &fileName)
+{
+    usingLoaded_ = !fileName.isEmpty();
+    if (usingLoaded_) {
+        loadedFont_ = font.font();
+        loadedFile_ = fileName;
+    }
+    showFontChoice();
+    const QSignalBlocker blocker(pageBox_);
+    pageBox_->setCurrentText(sign::codePageName(font.codePage()));
+    applyFont();
+}
+
+void SignPreview::showFontChoice()
+{
+    // Built-in, the loaded font if any, and "Load font..." last.
+    const QSignalBlocker blocker(fontBox_);
+    fontBox_->clear();
+    fontBox_->addItem(kBuiltInFont);
+    if (!loadedFile_.isEmpty())
+        fontBox_->addItem(QFileInfo(loadedFile_).fileName());
+    fontBox_->addItem(kLoadFont);
+    fontBox_->setCurrentIndex(usingLoaded_ ? 1 : 0);
+}
+
+void SignPreview::fontChosen(int index)
+{
+    if (index == fontBox_->count() - 1) {
+        loadFont();
+        return;
+    }
+    usingLoaded_ = index == 1;
+    applyFont();
+}
+
+void SignPreview::loadFont()
+{
+    if (!fontDialog_.Execute(this)) {
+        showFontChoice();  // back to the font in use
+        return;
+    }
+    const sign::FontRead read = sign::readFontFile(fontDialog_.FileName);
+    if (!read.ok()) {
+        showFontChoice();
+        ShowErrorMessage(message::withFullStop(read.error));
+        return;
+    }
+    loadedFont_ = read.font;
+    loadedFile_ = fontDialog_.FileName;
+    usingLoaded_ = true;
+    showFontChoice();
+    applyFont();
+}
+
+void SignPreview::applyFont()
+{
+    const sign::Font font = usingLoaded_ ? loadedFont_ : sign::Font();
+    // A font in its own order draws byte B as glyph B whatever the page.
+    pageBox_->setEnabled(font.codePage() != sign::CodePage::FontOrder);
+    signFont_ = sign::SignFont(font, sign::kCodePages[std::max(pageBox_->currentIndex(), 0)]);
+    const sign::ShownText after(shown_, signFont_);
+    offset_ = sign::offsetAfterEdit(text_, after, offset_, columns(), rows());
+    text_ = after;
+    step(0);
+    if (isVisible())
+        takeChecks(memo_->Lines->Text());
+    else
+        stale_ = true;
+}
+
+void SignPreview::exportFont()
+{
+    if (!exportDialog_.Execute(this))
+        return;
+    CallHandler([this] {
+        OutputFile out{OutputTarget(exportDialog_.FileName)};
+        out.write(sign::fontHeader(signFont_, "font"));
+        out.commit();
+    });
 }
 
 void SignPreview::showEvent(QShowEvent *event)

@@ -9,12 +9,14 @@
 // Its widgets are its own; the calls below are what a user does with them,
 // and what a test reads back. The widgets carry object names for tests that
 // drive the real window: "matrix", "rows", "columns", "colour", "speed",
-// "pause", "restart", "stepBack", "stepForward", "checks" (the area that
-// lists them).
+// "pause", "restart", "stepBack", "stepForward", "font", "codePage",
+// "exportFont", "checks" (the area that lists them).
 
 #include "sign/checks.h"
+#include "sign/layout.h"
 #include "sign/matrix.h"
 #include "sign/scrollclock.h"
+#include "vcl/dialogs.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -24,6 +26,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -91,11 +94,12 @@ public:
     const QByteArray &shown() const { return shown_; }
     const sign::Matrix &matrix() const;
     QColor litColour() const;
-    // The message checks' texts, as listed under the matrix.
+    // The message checks' texts, as listed under the matrix, then the font's.
     QStringList checks() const;
     // What a click or Enter on check `index` does: the editor's caret to its
     // place (the byte selected, or at the end of the line), and the keyboard
-    // to the main window to mend it there.
+    // to the main window to mend it there. The font's check, listed last,
+    // has no place: it does nothing.
     void activateCheck(int index);
     long offset() const { return offset_; }
     bool playing() const { return playing_; }
@@ -127,6 +131,20 @@ public:
     // or paused as it was. Opening the window does the same.
     void restart();
 
+    // The font the sign draws in, under its code page (the command line's
+    // choice); `fileName` names the file it came from, empty for the built-in font.
+    void setSignFont(const sign::SignFont &font, const QString &fileName = QString());
+    const sign::SignFont &signFont() const { return signFont_; }
+    // The Font control's choice: "Built-in 5×7" or a loaded font's file name.
+    QString fontName() const;
+    QString codePage() const;
+    void setCodePage(const QString &name);  // one of sign::codePageName's
+    // "Load font...": the open dialog, then the font it names; a font that
+    // cannot be used goes to the error box and the font in use stays.
+    void loadFont();
+    // "Export font...": the font as the sign draws it, as a C header.
+    void exportFont();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -148,6 +166,10 @@ private:
     void speedChanged();
     void tick();
     void sizeChanged();
+    void fontChosen(int index);
+    void showFontChoice();
+    void applyFont();
+    void takeChecks(const QByteArray &text);
 
     TMemo *memo_;
     QWidget *owner_;
@@ -160,12 +182,23 @@ private:
     QPushButton *stepBackButton_;
     QPushButton *stepForwardButton_;
     QPushButton *restartButton_;
+    QComboBox *fontBox_;
+    QComboBox *pageBox_;
+    QPushButton *exportFontButton_;
     QScrollArea *checksArea_;  // a label a check, none when all is well
     QVBoxLayout *checkList_;
 
     qsizetype memoryBytes_ = 0x10000;
     QByteArray shown_;
+    sign::SignFont signFont_;
+    sign::ShownText text_;  // shown_ in signFont_: made once per message and font
+    sign::Font loadedFont_;
+    QString loadedFile_;    // empty: no font loaded
+    bool usingLoaded_ = false;
+    TOpenDialog fontDialog_;
+    TSaveDialog exportDialog_;
     std::vector<sign::MessageCheck> checks_;
+    std::optional<QString> fontNote_;  // listed after the message checks
     long offset_ = 0;
     int drawnRows_ = 8;  // of the matrix drawn last
     int frames_ = 0;

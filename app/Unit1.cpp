@@ -290,6 +290,8 @@ void TForm1::setSignFont(const sign::SignFont &font, const QString &fileName)
 {
     signFont_ = font;
     signFontFile_ = fileName;
+    if (signPreview)
+        signPreview->setSignFont(font, fileName);
 }
 
 void TForm1::showSignPreview()
@@ -297,6 +299,7 @@ void TForm1::showSignPreview()
     if (!signPreview) {
         signPreview = new SignPreview(Memo1, this);
         signPreview->setMemorySize(memoryBytes());
+        signPreview->setSignFont(signFont_, signFontFile_);
         signPreview->shownChanged = [this] { signPreviewAction->SetChecked(signPreview->isVisible()); };
     }
     signPreview->open();

@@ -101,6 +101,14 @@ Matrix render(const ShownText &text, int rows, int columns, long offset)
     return m;
 }
 
+long offsetAfterRowsChange(const ShownText &text, long offset, int rowsBefore, int rowsAfter)
+{
+    // The characters alone, without the gap.
+    const long before = text.width(rowsBefore);
+    const long after = text.width(rowsAfter);
+    return offset < before ? offset * after / std::max(before, 1L) : offset - before + after;
+}
+
 long offsetAfterEdit(const ShownText &before, const ShownText &after, long offset, int matrixColumns, int rows)
 {
     const QByteArray &a = before.bytes();

@@ -65,4 +65,7 @@ Matrix render(const ShownText &text, int rows, int columns, long offset);
 // scroll.h's offsetAfterEdit for texts in any font, each in its own.
 long offsetAfterEdit(const ShownText &before, const ShownText &after, long offset, int matrixColumns, int rows);
 
+// position.h's offsetAfterRowsChange for a text in any font.
+long offsetAfterRowsChange(const ShownText &text, long offset, int rowsBefore, int rowsAfter);
+
 } // namespace sign

@@ -1,7 +1,11 @@
 #include "app/SignPreview.h"
 #include "app/Unit1.h"
 #include "files/textread.h"
+#include "message/error.h"
 #include "sign/checks.h"
+#include "sign/fontfile.h"
+#include "sign/fontheader.h"
+#include "sign/layout.h"
 #include "litcolumns.h"
 #include "testsupport.h"
 
@@ -69,6 +73,39 @@ T *control(const SignPreview *preview, const char *name)
     return preview->findChild<T *>(QLatin1String(name));
 }
 
+// "A" two dots wide, where the built-in font's is five.
+const QByteArray kNarrowFont = "height 7\nchar 0x41\n##\n#.\n##\n#.\n#.\n#.\n#.\n";
+// Only the euro sign, U+20AC: byte 0x80 in Windows-1252, none in ISO-8859-1.
+const QByteArray kEuroFont = "height 7\nchar 0x20AC\n.##\n#..\n###\n#..\n###\n#..\n.##\n";
+// Ten dots tall: all of it shows on 16 rows only.
+const QByteArray kTallFont = "height 10\nchar 0x41\n#\n#\n#\n#\n#\n#\n#\n#\n#\n#\n";
+
+// A user's choice in the Font box.
+void chooseFont(SignPreview *preview, const QString &item)
+{
+    auto *box = control<QComboBox>(preview, "font");
+    const int index = box->findText(item);
+    QVERIFY2(index >= 0, qPrintable(item));
+    box->setCurrentIndex(index);
+    Q_EMIT box->activated(index);
+}
+
+// From the dark start, far enough on for a short message to be all in view.
+void showMessage(SignPreview *preview)
+{
+    preview->restart();
+    for (int i = 0; i < 20; ++i)
+        preview->stepForward();
+}
+
+QStringList items(const QComboBox *box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
 } // namespace
 
 class TestSignPreview : public QObject {
@@ -100,14 +137,29 @@ private Q_SLOTS:
     void exportLeavesThePreviewAlone();
     void noTimerRunsWhileHiddenOrPaused();
     void closingTheMainWindowEndsTheProgramWithThePreviewOpen();
+    void loadedFontDrawsTheMatrix();
+    void unusableFontIsRefusedAndTheFontStays_data();
+    void unusableFontIsRefusedAndTheFontStays();
+    void codePageChangesWhichGlyphAByteShows();
+    void exportFontWritesTheHeader();
+    void commandLineFontIsChosenAndCheckedAgainstTheRows();
 
 private:
     SignPreview *openPreview();
     void chooseMemory(qsizetype bytes);
 
+    QString fontFile(const QString &name, const QByteArray &text);
+
     std::unique_ptr<TForm1> form;
     std::unique_ptr<QTemporaryDir> dir;
 };
+
+QString TestSignPreview::fontFile(const QString &name, const QByteArray &text)
+{
+    const QString path = dir->filePath(name);
+    writeAll(path, text);
+    return path;
+}
 
 void TestSignPreview::init()
 {
@@ -673,6 +725,158 @@ void TestSignPreview::closingTheMainWindowEndsTheProgramWithThePreviewOpen()
     fallback.callOnTimeout([] { QApplication::exit(1); });
     fallback.start(10000);
     QCOMPARE(QApplication::exec(), 0);
+}
+
+void TestSignPreview::loadedFontDrawsTheMatrix()
+{
+    form->Memo1->Lines->SetText("AA");
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    preview->setPaused(true);
+    auto *box = control<QComboBox>(preview, "font");
+    QCOMPARE(items(box), (QStringList{"Built-in 5×7", "Load font..."}));
+    QCOMPARE(preview->fontName(), QStringLiteral("Built-in 5×7"));
+    showMessage(preview);
+    QCOMPARE(litColumns(preview->matrix()).size(), 10);
+
+    const QString path = fontFile("narrow.font", kNarrowFont);
+    DialogAnswer answer(path);
+    chooseFont(preview, "Load font...");
+    QCOMPARE(answer.shown, 1);
+    QCOMPARE(answer.title, QStringLiteral("Load font..."));
+    QCOMPARE(answer.nameFilters, (QStringList{"Fonts (*.bdf *.font *.txt)", "All files (*)"}));
+    QCOMPARE(items(box), (QStringList{"Built-in 5×7", "narrow.font", "Load font..."}));
+    QCOMPARE(preview->fontName(), QStringLiteral("narrow.font"));
+    showMessage(preview);
+    const sign::ShownText narrow("AA", sign::SignFont(sign::readFontFile(path).font));
+    QVERIFY(preview->matrix().dots == sign::render(narrow, 8, 64, preview->offset()).dots);
+    QCOMPARE(litColumns(preview->matrix()).size(), 4);
+
+    chooseFont(preview, "Built-in 5×7");
+    showMessage(preview);
+    QVERIFY(preview->matrix().dots == sign::render("AA", 8, 64, preview->offset()).dots);
+}
+
+void TestSignPreview::unusableFontIsRefusedAndTheFontStays_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("loadedBefore");
+    const QByteArray uneven = "height 7\nchar 65\n##\n###\n##\n##\n##\n##\n##\n";
+    QTest::newRow("uneven row, built-in") << uneven << "Line 4: " << false;
+    QTest::newRow("uneven row, loaded") << uneven << "Line 4: " << true;
+    QTest::newRow("too tall") << QByteArray("height 20\n") << "Line 1: " << false;
+}
+
+void TestSignPreview::unusableFontIsRefusedAndTheFontStays()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, line);
+    QFETCH(bool, loadedBefore);
+    form->Memo1->Lines->SetText("AA");
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    preview->setPaused(true);
+    if (loadedBefore) {
+        DialogAnswer answer(fontFile("narrow.font", kNarrowFont));
+        chooseFont(preview, "Load font...");
+    }
+    showMessage(preview);
+    const QString fontBefore = preview->fontName();
+    const sign::Matrix frame = preview->matrix();
+    const int frames = preview->frames();
+
+    const QString path = fontFile("bad.font", text);
+    MessageLog log;
+    DialogAnswer answer(path);
+    chooseFont(preview, "Load font...");
+    QCOMPARE(log.boxes.size(), 1);
+    QCOMPARE(log.boxes[0].icon, QMessageBox::Critical);
+    QVERIFY2(log.boxes[0].text.startsWith(line), qPrintable(log.boxes[0].text));
+    QCOMPARE(log.boxes[0].text, message::withFullStop(sign::readFontFile(path).error));
+    QCOMPARE(preview->fontName(), fontBefore);
+    QVERIFY(!items(control<QComboBox>(preview, "font")).contains("bad.font"));
+    preview->stepForward();
+    preview->stepBack();
+    QVERIFY(preview->matrix().dots == frame.dots);
+    QCOMPARE(preview->frames(), frames + 2);  // drawn on, in the font it had
+}
+
+void TestSignPreview::codePageChangesWhichGlyphAByteShows()
+{
+    form->Memo1->Lines->SetText("\x80");
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    preview->setPaused(true);
+    QCOMPARE(items(control<QComboBox>(preview, "codePage")),
+             (QStringList{"Windows-1252", "ISO-8859-1", "ISO-8859-15", "CP437", "Font order"}));
+    QCOMPARE(preview->codePage(), QStringLiteral("Windows-1252"));
+    QCOMPARE(preview->checks().size(), 1);  // the built-in font has no euro sign
+    QVERIFY(preview->checks()[0].contains("no glyph"));
+
+    DialogAnswer answer(fontFile("euro.font", kEuroFont));
+    chooseFont(preview, "Load font...");
+    QCOMPARE(preview->checks(), QStringList());
+    showMessage(preview);
+    const sign::Matrix euro = preview->matrix();
+
+    preview->setCodePage(QStringLiteral("ISO-8859-1"));
+    QCOMPARE(preview->checks().size(), 1);
+    QVERIFY(preview->checks()[0].contains("no glyph"));
+    QVERIFY(preview->matrix().dots != euro.dots);
+    preview->setCodePage(QStringLiteral("Windows-1252"));
+    QCOMPARE(preview->checks(), QStringList());
+    QVERIFY(preview->matrix().dots == euro.dots);
+}
+
+void TestSignPreview::exportFontWritesTheHeader()
+{
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    const QString path = fontFile("euro.font", kEuroFont);
+    {
+        DialogAnswer answer(path);
+        chooseFont(preview, "Load font...");
+    }
+    preview->setCodePage(QStringLiteral("ISO-8859-15"));
+    MessageLog log;
+    {
+        DialogAnswer answer(dir->filePath("sign"));
+        control<QPushButton>(preview, "exportFont")->click();
+        QCOMPARE(answer.title, QStringLiteral("Export font..."));
+        QCOMPARE(answer.nameFilters, QStringList{"C headers (*.h)"});
+        QCOMPARE(answer.defaultSuffix, QStringLiteral("h"));
+    }
+    const sign::SignFont font(sign::readFontFile(path).font, sign::CodePage::Iso8859_15);
+    QCOMPARE(readAll(dir->filePath("sign.h")), sign::fontHeader(font, "font"));
+    QCOMPARE(log.boxes.size(), 0);
+
+    DialogAnswer answer(dir->filePath("no such folder/sign.h"));
+    control<QPushButton>(preview, "exportFont")->click();
+    QCOMPARE(log.boxes.size(), 1);
+    QCOMPARE(log.boxes[0].icon, QMessageBox::Critical);
+    QVERIFY(!QFileInfo::exists(dir->filePath("no such folder")));
+}
+
+void TestSignPreview::commandLineFontIsChosenAndCheckedAgainstTheRows()
+{
+    form->Memo1->Lines->SetText("AA");
+    const QString path = fontFile("tall.font", kTallFont);
+    const sign::SignFont tall(sign::readFontFile(path).font, sign::CodePage::Iso8859_1);
+    form->setSignFont(tall, path);
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    preview->setPaused(true);
+    QCOMPARE(preview->fontName(), QStringLiteral("tall.font"));
+    QCOMPARE(preview->codePage(), QStringLiteral("ISO-8859-1"));
+    QCOMPARE(preview->checks(), QStringList{*sign::fontCheck(tall, 8)});
+
+    preview->setRows(16);
+    QCOMPARE(preview->checks(), QStringList());
+    showMessage(preview);
+    const sign::ShownText text("AA", tall);
+    QVERIFY(preview->matrix().dots == sign::render(text, 16, 64, preview->offset()).dots);
+    QCOMPARE(litColumns(preview->matrix()).size(), 2);  // one dot, one LED: not doubled
 }
 
 int main(int argc, char *argv[])

@@ -78,11 +78,11 @@ def gauge(app, text):
 def preview(app, shown, checks):
     frame = window(app, "Sign preview")
     combos = role_names(frame, "combo box")
-    assert combos == ["Rows", "Colour"], f"combo boxes: {combos}"
+    assert combos == ["Rows", "Colour", "Font", "Code page"], f"combo boxes: {combos}"
     spins = role_names(frame, "spin button")
     assert spins == ["Columns", "Speed"], f"spin buttons: {spins}"
     buttons = role_names(frame, "push button")
-    assert buttons == ["Pause", "Restart", "Step back", "Step forward"], f"buttons: {buttons}"
+    assert buttons == ["Pause", "Restart", "Step back", "Step forward", "Export font..."], f"buttons: {buttons}"
     matrix = find_all(frame, lambda n: n.getRoleName() == "animation")
     assert [m.name for m in matrix] == ["Sign"], f"animations: {[m.name for m in matrix]}"
     assert matrix[0].description == f"Shows: {shown}", f"the sign's description: {matrix[0].description!r}"
