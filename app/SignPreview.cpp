@@ -361,8 +361,14 @@ void SignPreview::open()
     // activation back (until the window is on the screen and what the window
     // manager did on mapping it has come in; after that an activation is the
     // user's). Raising a window that is on the screen activates nothing.
-    const bool shown = isVisible();
-    if ((!shown || isMinimized()) && owner_->isActiveWindow()) {
+    //
+    // A covered preview is mapped anew rather than raised: a window manager
+    // puts a window it maps on top, while a raise request from a window that
+    // is not active may be refused (openbox does so at times).
+    const bool covered = isVisible() && !isMinimized();
+    if (covered)
+        hide();
+    if ((!isVisible() || isMinimized()) && owner_->isActiveWindow()) {
         returnActivation_ = true;
         if (!windowHandle())
             create();
@@ -372,8 +378,6 @@ void SignPreview::open()
         showNormal();
     else
         show();
-    if (shown)
-        raise();  // a window just shown is on top already
 }
 
 bool SignPreview::inView() const
