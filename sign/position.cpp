@@ -1,5 +1,6 @@
 #include "position.h"
 
+#include "layout.h"
 #include "matrix.h"
 
 #include <algorithm>
@@ -30,10 +31,8 @@ long startOffset(std::string_view shown, int rows)
 
 long offsetAfterRowsChange(std::string_view shown, long offset, int rowsBefore, int rowsAfter)
 {
-    // The characters alone, without the gap.
-    const long before = loopColumns(shown, 0, rowsBefore);
-    const long after = loopColumns(shown, 0, rowsAfter);
-    return offset < before ? offset * after / std::max(before, 1L) : offset - before + after;
+    return offsetAfterRowsChange(ShownText(QByteArray(shown.data(), qsizetype(shown.size()))), offset, rowsBefore,
+                                 rowsAfter);
 }
 
 } // namespace sign
