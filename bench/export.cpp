@@ -69,7 +69,7 @@ void exportMessage(TMemo &memo, const Message &m, const QString &dir)
             hex.clear();
             std::uint32_t address = 0;
             for (const QByteArray &r : rowTexts) {
-                hex += hexrec::lineRecords(address, std::string_view(r.constData(), size_t(r.size())));
+                hexrec::appendLineRecords(hex, address, std::string_view(r.constData(), size_t(r.size())));
                 address += std::uint32_t(r.size());
             }
             hex += hexrec::endRecord();

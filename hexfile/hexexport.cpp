@@ -5,10 +5,13 @@
 
 namespace {
 
+// The text is written as it stands, without a copy: a message's HEX text is
+// up to a few hundred KiB, and copying it (and growing it piece by piece)
+// cost more than everything else an export does.
 void write(const std::string &hex, const OutputTarget &target)
 {
     OutputFile out(target);
-    out.write(QByteArray::fromStdString(hex));
+    out.write(QByteArray::fromRawData(hex.data(), qsizetype(hex.size())));
     out.commit();
 }
 
@@ -17,24 +20,30 @@ void write(const std::string &hex, const OutputTarget &target)
 void ExportHexRows(const QList<QByteArray> &rowsWithMarker, const OutputTarget &target)
 {
     qsizetype bytes = 0;
-    for (const QByteArray &row : rowsWithMarker)
+    std::size_t hexSize = hexrec::endRecord().size();
+    for (const QByteArray &row : rowsWithMarker) {
         bytes += row.size();
+        hexSize += hexrec::lineRecordsSize(std::size_t(row.size()));
+    }
     message::checkFitsHexFile(bytes);
 
     std::string hex;
+    hex.reserve(hexSize);
     std::uint32_t address = 0;
     for (const QByteArray &row : rowsWithMarker) {
-        hex += hexrec::lineRecords(address, std::string_view(row.constData(), std::size_t(row.size())));
+        hexrec::appendLineRecords(hex, address, std::string_view(row.constData(), std::size_t(row.size())));
         address += std::uint32_t(row.size());
     }
-    write(hex + hexrec::endRecord(), target);
+    hex += hexrec::endRecord();
+    write(hex, target);
 }
 
 void ExportHexInRecords(const QByteArray &data, const OutputTarget &target, int recordBytes)
 {
     const QByteArray bytes = data + message::kEndMarker;
     message::checkFitsHexFile(bytes.size());
-    write(hexrec::fixedRecords(std::string_view(bytes.constData(), std::size_t(bytes.size())), std::size_t(recordBytes))
-              + hexrec::endRecord(),
-          target);
+    std::string hex = hexrec::fixedRecords(std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                                           std::size_t(recordBytes));
+    hex += hexrec::endRecord();
+    write(hex, target);
 }

@@ -51,16 +51,28 @@ std::string dataRecord(std::uint16_t address, std::string_view data)
     return record;
 }
 
-std::string lineRecords(std::uint32_t address, std::string_view line)
+void appendLineRecords(std::string &out, std::uint32_t address, std::string_view line)
 {
     assert(address + line.size() <= std::size_t(message::kAddressSpace));
-    std::string out;
     do {
         const std::string_view chunk = line.substr(0, kMaxRecordBytes);
         appendRecord(out, static_cast<std::uint16_t>(address), chunk, kLineEnd);
         address += std::uint32_t(chunk.size());
         line.remove_prefix(chunk.size());
     } while (!line.empty());
+}
+
+std::size_t lineRecordsSize(std::size_t lineBytes)
+{
+    // An empty line still gives one record.
+    const std::size_t records = lineBytes == 0 ? 1 : (lineBytes + kMaxRecordBytes - 1) / kMaxRecordBytes;
+    return records * (11 + kLineEnd.size()) + 2 * lineBytes;
+}
+
+std::string lineRecords(std::uint32_t address, std::string_view line)
+{
+    std::string out;
+    appendLineRecords(out, address, line);
     return out;
 }
 

@@ -3,7 +3,7 @@
 //
 //   std::string text;
 //   std::uint32_t address = 0;
-//   for (line : lines) { text += hexrec::lineRecords(address, line); address += line.size(); }
+//   for (line : lines) { hexrec::appendLineRecords(text, address, line); address += line.size(); }
 //   text += hexrec::endRecord();
 //
 // or, for records of a fixed size whatever the lines:
@@ -33,6 +33,11 @@ std::string dataRecord(std::uint16_t address, std::string_view data);
 // addresses for a longer line. An empty line gives one record of length 00.
 // Requires address + line.size() <= message::kAddressSpace.
 std::string lineRecords(std::uint32_t address, std::string_view line);
+
+// The same records appended to `out`, and their size in characters for a
+// line of `lineBytes` bytes, so that a whole file's text is sized once.
+void appendLineRecords(std::string &out, std::uint32_t address, std::string_view line);
+std::size_t lineRecordsSize(std::size_t lineBytes);
 
 // `data` from address 0 in records of `recordBytes` bytes each (the last one
 // shorter when the size does not divide it), each followed by CR LF; empty

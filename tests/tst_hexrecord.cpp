@@ -31,6 +31,8 @@ void TestHexRecord::lineRecords_data()
     QTest::newRow("255 bytes, one record") << 0u << full << fullRecord;
     QTest::newRow("256 bytes, split with contiguous addresses")
         << 0u << QByteArray(256, 'A') << QByteArray(fullRecord + ":0100FF0041BF\r\n");
+    QTest::newRow("510 bytes, two full records")
+        << 0u << QByteArray(510, 'A') << QByteArray(fullRecord + ":FF00FF00" + full.toHex().toUpper() + "43\r\n");
     QTest::newRow("ends at the top of the address space")
         << 0xFFF0u << QByteArray(16, 'B')
         << QByteArray(":10FFF000" + QByteArray(16, 'B').toHex().toUpper() + "E1\r\n");
@@ -42,6 +44,11 @@ void TestHexRecord::lineRecords()
     QFETCH(QByteArray, line);
     QFETCH(QByteArray, records);
     QCOMPARE(QByteArray::fromStdString(hexrec::lineRecords(address, line.toStdString())), records);
+    // The export appends every line's records to one text sized beforehand.
+    std::string text = "before";
+    hexrec::appendLineRecords(text, address, line.toStdString());
+    QCOMPARE(QByteArray::fromStdString(text), "before" + records);
+    QCOMPARE(hexrec::lineRecordsSize(std::size_t(line.size())), std::size_t(records.size()));
 }
 
 void TestHexRecord::fixedRecords_data()
