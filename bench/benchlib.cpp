@@ -177,10 +177,26 @@ std::string formatted(const char *format, ...)
 
 } // namespace
 
+namespace {
+
+// Below a tenth of a millisecond, milliseconds would show mostly zeros.
+std::string unpaddedDuration(double ms)
+{
+    return ms < 0.1 ? formatted("%.2f µs", ms * 1000) : formatted("%.3f ms", ms);
+}
+
+// A target as people write it: 16 ms, 1 ms.
+std::string targetDuration(double ms)
+{
+    return ms < 0.1 ? formatted("%g µs", ms * 1000) : formatted("%g ms", ms);
+}
+
+} // namespace
+
 std::string duration(double ms)
 {
-    // Below a tenth of a millisecond, milliseconds would show mostly zeros.
-    return ms < 0.1 ? formatted("%9.2f µs", ms * 1000) : formatted("%9.3f ms", ms);
+    // Right-aligned in 12 columns; "µ" takes two bytes but one column.
+    return formatted(ms < 0.1 ? "%13s" : "%12s", unpaddedDuration(ms).c_str());
 }
 
 void line(const char *what, double ms, double target)
@@ -188,7 +204,7 @@ void line(const char *what, double ms, double target)
     const std::string verdict = ms <= target ? "met" : "NOT MET";
     std::printf("%-48s %s                                | target <= %s   %s\n", what, duration(ms).c_str(),
                 duration(target).c_str(), verdict.c_str());
-    gSummary.push_back({what, duration(ms), "", "", formatted("<= %s, %s", duration(target).c_str(), verdict.c_str())});
+    summaryRow(what, unpaddedDuration(ms), "", "", formatted("<= %s, %s", targetDuration(target).c_str(), verdict.c_str()));
 }
 
 void ratioLine(const char *what, double ms, const char *baseName, double baseMs, double target)
@@ -198,9 +214,9 @@ void ratioLine(const char *what, double ms, const char *baseName, double baseMs,
                                            : std::string("no target");
     std::printf("%-48s %s | %-18s %s | %6.2fx | %s\n", what, duration(ms).c_str(), baseName, duration(baseMs).c_str(),
                 ratio, verdict.c_str());
-    gSummary.push_back({what, duration(ms), formatted("%s, %s", baseName, duration(baseMs).c_str()),
-                        formatted("%.2fx", ratio),
-                        target > 0 ? formatted("<= %gx, %s", target, ratio <= target ? "met" : "NOT MET") : "none"});
+    summaryRow(what, unpaddedDuration(ms), formatted("%s, %s", baseName, unpaddedDuration(baseMs).c_str()),
+               formatted("%.2fx", ratio),
+               target > 0 ? formatted("<= %gx, %s", target, ratio <= target ? "met" : "NOT MET") : "none");
 }
 
 void infoLine(const char *what, double ms)
@@ -208,16 +224,28 @@ void infoLine(const char *what, double ms)
     std::printf("%-48s %s   share of the line above, no target\n", what, duration(ms).c_str());
 }
 
+void summaryRow(const std::string &what, const std::string &value, const std::string &against,
+                const std::string &ratio, const std::string &target)
+{
+    // Line labels are padded for the columns of the lines above; not here.
+    const auto simplified = [](const std::string &s) {
+        std::string out;
+        for (const char c : s)
+            if (c != ' ' || (!out.empty() && out.back() != ' '))
+                out += c;
+        return out;
+    };
+    gSummary.push_back({simplified(what), value, against, ratio, target});
+}
+
 void printSummary()
 {
     if (gSummary.empty())
         return;
     std::printf("\n| line | median | against | ratio | target |\n|---|---|---|---|---|\n");
-    for (const SummaryRow &row : gSummary) {
-        const auto trimmed = [](const std::string &s) { return s.substr(std::min(s.find_first_not_of(' '), s.size())); };
-        std::printf("| %s | %s | %s | %s | %s |\n", row.what.c_str(), trimmed(row.median).c_str(),
-                    trimmed(row.against).c_str(), row.ratio.c_str(), row.target.c_str());
-    }
+    for (const SummaryRow &row : gSummary)
+        std::printf("| %s | %s | %s | %s | %s |\n", row.what.c_str(), row.median.c_str(), row.against.c_str(),
+                    row.ratio.c_str(), row.target.c_str());
 }
 
 void perRowLine(const char *what, double ms, int rows, const char *baseName, double baseMs, int baseRows,

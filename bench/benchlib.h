@@ -102,7 +102,11 @@ void infoLine(const char *what, double ms);
 // `target` is the most ratio allowed, 0 for none.
 void perRowLine(const char *what, double ms, int rows, const char *baseName, double baseMs, int baseRows,
                 double target);
-// Every line(), ratioLine() and perRowLine() of the run as one Markdown table, for the READMEs.
+// A figure printed by its area itself (a memory peak), for the table below.
+void summaryRow(const std::string &what, const std::string &value, const std::string &against,
+                const std::string &ratio, const std::string &target);
+// Every line(), ratioLine(), perRowLine() and summaryRow() of the run as one
+// Markdown table, for the READMEs.
 void printSummary();
 
 // ---- plain-Qt baselines -------------------------------------------------------------

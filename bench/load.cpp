@@ -75,6 +75,12 @@ void benchLoad(Env &env)
     std::printf("%-48s %9.1f MiB | peak %ld - no-load peak %ld KiB | %6.2fx file size | target <= 20x   %s\n",
                 "4  load memory peak over a no-load run", extraMiB, loadedKiB, baseKiB, ratio,
                 ratio <= 20 ? "met" : "NOT MET");
+    char value[32], against[64], times[32];
+    std::snprintf(value, sizeof value, "%.1f MiB", extraMiB);
+    std::snprintf(against, sizeof against, "the file's size, %.1f MiB", double(kLoadBytes) / (1024 * 1024));
+    std::snprintf(times, sizeof times, "%.2fx", ratio);
+    summaryRow("4 load memory peak over a no-load run", value, against, times,
+               ratio <= 20 ? "<= 20x, met" : "<= 20x, NOT MET");
 }
 
 int loadMemoryRun(bool load, const QString &file)

@@ -101,6 +101,9 @@ void benchPreview(Env &env)
     std::printf("%-48s %9.2f MiB | peak %ld - hidden peak %ld KiB | target <= 2 MiB   %s\n",
                 "8  preview open, memory peak over hidden", extraMiB, openKiB, hiddenKiB,
                 extraMiB <= 2 ? "met" : "NOT MET");
+    char value[32];
+    std::snprintf(value, sizeof value, "%.2f MiB", extraMiB);
+    summaryRow("8 preview open, memory peak over hidden", value, "", "", extraMiB <= 2 ? "<= 2 MiB, met" : "<= 2 MiB, NOT MET");
 }
 
 int previewMemoryRun(bool open, const QString &file)
