@@ -100,6 +100,16 @@ void compare(const char *what, const Command &a, const char *baseline, const Com
     else
         std::printf("no target\n");
     std::fflush(stdout);
+
+    char value[32], against[64], times[32], limit[48];
+    std::snprintf(value, sizeof value, "%.1f ms", median(ta));
+    std::snprintf(against, sizeof against, "%s, %.1f ms", baseline, median(tb));
+    std::snprintf(times, sizeof times, "%.2fx", ratio);
+    if (target > 0)
+        std::snprintf(limit, sizeof limit, "<= %gx, %s", target, ratio <= target ? "met" : "NOT MET");
+    else
+        std::snprintf(limit, sizeof limit, "none");
+    bench::summaryRow(what, value, against, times, limit);
 }
 
 } // namespace
@@ -148,5 +158,6 @@ int main(int argc, char *argv[])
     compare("3 --export --record-bytes 16", {SCROLLHEX_PROGRAM, "--export", recordsOut, "--record-bytes", "16", text},
             "objcopy", {"/usr/bin/objcopy", "-I", "binary", "-O", "ihex", dataFile, objcopyOut},
             environmentWith(nullptr), runs, 0);
+    bench::printSummary();
     return 0;
 }
