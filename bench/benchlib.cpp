@@ -175,10 +175,6 @@ std::string formatted(const char *format, ...)
     return text;
 }
 
-} // namespace
-
-namespace {
-
 // Below a tenth of a millisecond, milliseconds would show mostly zeros.
 std::string unpaddedDuration(double ms)
 {

@@ -69,13 +69,6 @@ std::size_t lineRecordsSize(std::size_t lineBytes)
     return records * (11 + kLineEnd.size()) + 2 * lineBytes;
 }
 
-std::string lineRecords(std::uint32_t address, std::string_view line)
-{
-    std::string out;
-    appendLineRecords(out, address, line);
-    return out;
-}
-
 std::string fixedRecords(std::string_view data, std::size_t recordBytes)
 {
     assert(recordBytes >= 1 && recordBytes <= kMaxRecordBytes);

@@ -28,15 +28,13 @@ std::uint8_t checksum(std::uint16_t address, std::string_view data);
 // One data record, without its line end. Requires data.size() <= kMaxRecordBytes.
 std::string dataRecord(std::uint16_t address, std::string_view data);
 
-// The records of one message line starting at `address`, each followed by CR LF:
-// one record, or consecutive records of at most 255 bytes at contiguous
-// addresses for a longer line. An empty line gives one record of length 00.
-// Requires address + line.size() <= message::kAddressSpace.
-std::string lineRecords(std::uint32_t address, std::string_view line);
-
-// The same records appended to `out`, and their size in characters for a
-// line of `lineBytes` bytes, so that a whole file's text is sized once.
+// Appends the records of one message line starting at `address` to `out`,
+// each followed by CR LF: one record, or consecutive records of at most 255
+// bytes at contiguous addresses for a longer line. An empty line gives one
+// record of length 00. Requires address + line.size() <= message::kAddressSpace.
 void appendLineRecords(std::string &out, std::uint32_t address, std::string_view line);
+// The size in characters of those records for a line of `lineBytes` bytes,
+// so that a whole file's text is sized once.
 std::size_t lineRecordsSize(std::size_t lineBytes);
 
 // `data` from address 0 in records of `recordBytes` bytes each (the last one

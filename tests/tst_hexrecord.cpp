@@ -43,7 +43,6 @@ void TestHexRecord::lineRecords()
     QFETCH(uint, address);
     QFETCH(QByteArray, line);
     QFETCH(QByteArray, records);
-    QCOMPARE(QByteArray::fromStdString(hexrec::lineRecords(address, line.toStdString())), records);
     // The export appends every line's records to one text sized beforehand.
     std::string text = "before";
     hexrec::appendLineRecords(text, address, line.toStdString());
