@@ -120,4 +120,35 @@ int fromUnicode(CodePage page, char32_t ch)
     return -1;
 }
 
+CodePage shownPage(CodePage page)
+{
+    return page == CodePage::FontOrder ? CodePage::Windows1252 : page;
+}
+
+QString decodeText(QByteArrayView bytes, CodePage page)
+{
+    page = shownPage(page);
+    if (page == CodePage::Windows1252)
+        return charset::decode(bytes.toByteArray());
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char b : bytes)
+        *out++ = QChar(char16_t(toUnicode(page, static_cast<unsigned char>(b))));
+    return text;
+}
+
+QByteArray encodeText(QStringView text, CodePage page)
+{
+    page = shownPage(page);
+    if (page == CodePage::Windows1252)
+        return charset::encode(text.toString());
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    for (const QChar ch : text) {
+        const int byte = fromUnicode(page, ch.unicode());
+        *out++ = static_cast<char>(byte < 0 ? '?' : byte);
+    }
+    return bytes;
+}
+
 } // namespace sign

@@ -8,7 +8,11 @@
 //       pageBox->addItem(sign::codePageName(page));
 //   std::optional<sign::CodePage> page = sign::codePageNamed(u"cp437");  // an option's value
 //   char32_t ch = sign::toUnicode(sign::CodePage::Cp437, 0x82);         // U+00E9 é
+//   QString shown = sign::decodeText(bytes, page);        // the editor's text of the bytes
+//   QByteArray same = sign::encodeText(shown, page);      // the very bytes again
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -41,5 +45,16 @@ char32_t toUnicode(CodePage page, unsigned char byte);
 // The byte that is `ch` on `page`, or -1 when the page has none; on
 // FontOrder `ch` itself when it is below 256.
 int fromUnicode(CodePage page, char32_t ch);
+
+// The page the editor shows the message's bytes in: `page` itself, and
+// Windows-1252 for FontOrder, whose bytes are no characters.
+CodePage shownPage(CodePage page);
+
+// The message's bytes as the editor shows them on `page`, one character per
+// byte (every character of the pages is one UTF-16 unit), and back. Both are
+// exact for every byte 0..255: a page change never changes a byte.
+QString decodeText(QByteArrayView bytes, CodePage page);
+// A character not on the page becomes '?' (the editor holds none).
+QByteArray encodeText(QStringView text, CodePage page);
 
 } // namespace sign

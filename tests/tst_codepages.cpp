@@ -1,6 +1,11 @@
 #include "sign/codepage.h"
 
 #include <QTest>
+#include <QtEndian>
+
+#include <iconv.h>
+
+#include <optional>
 
 using sign::CodePage;
 
@@ -15,7 +20,52 @@ private Q_SLOTS:
     void everyCharacterOfAPageIsOneByte();
     void pagesAreFoundByName_data();
     void pagesAreFoundByName();
+    void pagesAgreeWithGlibcIconv_data();
+    void pagesAgreeWithGlibcIconv();
+    void everyByteIsShownAndComesBack_data();
+    void everyByteIsShownAndComesBack();
 };
+
+namespace {
+
+// `in` converted by glibc's iconv(3); nullopt when iconv refuses it.
+std::optional<QByteArray> iconvConvert(const char *from, const char *to, const QByteArray &in)
+{
+    const iconv_t cd = iconv_open(to, from);
+    if (cd == iconv_t(-1))
+        return std::nullopt;
+    QByteArray out(64, Qt::Uninitialized);
+    char *inPtr = const_cast<char *>(in.constData());
+    std::size_t inLeft = std::size_t(in.size());
+    char *outPtr = out.data();
+    std::size_t outLeft = std::size_t(out.size());
+    const std::size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (done == std::size_t(-1) || inLeft != 0)
+        return std::nullopt;
+    out.truncate(out.size() - qsizetype(outLeft));
+    return out;
+}
+
+std::optional<char32_t> iconvToUnicode(const char *page, unsigned char byte)
+{
+    const std::optional<QByteArray> utf32 = iconvConvert(page, "UTF-32LE", QByteArray(1, char(byte)));
+    if (!utf32 || utf32->size() != 4)
+        return std::nullopt;
+    return char32_t(qFromLittleEndian<quint32>(utf32->constData()));
+}
+
+std::optional<int> iconvFromUnicode(const char *page, char32_t ch)
+{
+    const quint32 le = qToLittleEndian<quint32>(ch);
+    const std::optional<QByteArray> bytes =
+        iconvConvert("UTF-32LE", page, QByteArray(reinterpret_cast<const char *>(&le), 4));
+    if (!bytes || bytes->size() != 1)
+        return std::nullopt;
+    return static_cast<unsigned char>(bytes->at(0));
+}
+
+} // namespace
 
 void TestCodePages::bytesAreTheirCharacters_data()
 {
@@ -105,6 +155,67 @@ void TestCodePages::pagesAreFoundByName()
     QCOMPARE(found ? int(*found) : -1, page);
     if (found)
         QCOMPARE(sign::codePageNamed(sign::codePageName(*found)), found);
+}
+
+void TestCodePages::pagesAgreeWithGlibcIconv_data()
+{
+    QTest::addColumn<CodePage>("page");
+    QTest::addColumn<QByteArray>("iconvName");
+    // Bytes where the page deliberately differs from glibc's table: glibc
+    // leaves five bytes of Windows-1252 undefined, which the editor keeps as
+    // the control characters of their number so that every byte comes back;
+    // glibc's IBM437 has the control characters at 0x00..0x1F and 0x7F where
+    // the PC (and so the sign's font) draws ☺, ♥, ⌂.
+    QTest::addColumn<QByteArray>("ownBytes");
+    QTest::newRow("Windows-1252") << CodePage::Windows1252 << QByteArray("WINDOWS-1252")
+                                  << QByteArray("\x81\x8D\x8F\x90\x9D");
+    QTest::newRow("ISO-8859-1") << CodePage::Iso8859_1 << QByteArray("ISO-8859-1") << QByteArray();
+    QTest::newRow("ISO-8859-15") << CodePage::Iso8859_15 << QByteArray("ISO-8859-15") << QByteArray();
+    QByteArray pcControls;
+    for (int byte = 1; byte < 0x20; ++byte)
+        pcControls += char(byte);
+    QTest::newRow("CP437") << CodePage::Cp437 << QByteArray("IBM437") << pcControls + "\x7F";
+}
+
+void TestCodePages::pagesAgreeWithGlibcIconv()
+{
+    QFETCH(CodePage, page);
+    QFETCH(QByteArray, iconvName);
+    QFETCH(QByteArray, ownBytes);
+    for (int byte = 0; byte < 256; ++byte) {
+        const char32_t ch = sign::toUnicode(page, static_cast<unsigned char>(byte));
+        const std::optional<char32_t> glibc = iconvToUnicode(iconvName.constData(), static_cast<unsigned char>(byte));
+        const QByteArray where = QByteArray::number(byte, 16);
+        if (ownBytes.contains(char(byte))) {
+            QVERIFY2(glibc != ch, where.constData());
+            // Glibc has no byte for the page's own character, or another one.
+            QVERIFY2(iconvFromUnicode(iconvName.constData(), ch) != byte, where.constData());
+            continue;
+        }
+        QVERIFY2(glibc.has_value(), where.constData());
+        QCOMPARE(uint(ch), uint(*glibc));
+        QCOMPARE(iconvFromUnicode(iconvName.constData(), ch), std::optional<int>(byte));
+        QCOMPARE(sign::fromUnicode(page, ch), byte);
+    }
+}
+
+void TestCodePages::everyByteIsShownAndComesBack_data()
+{
+    everyCharacterOfAPageIsOneByte_data();
+}
+
+void TestCodePages::everyByteIsShownAndComesBack()
+{
+    QFETCH(CodePage, page);
+    QByteArray all;
+    for (int byte = 0; byte < 256; ++byte)
+        all += char(byte);
+    const QString shown = sign::decodeText(all, page);
+    QCOMPARE(shown.size(), 256);
+    QCOMPARE(sign::encodeText(shown, page), all);
+    // Font order shows the bytes as Windows-1252 does.
+    if (page == CodePage::FontOrder)
+        QCOMPARE(shown, sign::decodeText(all, CodePage::Windows1252));
 }
 
 QTEST_GUILESS_MAIN(TestCodePages)
