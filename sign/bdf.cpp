@@ -25,22 +25,6 @@ int hexDigit(char c)
     return -1;
 }
 
-// What the registry and encoding say the codes are.
-std::optional<CodePage> registryCodes(QByteArrayView registry, QByteArrayView encoding)
-{
-    const QByteArray key = (registry.toByteArray() + '-' + encoding.toByteArray()).toUpper();
-    if (key.startsWith("ISO10646"))
-        return std::nullopt;
-    if (key == "ISO8859-1")
-        return CodePage::Iso8859_1;
-    if (key == "ISO8859-15")
-        return CodePage::Iso8859_15;
-    if (key.contains("CP437") || key.contains("IBM437"))
-        return CodePage::Cp437;
-    if (key.contains("CP1252") || key.contains("WINDOWS-1252") || key.contains("WINDOWS1252"))
-        return CodePage::Windows1252;
-    return CodePage::FontOrder;
-}
 
 // "1 row", "5 rows".
 class BdfReader {
@@ -183,7 +167,7 @@ std::optional<Font> BdfReader::read()
                     encoding_ = fields.last();
                 }
             }
-            builder_->setCodePage(registryCodes(registry_, encoding_));
+            builder_->setCodePage(registryCodePage(registry_, encoding_));
             return builder_->build();
         }
     }
@@ -307,6 +291,22 @@ FontRead readBdf(QByteArrayView bdf)
     else
         read.error = reader.error;
     return read;
+}
+
+std::optional<CodePage> registryCodePage(QByteArrayView registry, QByteArrayView encoding)
+{
+    const QByteArray key = (registry.toByteArray() + '-' + encoding.toByteArray()).toUpper();
+    if (key.startsWith("ISO10646"))
+        return std::nullopt;
+    if (key == "ISO8859-1")
+        return CodePage::Iso8859_1;
+    if (key == "ISO8859-15")
+        return CodePage::Iso8859_15;
+    if (key.contains("CP437") || key.contains("IBM437"))
+        return CodePage::Cp437;
+    if (key.contains("CP1252") || key.contains("WINDOWS-1252") || key.contains("WINDOWS1252"))
+        return CodePage::Windows1252;
+    return CodePage::FontOrder;
 }
 
 } // namespace sign

@@ -35,4 +35,8 @@ namespace sign {
 // Errors name the line: "Line 3: the font is 24 dots tall, at most 16".
 FontRead readBdf(QByteArrayView bdf);
 
+// What a font's CHARSET_REGISTRY and CHARSET_ENCODING say its codes are
+// (Font::codePage()); a PCF font read by FreeType says it the same way.
+std::optional<CodePage> registryCodePage(QByteArrayView registry, QByteArrayView encoding);
+
 } // namespace sign

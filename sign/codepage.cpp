@@ -120,6 +120,14 @@ int fromUnicode(CodePage page, char32_t ch)
     return -1;
 }
 
+long fontCode(CodePage page, std::optional<CodePage> fontCodes, unsigned char byte)
+{
+    if (page == CodePage::FontOrder || fontCodes == CodePage::FontOrder)
+        return byte;
+    const char32_t ch = toUnicode(page, byte);
+    return fontCodes ? fromUnicode(*fontCodes, ch) : long(ch);
+}
+
 CodePage shownPage(CodePage page)
 {
     return page == CodePage::FontOrder ? CodePage::Windows1252 : page;

@@ -46,6 +46,11 @@ char32_t toUnicode(CodePage page, unsigned char byte);
 // FontOrder `ch` itself when it is below 256.
 int fromUnicode(CodePage page, char32_t ch);
 
+// The code a font numbers `byte` of `page` with, when its codes are
+// `fontCodes` (Font::codePage(): nullopt for Unicode); -1 when that font's
+// page has no such character. Either page FontOrder: the byte itself.
+long fontCode(CodePage page, std::optional<CodePage> fontCodes, unsigned char byte);
+
 // The page the editor shows the message's bytes in: `page` itself, and
 // Windows-1252 for FontOrder, whose bytes are no characters.
 CodePage shownPage(CodePage page);

@@ -167,15 +167,9 @@ SignFont::SignFont(const Font &font, CodePage page)
     auto data = std::make_shared<Data>();
     data->font = font;
     data->page = page;
-    const std::optional<CodePage> fontPage = font.codePage();
-    const bool ownOrder = page == CodePage::FontOrder || fontPage == CodePage::FontOrder;
     const Glyph missing = font.missingGlyph();
     for (int byte = 0; byte < 256; ++byte) {
-        long code = byte;
-        if (!ownOrder) {
-            const char32_t ch = toUnicode(page, static_cast<unsigned char>(byte));
-            code = fontPage ? fromUnicode(*fontPage, ch) : long(ch);
-        }
+        const long code = sign::fontCode(page, font.codePage(), static_cast<unsigned char>(byte));
         const Glyph glyph = code >= 0 ? font.glyph(char32_t(code)) : Glyph{};
         data->has[std::size_t(byte)] = !glyph.isNull();
         data->codes[std::size_t(byte)] = glyph.isNull() ? -1 : code;

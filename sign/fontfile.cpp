@@ -1,6 +1,7 @@
 #include "fontfile.h"
 
 #include "bdf.h"
+#include "freetype.h"
 #include "fonttext.h"
 
 #include <QFile>
@@ -17,7 +18,7 @@ QString tooLarge()
 
 } // namespace
 
-FontRead readFontFile(const QString &fileName)
+FontRead readFontFile(const QString &fileName, int pixelSize, CodePage page)
 {
     FontRead read;
     const QFileInfo info(fileName);
@@ -36,24 +37,18 @@ FontRead readFontFile(const QString &fileName)
         read.error = QStringLiteral("Cannot read file %1: %2").arg(info.absoluteFilePath(), file.errorString());
         return read;
     }
-    return readFontBytes(bytes, info.fileName());
+    return readFontBytes(bytes, info.fileName(), pixelSize, page);
 }
 
-FontRead readFontBytes(QByteArrayView bytes, const QString &name)
+FontRead readFontBytes(QByteArrayView bytes, const QString &name, int pixelSize, CodePage page)
 {
     FontRead read;
     if (bytes.size() > kMaxFontFileBytes) {
         read.error = tooLarge();
         return read;
     }
-    if (bytes.startsWith("\1fcp")) {
-        read.error = QStringLiteral("%1 is a PCF font: convert it to BDF with pcf2bdf").arg(name);
-        return read;
-    }
-    if (bytes.startsWith("\x1f\x8b")) {
-        read.error = QStringLiteral("%1 is compressed: unpack it first (gunzip)").arg(name);
-        return read;
-    }
+    if (isFreeTypeFont(bytes))
+        return readFreeTypeFont(bytes, name, pixelSize, page);
     return bytes.startsWith("STARTFONT") ? readBdf(bytes) : readFontText(bytes);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
-// Reading a font file of either kind: BDF when it starts with STARTFONT
-// (bdf.h), the program's own text format otherwise (fonttext.h).
+// Reading a font file of any kind: one that FreeType reads (TrueType,
+// OpenType, OTB, PCF, gzip: freetype.h) at a pixel size for a code page's
+// bytes, BDF when it starts with STARTFONT (bdf.h), the program's own text
+// format otherwise (fonttext.h). The size and the page matter only to
+// FreeType's fonts, which are rendered for them.
 //
 //   const sign::FontRead read = sign::readFontFile(fileName);
 //   if (!read.ok())
@@ -8,9 +11,7 @@
 //
 // Errors: "Cannot open file NAME" (NAME absolute) for a file that cannot be
 // opened or is not a regular file, "Cannot read file NAME: REASON", "Font
-// file too large: more than N bytes", "NAME is a PCF font: convert it to BDF
-// with pcf2bdf", "NAME is compressed: unpack it first (gunzip)", and the
-// readers' own, which name the line.
+// file too large: more than N bytes", and the readers' own.
 
 #include "font.h"
 
@@ -22,11 +23,12 @@ namespace sign {
 // More than any bitmap font of 16 dots needs (GNU Unifont's BDF is 20 MiB).
 constexpr qint64 kMaxFontFileBytes = qint64(64) << 20;
 
-FontRead readFontFile(const QString &fileName);
+FontRead readFontFile(const QString &fileName, int pixelSize = 0, CodePage page = kDefaultCodePage);
 
 // The same for the bytes of a file read elsewhere (at most kMaxFontFileBytes
 // + 1 of them, so that a larger file is told): the errors from "Font file too
 // large" on, NAME being `name`.
-FontRead readFontBytes(QByteArrayView bytes, const QString &name);
+FontRead readFontBytes(QByteArrayView bytes, const QString &name, int pixelSize = 0,
+                       CodePage page = kDefaultCodePage);
 
 } // namespace sign

@@ -399,10 +399,15 @@ void TestSignFont::fontFilesOfEitherKind_data()
                                  << "Line 1: the font is 99 dots tall, at most 16" << 0;
     QTest::newRow("no such file") << "none.font" << QByteArray() << "Cannot open file %1" << 0;
     QTest::newRow("a folder") << "." << QByteArray() << "Cannot open file %1" << 0;
-    QTest::newRow("PCF") << "c.pcf" << QByteArray("\1fcp\0\0\0", 8)
-                         << "c.pcf is a PCF font: convert it to BDF with pcf2bdf" << 0;
-    QTest::newRow("gzip") << "c.pcf.gz" << QByteArray("\x1f\x8b\x08\0", 4)
-                          << "c.pcf.gz is compressed: unpack it first (gunzip)" << 0;
+    QTest::newRow("a broken PCF") << "c.pcf" << QByteArray("\1fcp\0\0\0", 8)
+                                  << "c.pcf is not a font that can be read (FreeType: invalid stream operation)." << 0;
+    QTest::newRow("a PCF") << "5x7.pcf.gz" << [] {
+        QFile pcf(QStringLiteral("/usr/share/fonts/X11/misc/5x7.pcf.gz"));
+        return pcf.open(QIODevice::ReadOnly) ? pcf.readAll() : QByteArray();
+    }()
+                           << QString() << 7;
+    QTest::newRow("gzip, no font") << "c.pcf.gz" << QByteArray("\x1f\x8b\x08\0", 4)
+                                   << "c.pcf.gz is not a font that can be read (FreeType: invalid stream operation)." << 0;
 }
 
 void TestSignFont::fontFilesOfEitherKind()

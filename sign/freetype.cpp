@@ -1,0 +1,407 @@
+#include "freetype.h"
+
+#include "bdf.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BDF_H
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace sign {
+
+namespace {
+
+// FreeType's own text for an error code; FT_Error_String is empty unless
+// FreeType was built with its strings.
+QString errorText(FT_Error error)
+{
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {e, s},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST {0, nullptr}};
+    static const struct {
+        int code;
+        const char *text;
+    } kErrors[] =
+#include FT_ERRORS_H
+        for (const auto &e : kErrors) if (e.text && e.code == error) return QString::fromLatin1(e.text);
+    return QStringLiteral("error %1").arg(error);
+}
+
+QString notReadable(const QString &name, FT_Error error)
+{
+    return QStringLiteral("%1 is not a font that can be read (FreeType: %2).").arg(name, errorText(error));
+}
+
+QString quoted(char32_t ch)
+{
+    return u'"' + QString::fromUcs4(&ch, 1) + u'"';
+}
+
+struct LibraryDone {
+    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+};
+struct FaceDone {
+    void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+
+// A face of the font's bytes (the first of a collection); the bytes must outlive it.
+class Face {
+public:
+    Face(QByteArrayView bytes)
+    {
+        FT_Library library = nullptr;
+        error_ = FT_Init_FreeType(&library);
+        library_.reset(library);
+        if (error_)
+            return;
+        FT_Face face = nullptr;
+        error_ = FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte *>(bytes.data()), FT_Long(bytes.size()), 0,
+                                    &face);
+        face_.reset(face);
+        if (!error_ && FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps > 0)
+            FT_Set_Charmap(face, face->charmaps[0]);
+    }
+    FT_Error error() const { return error_; }
+    FT_Face operator->() const { return face_.get(); }
+    FT_Face get() const { return face_.get(); }
+
+    bool scalable() const { return FT_IS_SCALABLE(face_.get()); }
+    // The bitmap strikes' pixel sizes, ascending.
+    std::vector<int> strikes() const
+    {
+        std::vector<int> sizes;
+        for (int i = 0; i < face_->num_fixed_sizes; ++i)
+            sizes.push_back(face_->available_sizes[i].height);
+        std::sort(sizes.begin(), sizes.end());
+        sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+        return sizes;
+    }
+    FT_Error setPixelSize(int pixelSize) const
+    {
+        if (scalable())
+            return FT_Set_Pixel_Sizes(face_.get(), 0, FT_UInt(pixelSize));
+        for (int i = 0; i < face_->num_fixed_sizes; ++i)
+            if (face_->available_sizes[i].height == pixelSize)
+                return FT_Select_Size(face_.get(), i);
+        return FT_Err_Invalid_Pixel_Size;
+    }
+    // What the glyphs' codes are: Unicode, or a PCF font's own registry.
+    std::optional<CodePage> codes() const
+    {
+        const char *encoding = nullptr;
+        const char *registry = nullptr;
+        if (FT_Get_BDF_Charset_ID(face_.get(), &encoding, &registry) == 0 && encoding && registry)
+            return registryCodePage(registry, encoding);
+        return face_->charmap && face_->charmap->encoding == FT_ENCODING_UNICODE
+            ? std::nullopt
+            : std::optional<CodePage>(CodePage::FontOrder);
+    }
+
+private:
+    std::unique_ptr<FT_LibraryRec_, LibraryDone> library_;
+    std::unique_ptr<FT_FaceRec_, FaceDone> face_;
+    FT_Error error_ = 0;
+};
+
+// A glyph rendered in one bit a dot: the bitmap as FreeType leaves it in
+// the face's slot, valid until the next glyph is loaded.
+struct Rendered {
+    const unsigned char *bits = nullptr;
+    int width = 0, rows = 0, pitch = 0;
+    int left = 0, top = 0;  // bitmap_left, bitmap_top
+    int advance = 0;
+    bool lit(int row, int x) const { return (bits[row * pitch + x / 8] >> (7 - x % 8)) & 1; }
+};
+
+// Monochrome, as FreeType's own rasteriser decides each dot; false when the
+// font has no glyph for `code`.
+bool render(const Face &face, char32_t code, Rendered &out, std::vector<unsigned char> &scratch,
+            Hinting hinting = Hinting::Monochrome)
+{
+    const FT_UInt index = FT_Get_Char_Index(face.get(), code);
+    if (index == 0)
+        return false;
+    if (FT_Load_Glyph(face.get(), index, hinting == Hinting::Monochrome ? FT_LOAD_TARGET_MONO : FT_LOAD_DEFAULT) != 0)
+        return false;
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+        return false;
+    const FT_Bitmap &bitmap = slot->bitmap;
+    out = {};
+    out.width = int(bitmap.width);
+    out.rows = int(bitmap.rows);
+    out.left = slot->bitmap_left;
+    out.top = slot->bitmap_top;
+    out.advance = int((slot->advance.x + 32) >> 6);
+    if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+        out.bits = bitmap.buffer;
+        out.pitch = bitmap.pitch;
+        return true;
+    }
+    // A strike of grey levels: lit from half on.
+    out.pitch = (out.width + 7) / 8;
+    scratch.assign(std::size_t(out.pitch) * std::size_t(out.rows), 0);
+    for (int r = 0; r < out.rows; ++r)
+        for (int x = 0; x < out.width; ++x) {
+            const unsigned char level = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY ? bitmap.buffer[r * bitmap.pitch + x] : 0;
+            if (level >= 128)
+                scratch[std::size_t(r * out.pitch + x / 8)] |= (0x80 >> (x % 8));
+        }
+    out.bits = scratch.data();
+    return true;
+}
+
+// A glyph's lit dots against the baseline: the rows above it its top reaches
+// and below it its bottom.
+struct Extent {
+    int above = 0;
+    int below = 0;
+    bool any = false;
+};
+
+Extent extentOf(const Rendered &g)
+{
+    Extent e;
+    for (int r = 0; r < g.rows; ++r)
+        for (int x = 0; x < g.width; ++x)
+            if (g.lit(r, x)) {
+                e.above = e.any ? std::max(e.above, g.top - r) : g.top - r;
+                e.below = e.any ? std::max(e.below, r + 1 - g.top) : r + 1 - g.top;
+                e.any = true;
+                break;
+            }
+    return e;
+}
+
+// The glyph's columns from the leftmost of its origin and its first lit dot
+// to the rightmost of its advance and its last lit dot, so that no dot is
+// lost; bit r of a column is font row r, `ascent` rows above the baseline.
+int glyphColumns(const Rendered &g, int ascent, std::array<std::uint16_t, kMaxGlyphWidth> &columns)
+{
+    int first = g.width, last = -1;
+    for (int r = 0; r < g.rows; ++r)
+        for (int x = 0; x < g.width; ++x)
+            if (g.lit(r, x)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    int left = 0, right = std::max(0, g.advance);
+    if (last >= 0) {
+        left = std::min(left, g.left + first);
+        right = std::max(right, g.left + last + 1);
+    }
+    const int width = right - left;
+    if (width > kMaxGlyphWidth)
+        return width;
+    columns.fill(0);
+    for (int r = 0; r < g.rows; ++r)
+        for (int x = first; x <= last; ++x)
+            if (g.lit(r, x))
+                columns[std::size_t(g.left + x - left)] |= std::uint16_t(1u << (ascent - g.top + r));
+    return width;
+}
+
+// "12, 14 and 16 px"
+QString sizeList(const std::vector<int> &sizes)
+{
+    QStringList texts;
+    for (const int size : sizes)
+        texts << QString::number(size);
+    const QString last = texts.takeLast();
+    return (texts.isEmpty() ? last : texts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last)
+        + QStringLiteral(" px");
+}
+
+// The codes the font is asked for: the page's 256 bytes as the font numbers them.
+std::vector<long> pageCodes(std::optional<CodePage> fontCodes, CodePage page)
+{
+    std::vector<long> codes;
+    for (int byte = 0; byte < 256; ++byte)
+        codes.push_back(fontCode(page, fontCodes, static_cast<unsigned char>(byte)));
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    codes.erase(codes.begin(), std::upper_bound(codes.begin(), codes.end(), -1L));
+    return codes;
+}
+
+// The rows the page's glyphs light at the face's size, with the glyphs at its top and bottom.
+struct Height {
+    int above = 0, below = 0;
+    char32_t top = 0, bottom = 0;
+    bool found = false;  // a glyph of the page at all
+    int rows() const { return above + below; }
+};
+
+Height heightAt(const Face &face, const std::vector<long> &codes, std::vector<unsigned char> &scratch)
+{
+    Height h;
+    int litAbove = -kMaxFontHeight * 64, litBelow = litAbove;
+    Rendered g;
+    for (const long code : codes) {
+        if (!render(face, char32_t(code), g, scratch))
+            continue;
+        h.found = true;
+        const Extent e = extentOf(g);
+        if (e.any && e.above > litAbove)
+            litAbove = e.above, h.top = char32_t(code);
+        if (e.any && e.below > litBelow)
+            litBelow = e.below, h.bottom = char32_t(code);
+    }
+    if (h.top) {
+        h.above = litAbove;
+        h.below = litBelow;
+    }
+    if (!face.scalable()) {
+        // A bitmap font's whole cell, as its BDF has it.
+        h.above = std::max(h.above, int(face->size->metrics.ascender >> 6));
+        h.below = std::max(h.below, int(-(face->size->metrics.descender >> 6)));
+    }
+    return h;
+}
+
+} // namespace
+
+bool isFreeTypeFont(QByteArrayView bytes)
+{
+    return bytes.startsWith(QByteArrayView("\0\1\0\0", 4)) || bytes.startsWith("OTTO") || bytes.startsWith("true")
+        || bytes.startsWith("ttcf") || bytes.startsWith("\1fcp") || bytes.startsWith("\x1f\x8b");
+}
+
+FontSizes freeTypeSizes(QByteArrayView bytes, const QString &name)
+{
+    FontSizes sizes;
+    const Face face(bytes);
+    if (face.error()) {
+        sizes.error = notReadable(name, face.error());
+        return sizes;
+    }
+    sizes.scalable = face.scalable();
+    if (!sizes.scalable)
+        for (const int size : face.strikes())
+            if (size <= kMaxPixelSize)
+                sizes.strikes.push_back(size);
+    return sizes;
+}
+
+FontRead readFreeTypeFont(QByteArrayView bytes, const QString &name, int pixelSize, CodePage page)
+{
+    FontRead read;
+    const Face face(bytes);
+    if (face.error()) {
+        read.error = notReadable(name, face.error());
+        return read;
+    }
+    if (pixelSize == 0) {
+        // A bitmap font's first strike that fits; a scalable font has no size of its own.
+        const FontSizes sizes = freeTypeSizes(bytes, name);
+        if (sizes.strikes.empty()) {
+            read.error = face.scalable()
+                ? QStringLiteral("%1 is a scalable font: choose its size, %2 to %3 px.")
+                      .arg(name)
+                      .arg(kMinPixelSize)
+                      .arg(kMaxPixelSize)
+                : QStringLiteral("%1 has no size of at most %2 px: its sizes are %3.")
+                      .arg(name)
+                      .arg(kMaxPixelSize)
+                      .arg(sizeList(face.strikes()));
+            return read;
+        }
+        pixelSize = sizes.strikes.front();
+    }
+    if (const FT_Error error = face.setPixelSize(pixelSize)) {
+        read.error = face.scalable() ? notReadable(name, error)
+                                     : QStringLiteral("%1 has no %2 px size: its sizes are %3.")
+                                           .arg(name)
+                                           .arg(pixelSize)
+                                           .arg(sizeList(face.strikes()));
+        return read;
+    }
+    const std::optional<CodePage> fontCodes = face.codes();
+    const std::vector<long> codes = pageCodes(fontCodes, page);
+    std::vector<unsigned char> scratch;
+    const Height height = heightAt(face, codes, scratch);
+    if (!height.found) {
+        read.error = QStringLiteral("%1 has no glyph for any character of %2.").arg(name, codePageName(page));
+        return read;
+    }
+    if (height.rows() > kMaxFontHeight) {
+        QString fits;
+        if (face.scalable()) {
+            for (int smaller = pixelSize - 1; smaller >= kMinPixelSize && fits.isEmpty(); --smaller)
+                if (face.setPixelSize(smaller) == 0 && heightAt(face, codes, scratch).rows() <= kMaxFontHeight)
+                    fits = QStringLiteral(": %1 px fits").arg(smaller);
+        }
+        // A scalable font's rows are its glyphs': name those at the top and the bottom.
+        const QString glyphs = face.scalable()
+            ? QStringLiteral(" (%1 to %2)").arg(quoted(height.top), quoted(height.bottom))
+            : QString();
+        read.error = QStringLiteral("%1 at %2 px is %3 dots tall%4, at most %5%6.")
+                         .arg(name)
+                         .arg(pixelSize)
+                         .arg(height.rows())
+                         .arg(glyphs)
+                         .arg(kMaxFontHeight)
+                         .arg(fits);
+        return read;
+    }
+    FontBuilder builder(std::max(1, height.rows()));
+    builder.setName(QStringLiteral("%1 at %2 px (%3 %4)")
+                        .arg(name)
+                        .arg(pixelSize)
+                        .arg(QString::fromUtf8(face->family_name ? face->family_name : ""),
+                             QString::fromUtf8(face->style_name ? face->style_name : ""))
+                        .replace(QStringLiteral(" ( )"), QString()));
+    builder.setCodePage(fontCodes);
+    Rendered g;
+    std::array<std::uint16_t, kMaxGlyphWidth> columns{};
+    for (const long code : codes) {
+        if (!render(face, char32_t(code), g, scratch))
+            continue;
+        const int width = glyphColumns(g, height.above, columns);
+        if (width > kMaxGlyphWidth) {
+            read.error = QStringLiteral("%1 at %2 px has a glyph %3 dots wide (%4), at most %5.")
+                             .arg(name)
+                             .arg(pixelSize)
+                             .arg(width)
+                             .arg(quoted(char32_t(code)))
+                             .arg(kMaxGlyphWidth);
+            return read;
+        }
+        // A glyph that neither moves on nor lights a dot (a combining mark) shows nothing.
+        if (width > 0)
+            builder.addGlyph(char32_t(code), width, columns.data());
+    }
+    read.font = builder.build();
+    return read;
+}
+
+std::vector<RenderedGlyph> renderFreeTypeGlyphs(QByteArrayView bytes, int pixelSize, const std::vector<char32_t> &codes,
+                                                Hinting hinting)
+{
+    std::vector<RenderedGlyph> glyphs;
+    const Face face(bytes);
+    if (face.error() || face.setPixelSize(pixelSize))
+        return glyphs;
+    std::vector<unsigned char> scratch;
+    Rendered g;
+    for (const char32_t code : codes) {
+        RenderedGlyph out;
+        if (render(face, code, g, scratch, hinting)) {
+            out.found = true;
+            out.advance = g.advance;
+            for (int r = 0; r < g.rows; ++r)
+                for (int x = 0; x < g.width; ++x)
+                    if (g.lit(r, x))
+                        out.dots.emplace_back(g.left + x, g.top - r - 1);
+            std::sort(out.dots.begin(), out.dots.end());
+        }
+        glyphs.push_back(std::move(out));
+    }
+    return glyphs;
+}
+
+} // namespace sign
