@@ -117,7 +117,10 @@ void checkExtendedAddress(std::size_t lineNo, const Record &record)
                                     .arg(hexNumber(record.type, 2), hexNumber(value, 4)));
 }
 
-Records readRecords(std::string_view file)
+// With `wholeMemory`, a programmer's read-back of a memory larger than
+// 64 KiB: its data from the first extended address other than 0 on is
+// left out instead of refused.
+Records readRecords(std::string_view file, bool wholeMemory = false)
 {
     Records records;
     std::string &data = records.data;
@@ -166,6 +169,10 @@ Records readRecords(std::string_view file)
             break;
         case SegmentAddress:
         case LinearAddress:
+            if (wholeMemory && record.data.size() == 2 && (record.data[0] != 0 || record.data[1] != 0)) {
+                ended = true;
+                break;
+            }
             checkExtendedAddress(lineNo, record);
             break;
         case StartSegment:
@@ -260,6 +267,11 @@ Message readMessage(std::string_view file)
     if (message.text == "\r\n")
         message.text.clear();
     return message;
+}
+
+std::string readMemory(std::string_view file)
+{
+    return readRecords(file, true).data;
 }
 
 } // namespace hexread
