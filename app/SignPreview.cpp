@@ -2,6 +2,7 @@
 
 #include "CheckLabel.h"
 #include "ChecksArea.h"
+#include "FontSizeBox.h"
 #include "LedMatrix.h"
 #include "windowstack.h"
 #include "editor/memo.h"
@@ -10,6 +11,7 @@
 #include "message/error.h"
 #include "message/message.h"
 #include "sign/checks.h"
+#include "sign/conversion.h"
 #include "sign/fontfile.h"
 #include "sign/fontheader.h"
 #include "sign/position.h"
@@ -127,10 +129,13 @@ void SignPreview::createFontControls()
     pageBox_->setObjectName(QStringLiteral("codePage"));
     for (const sign::CodePage page : sign::kCodePages)
         pageBox_->addItem(sign::codePageName(page));
+    fontSizeBox_ = new FontSizeBox(this);
+    fontSizeBox_->setObjectName(QStringLiteral("fontSize"));
     exportFontButton_ = new QPushButton(QStringLiteral("E&xport font..."), this);
     exportFontButton_->setObjectName(QStringLiteral("exportFont"));
     fontDialog_.Title = QStringLiteral("Load font...");
-    fontDialog_.Filter = QStringLiteral("Fonts|*.bdf;*.font;*.txt|All files|*");
+    fontDialog_.Filter =
+        QStringLiteral("Fonts|*.bdf;*.font;*.txt;*.ttf;*.otf;*.ttc;*.otb;*.pcf;*.pcf.gz|All files|*");
     exportDialog_.Title = QStringLiteral("Export font...");
     exportDialog_.Filter = QStringLiteral("C headers|*.h");
     exportDialog_.DefaultExt = QStringLiteral("h");
@@ -138,6 +143,7 @@ void SignPreview::createFontControls()
 
     connect(fontBox_, &QComboBox::activated, this, &SignPreview::fontChosen);
     connect(pageBox_, &QComboBox::currentIndexChanged, this, &SignPreview::applyFont);
+    connect(fontSizeBox_, &QSpinBox::valueChanged, this, &SignPreview::fontSizeChosen);
     connect(exportFontButton_, &QPushButton::clicked, this, &SignPreview::exportFont);
 }
 
@@ -184,6 +190,7 @@ void SignPreview::layOutControls()
     addLabelled(2, 0, QStringLiteral("Fo&nt"), fontBox_);
     addLabelled(2, 2, QStringLiteral("Code pa&ge"), pageBox_);
     controls->addWidget(exportFontButton_, 2, 4, 1, 2);
+    addLabelled(3, 0, QStringLiteral("Si&ze"), fontSizeBox_);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(matrixView_, 1);
@@ -271,6 +278,10 @@ void SignPreview::setMemorySize(qsizetype bytes)
 
 void SignPreview::textChanged()
 {
+    if (!converting_ && replacedNote_) {
+        replacedNote_.reset();
+        showChecks();
+    }
     stale_ = true;
     if (isVisible() && !refresh_.isActive())
         refresh_.start();
@@ -321,6 +332,8 @@ void SignPreview::showChecks()
     // The font's is about the sign, not a place in the message: nothing to go to.
     if (fontNote_)
         checkList_->insertWidget(checkList_->count() - 1, new CheckLabel(*fontNote_, [] {}));
+    if (replacedNote_)
+        checkList_->insertWidget(checkList_->count() - 1, new CheckLabel(*replacedNote_, [] {}));
 }
 
 QStringList SignPreview::checks() const
@@ -328,6 +341,8 @@ QStringList SignPreview::checks() const
     QStringList texts = sign::checkTexts(checks_);
     if (fontNote_)
         texts << *fontNote_;
+    if (replacedNote_)
+        texts << *replacedNote_;
     return texts;
 }
 
@@ -336,13 +351,36 @@ void SignPreview::activateCheck(int index)
     if (std::size_t(index) >= checks_.size())
         return;  // the font's check: no place in the message
     const sign::CheckPlace place = checks_[std::size_t(index)].place;
-    if (place.kind == sign::CheckPlace::Byte)
+    if (place.kind == sign::CheckPlace::ConvertFromUtf8)
+        convertFromUtf8();
+    else if (place.kind == sign::CheckPlace::Byte)
         memo_->selectDataByte(place.index);
     else
         memo_->moveCaretToLineEnd(int(place.index));
     // Where the user mends it.
     owner_->activateWindow();
     memo_->setFocus();
+}
+
+// The whole text from UTF-8 into the page, as one edit that Undo takes back;
+// the characters it lacks are listed under the checks until the next edit.
+void SignPreview::convertFromUtf8()
+{
+    const sign::Conversion conversion = sign::fromUtf8(memo_->Lines->Text(), signFont_.codePage());
+    if (conversion.invalidAt >= 0)
+        return;  // the check is made only for UTF-8 throughout
+    converting_ = true;
+    const bool replaced = memo_->replaceAll(conversion.bytes);
+    converting_ = false;
+    if (!replaced) {
+        ShowErrorMessage(QStringLiteral("Text exceeds memo capacity."));
+        return;
+    }
+    replacedNote_.reset();
+    if (!conversion.replacements.empty())
+        replacedNote_ = sign::replacedText(conversion.replacements);
+    refresh();
+    showChecks();
 }
 
 const sign::Matrix &SignPreview::matrix() const
@@ -510,12 +548,17 @@ void SignPreview::setCodePage(const QString &name)
     pageBox_->setCurrentText(name);
 }
 
-void SignPreview::setSignFont(const sign::SignFont &font, const QString &fileName)
+void SignPreview::setSignFont(const sign::SignFont &font, const QString &fileName, int fontSize)
 {
     usingLoaded_ = !fileName.isEmpty();
     if (usingLoaded_) {
         loadedFont_ = font.font();
         loadedFile_ = fileName;
+        loadedPage_ = font.codePage();
+        // Only the sizes it offers are wanted here: the font is the one given.
+        const sign::FontRead sizes = sign::readFontFile(fileName, fontSize, font.codePage());
+        loadedSizes_ = sizes.pixelSizes;
+        loadedSize_ = sizes.pixelSize;
     }
     showFontChoice();
     const QSignalBlocker blocker(pageBox_);
@@ -533,6 +576,47 @@ void SignPreview::showFontChoice()
         fontBox_->addItem(QFileInfo(loadedFile_).fileName());
     fontBox_->addItem(kLoadFont);
     fontBox_->setCurrentIndex(usingLoaded_ ? 1 : 0);
+    const QSignalBlocker sizeBlocker(fontSizeBox_);
+    if (usingLoaded_)
+        fontSizeBox_->setSizes(loadedSizes_, loadedSize_);
+    else
+        fontSizeBox_->setSizes({}, 0);
+}
+
+int SignPreview::fontSize() const
+{
+    return fontSizeBox_->isEnabled() ? fontSizeBox_->value() : 0;
+}
+
+void SignPreview::setFontSize(int pixels)
+{
+    fontSizeBox_->setValue(pixels);
+}
+
+// The loaded file read anew at `size` for the chosen page (a FreeType font
+// is rendered for both); false, after the error box, when it cannot be.
+bool SignPreview::readLoadedFont(int size)
+{
+    const sign::CodePage page = sign::kCodePages[std::max(pageBox_->currentIndex(), 0)];
+    const sign::FontRead read = sign::readFontFile(loadedFile_, size, page);
+    if (!read.ok()) {
+        ShowErrorMessage(message::withFullStop(read.error));
+        return false;
+    }
+    loadedFont_ = read.font;
+    loadedSizes_ = read.pixelSizes;
+    loadedSize_ = read.pixelSize;
+    loadedPage_ = page;
+    return true;
+}
+
+void SignPreview::fontSizeChosen()
+{
+    if (!usingLoaded_ || fontSizeBox_->value() == loadedSize_)
+        return;
+    readLoadedFont(fontSizeBox_->value());
+    showFontChoice();  // the size in use, the old one when the new one was refused
+    applyFont();
 }
 
 void SignPreview::fontChosen(int index)
@@ -551,7 +635,13 @@ void SignPreview::loadFont()
         showFontChoice();  // back to the font in use
         return;
     }
-    const sign::FontRead read = sign::readFontFile(fontDialog_.FileName);
+    const sign::CodePage page = sign::kCodePages[std::max(pageBox_->currentIndex(), 0)];
+    const int wanted = fontSizeBox_->isEnabled() ? fontSizeBox_->value() : 8;
+    sign::FontRead read = sign::readFontFile(fontDialog_.FileName, wanted, page);
+    // A bitmap font without that size: its nearest.
+    if (!read.ok() && !read.pixelSizes.empty()
+        && std::find(read.pixelSizes.begin(), read.pixelSizes.end(), wanted) == read.pixelSizes.end())
+        read = sign::readFontFile(fontDialog_.FileName, read.pixelSizes.front(), page);
     if (!read.ok()) {
         showFontChoice();
         ShowErrorMessage(message::withFullStop(read.error));
@@ -559,6 +649,9 @@ void SignPreview::loadFont()
     }
     loadedFont_ = read.font;
     loadedFile_ = fontDialog_.FileName;
+    loadedSizes_ = read.pixelSizes;
+    loadedSize_ = read.pixelSize;
+    loadedPage_ = page;
     usingLoaded_ = true;
     showFontChoice();
     applyFont();
@@ -566,10 +659,20 @@ void SignPreview::loadFont()
 
 void SignPreview::applyFont()
 {
+    const sign::CodePage page = sign::kCodePages[std::max(pageBox_->currentIndex(), 0)];
+    // A FreeType font has the glyphs of the page it was rendered for.
+    if (usingLoaded_ && !loadedSizes_.empty() && page != loadedPage_ && !readLoadedFont(loadedSize_))
+        loadedPage_ = page;  // refused once: the font in use stays, without asking again
     const sign::Font font = usingLoaded_ ? loadedFont_ : sign::Font();
     // A font in its own order draws byte B as glyph B whatever the page.
     pageBox_->setEnabled(font.codePage() != sign::CodePage::FontOrder);
-    signFont_ = sign::SignFont(font, sign::kCodePages[std::max(pageBox_->currentIndex(), 0)]);
+    signFont_ = sign::SignFont(font, page);
+    // The message's page: the editor shows its bytes in it.
+    if (memo_->codePage() != page) {
+        memo_->setCodePage(page);
+        if (codePageChanged)
+            codePageChanged(page);
+    }
     const sign::ShownText after(shown_, signFont_);
     offset_ = sign::offsetAfterEdit(text_, after, offset_, columns(), rows());
     text_ = after;

@@ -9,7 +9,7 @@
 // Its widgets are its own; the calls below are what a user does with them,
 // and what a test reads back. The widgets carry object names for tests that
 // drive the real window: "matrix", "rows", "columns", "colour", "speed",
-// "pause", "restart", "stepBack", "stepForward", "font", "codePage",
+// "pause", "restart", "stepBack", "stepForward", "font", "fontSize", "codePage",
 // "exportFont", "checks" (the area that lists them).
 
 #include "sign/checks.h"
@@ -29,6 +29,7 @@
 #include <vector>
 
 class LedMatrix;
+class FontSizeBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -67,7 +68,9 @@ public:
     QStringList checks() const;
     // What a click or Enter on check `index` does: the editor's caret to its
     // place (the byte selected, or at the end of the line), and the keyboard
-    // to the main window to mend it there. The font's check, listed last,
+    // to the main window to mend it there; the UTF-8 check converts the
+    // whole text into the page as one undoable edit and lists what it
+    // replaced ("Replaced: ...") after the checks until the next edit. The font's check, listed last,
     // has no place: it does nothing.
     void activateCheck(int index);
     long offset() const { return offset_; }
@@ -102,12 +105,20 @@ public:
 
     // The font the sign draws in, under its code page (the command line's
     // choice); `fileName` names the file it came from, empty for the built-in font.
-    void setSignFont(const sign::SignFont &font, const QString &fileName = QString());
+    // A font that FreeType reads was read at `fontSize` pixels (0: its smallest strike).
+    void setSignFont(const sign::SignFont &font, const QString &fileName = QString(), int fontSize = 0);
     const sign::SignFont &signFont() const { return signFont_; }
     // The Font control's choice: "Built-in 5×7" or a loaded font's file name.
     QString fontName() const;
     QString codePage() const;
-    void setCodePage(const QString &name);  // one of sign::codePageName's
+    // One of sign::codePageName's. The page is the message's too: the editor
+    // shows its bytes in it, and codePageChanged tells the main window.
+    void setCodePage(const QString &name);
+    std::function<void(sign::CodePage)> codePageChanged;
+    // The Size control: a font that FreeType reads, at that size in pixels;
+    // 0 and disabled for the other fonts.
+    int fontSize() const;
+    void setFontSize(int pixels);
     // "Load font...": the open dialog, then the font it names; a font that
     // cannot be used goes to the error box and the font in use stays.
     void loadFont();
@@ -144,6 +155,9 @@ private:
     void tick();
     void sizeChanged();
     void fontChosen(int index);
+    void fontSizeChosen();
+    bool readLoadedFont(int size);
+    void convertFromUtf8();
     void showFontChoice();
     void applyFont();
     void takeChecks(const QByteArray &text);
@@ -161,6 +175,7 @@ private:
     QPushButton *restartButton_;
     QComboBox *fontBox_;
     QComboBox *pageBox_;
+    FontSizeBox *fontSizeBox_;
     QPushButton *exportFontButton_;
     QScrollArea *checksArea_;  // a label a check, none when all is well
     QVBoxLayout *checkList_;
@@ -171,11 +186,16 @@ private:
     sign::ShownText text_;  // shown_ in signFont_: made once per message and font
     sign::Font loadedFont_;
     QString loadedFile_;    // empty: no font loaded
+    std::vector<int> loadedSizes_;  // what FreeType offers for it; empty for BDF and the text format
+    int loadedSize_ = 0;
+    sign::CodePage loadedPage_ = sign::kDefaultCodePage;  // the page a FreeType font was rendered for
     bool usingLoaded_ = false;
     TOpenDialog fontDialog_;
     TSaveDialog exportDialog_;
     std::vector<sign::MessageCheck> checks_;
     std::optional<QString> fontNote_;  // listed after the message checks
+    std::optional<QString> replacedNote_;  // after a conversion from UTF-8, until the next edit
+    bool converting_ = false;
     long offset_ = 0;
     int drawnRows_ = 8;  // of the matrix drawn last
     int frames_ = 0;

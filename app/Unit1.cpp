@@ -140,6 +140,17 @@ void TForm1::createOptionsMenu()
     // The largest, the whole address space of a HEX file, is the default.
     memorySizeActions.back()->SetChecked(true);
     optionsMenu->Add(memorySizeMenu);
+
+    codePageMenu = new TMenuItem(QStringLiteral("&Code page"), {}, this);
+    for (const sign::CodePage page : sign::kCodePages) {
+        auto *item = new TMenuItem(sign::codePageName(page), {}, this);
+        item->SetRadioItem(true);
+        item->OnClick = [this, page] { setCodePage(page); };
+        codePageMenu->Add(item);
+        codePageActions.push_back(item);
+    }
+    codePageActions.front()->SetChecked(true);
+    optionsMenu->Add(codePageMenu);
     MainMenu1->Add(optionsMenu);
 }
 
@@ -286,12 +297,29 @@ void TForm1::Exit1Click()
     Application->Terminate();
 }
 
-void TForm1::setSignFont(const sign::SignFont &font, const QString &fileName)
+void TForm1::setSignFont(const sign::SignFont &font, const QString &fileName, int fontSize)
 {
     signFont_ = font;
     signFontFile_ = fileName;
+    signFontSize_ = fontSize;
     if (signPreview)
-        signPreview->setSignFont(font, fileName);
+        signPreview->setSignFont(font, fileName, fontSize);
+    setCodePage(font.codePage());
+}
+
+sign::CodePage TForm1::codePage() const
+{
+    return Memo1->codePage();
+}
+
+void TForm1::setCodePage(sign::CodePage page)
+{
+    // The preview, when there is one, draws in it and sets the editor's.
+    if (signPreview)
+        signPreview->setCodePage(sign::codePageName(page));
+    Memo1->setCodePage(page);
+    for (std::size_t i = 0; i < codePageActions.size(); ++i)
+        codePageActions[i]->SetChecked(sign::kCodePages[i] == page);
 }
 
 void TForm1::showSignPreview()
@@ -299,7 +327,9 @@ void TForm1::showSignPreview()
     if (!signPreview) {
         signPreview = new SignPreview(Memo1, this);
         signPreview->setMemorySize(memoryBytes());
-        signPreview->setSignFont(signFont_, signFontFile_);
+        signPreview->setSignFont(signFont_, signFontFile_, signFontSize_);
+        signPreview->setCodePage(sign::codePageName(codePage()));
+        signPreview->codePageChanged = [this](sign::CodePage page) { setCodePage(page); };
         signPreview->shownChanged = [this] { signPreviewAction->SetChecked(signPreview->isVisible()); };
     }
     signPreview->open();

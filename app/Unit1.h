@@ -34,6 +34,8 @@ public:
     TMenuItem *records32Action;
     TMenuItem *records16Action;
     TMenuItem *memorySizeMenu;
+    TMenuItem *codePageMenu;
+    std::vector<TMenuItem *> codePageActions;  // as sign::kCodePages
     std::vector<TMenuItem *> memorySizeActions;  // as sign::memorySizes()
     QLabel *memoryGauge;
     SignPreview *signPreview = nullptr;  // made when first opened
@@ -58,9 +60,16 @@ public:
     // The sign's font under its code page (--font, --code-page), and the file
     // it came from as named (empty for the built-in font); the preview draws
     // in it. The built-in font in Windows-1252 until set.
-    void setSignFont(const sign::SignFont &font, const QString &fileName = QString());
+    // A font that FreeType reads was read at `fontSize` pixels (--font-size).
+    // The font's code page becomes the message's (setCodePage).
+    void setSignFont(const sign::SignFont &font, const QString &fileName = QString(), int fontSize = 0);
     const sign::SignFont &signFont() const { return signFont_; }
     const QString &signFontFile() const { return signFontFile_; }
+
+    // The message's code page: Options › Code page and the preview's Code
+    // page are this one choice; the editor shows the bytes in it.
+    sign::CodePage codePage() const;
+    void setCodePage(sign::CodePage page);
 
     // Bytes the HEX file would hold: the message and its marker.
     qsizetype neededBytes() const;
@@ -89,6 +98,7 @@ private:
     bool gaugeOver_ = false;
     sign::SignFont signFont_;
     QString signFontFile_;
+    int signFontSize_ = 0;
 };
 
 extern TForm1 *Form1;

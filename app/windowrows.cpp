@@ -33,9 +33,11 @@ void layOut(TMemo &memo, int width)
 
 } // namespace
 
-void WithWindowRows(const AnsiString &text, int textWidth, const std::function<void(TStrings &rows)> &use)
+void WithWindowRows(const AnsiString &text, int textWidth, const std::function<void(TStrings &rows)> &use,
+                    sign::CodePage page)
 {
     TMemo memo;
+    memo.setCodePage(page);
     layOut(memo, MainWindowBounds().width());
     if (textWidth > 0)
         memo.resize(memo.width() + textWidth - textWidthOf(memo), memo.height());

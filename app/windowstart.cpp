@@ -54,7 +54,7 @@ public:
 
 void StartWindow(TForm1 &form, const CommandLine &command, const sign::SignFont &font)
 {
-    form.setSignFont(font, QString::fromLocal8Bit(command.fontFile));
+    form.setSignFont(font, QString::fromLocal8Bit(command.fontFile), command.fontSize);
     if (!command.file.isEmpty()) {
         const QByteArray file = command.file;
         QTimer::singleShot(0, &form, [&form, file] { CallHandler([&] { form.openNamedFile(file); }); });
@@ -77,7 +77,7 @@ int RunWindow(int argc, char *argv[], const CommandLine &command, const sign::Si
 }
 
 // Only laying out the rows needs Qt's GUI, and never a display.
-QList<QByteArray> LayOutOffscreen(const QByteArray &text, int textWidth)
+QList<QByteArray> LayOutOffscreen(const QByteArray &text, int textWidth, sign::CodePage page)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt's notices (a missing runtime folder and the like) are no errors of the export.
@@ -90,7 +90,7 @@ QList<QByteArray> LayOutOffscreen(const QByteArray &text, int textWidth)
     char *argv[] = {name, nullptr};
     QApplication application(argc, argv);
     QList<QByteArray> rows;
-    WithWindowRows(text, textWidth, [&](TStrings &lines) { rows = RowsWithEndMarker(lines); });
+    WithWindowRows(text, textWidth, [&](TStrings &lines) { rows = RowsWithEndMarker(lines); }, page);
     return rows;
 }
 

@@ -13,6 +13,8 @@
 //   StartWindow(form, command, font);
 //   form.show();
 
+#include "sign/codepage.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -31,5 +33,6 @@ int RunWindow(int argc, char *argv[], const CommandLine &command, const sign::Si
               const QByteArray &noDisplayLine);
 
 // The rows of a file of one record per row for `text`, laid out by the main
-// window's editor on Qt's offscreen platform: an export needs no display.
-QList<QByteArray> LayOutOffscreen(const QByteArray &text, int textWidth);
+// window's editor on Qt's offscreen platform (showing the bytes in `page`):
+// an export needs no display.
+QList<QByteArray> LayOutOffscreen(const QByteArray &text, int textWidth, sign::CodePage page);

@@ -3,6 +3,7 @@
 #include "files/samefile.h"
 #include "hexfile/hexrecord.h"
 #include "sign/fontheader.h"
+#include "sign/freetype.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -49,6 +50,17 @@ struct Options {
         QStringLiteral("The sign's font, for the preview or --export-font: a BDF file or one in scrollhex's text "
                        "format (- for standard input). Without it, the built-in 5x7 font."),
         QStringLiteral("FONT")};
+    QCommandLineOption fontSize{
+        QStringLiteral("font-size"),
+        QStringLiteral("With --font, the size in pixels of a TrueType, OpenType, OTB or PCF font (5 to 16); a "
+                       "bitmap font takes the sizes it has, its smallest without it."),
+        QStringLiteral("N")};
+    QCommandLineOption fromUtf8{
+        QStringLiteral("from-utf8"),
+        QStringLiteral("With --export, read FILE as UTF-8 text and write it in the code page (--code-page), each "
+                       "character it lacks as its close form or ?.")};
+    QCommandLineOption strict{QStringLiteral("strict"),
+                              QStringLiteral("With --from-utf8, fail instead of replacing a character.")};
     QCommandLineOption codePage{
         QStringLiteral("code-page"),
         QStringLiteral("Which glyph each byte shows: Windows-1252 (the default), ISO-8859-1, ISO-8859-15, CP437 or "
@@ -63,7 +75,8 @@ struct Options {
 void setUpParser(QCommandLineParser &parser, const Options &options)
 {
     parser.addOptions({options.help, options.version, options.exportTo, options.width, options.recordBytes,
-                       options.exportFont, options.font, options.codePage, options.prefix});
+                       options.fromUtf8, options.strict, options.exportFont, options.font, options.fontSize,
+                       options.codePage, options.prefix});
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QStringLiteral("Text file to load, or HEX file if named .hex, .ihx or .ihex (with --export, - for standard "
@@ -128,7 +141,8 @@ QString exportNumber(const QCommandLineParser &parser, const QCommandLineOption 
 QString conflicts(const QCommandLineParser &parser, const Options &options)
 {
     for (const QCommandLineOption *option : {&options.exportTo, &options.width, &options.recordBytes,
-                                             &options.exportFont, &options.font, &options.codePage, &options.prefix})
+                                             &options.exportFont, &options.font, &options.fontSize,
+                                             &options.codePage, &options.prefix})
         if (parser.values(*option).size() > 1)
             return QStringLiteral("--%1 can be given once only.").arg(option->names().constLast());
     if (parser.isSet(options.width) && parser.isSet(options.recordBytes))
@@ -177,9 +191,26 @@ QString codePageNames()
 // it rather than pass over it.
 QString readFontOptions(const QCommandLineParser &parser, const Options &options, CommandLine &command)
 {
-    for (const QCommandLineOption *option : {&options.font, &options.codePage})
-        if (parser.isSet(*option) && parser.isSet(options.exportTo))
+    if (parser.isSet(options.fromUtf8) && !parser.isSet(options.exportTo))
+        return QStringLiteral("--from-utf8 goes with --export.");
+    if (parser.isSet(options.strict) && !parser.isSet(options.fromUtf8))
+        return QStringLiteral("--strict goes with --from-utf8.");
+    command.fromUtf8 = parser.isSet(options.fromUtf8);
+    command.strict = parser.isSet(options.strict);
+    // The bytes of UTF-8 text depend on the page; any other export's do not.
+    for (const QCommandLineOption *option : {&options.font, &options.fontSize, &options.codePage})
+        if (parser.isSet(*option) && parser.isSet(options.exportTo) && !(option == &options.codePage && command.fromUtf8))
             return QStringLiteral("--%1 goes with the window or --export-font.").arg(option->names().constLast());
+    if (parser.isSet(options.fontSize)) {
+        if (!parser.isSet(options.font))
+            return QStringLiteral("--font-size goes with --font.");
+        bool number = false;
+        command.fontSize = parser.value(options.fontSize).toInt(&number);
+        if (!number || command.fontSize < sign::kMinPixelSize || command.fontSize > sign::kMaxPixelSize)
+            return QStringLiteral("--font-size takes a number of pixels from %1 to %2.")
+                .arg(sign::kMinPixelSize)
+                .arg(sign::kMaxPixelSize);
+    }
     if (parser.isSet(options.prefix) && !parser.isSet(options.exportFont))
         return QStringLiteral("--prefix goes with --export-font.");
     if (parser.isSet(options.font)) {

@@ -1,19 +1,21 @@
 #pragma once
 // The program's arguments, read before any window exists.
 //
-//   scrollhex [--font FONT] [--code-page NAME] [FILE]   the window, FILE loaded
+//   scrollhex [--font FONT [--font-size N]] [--code-page NAME] [FILE]   the window, FILE loaded
 //   scrollhex --export OUT.hex [--width PIXELS] FILE   no window: FILE to OUT.hex
 //   scrollhex --export OUT.hex --record-bytes N FILE    records of N bytes, no layout
-//   scrollhex --export-font OUT.h [--font FONT] [--code-page NAME] [--prefix NAME]
+//   scrollhex --export OUT.hex --from-utf8 [--code-page NAME] [--strict] FILE   UTF-8 text into a code page
+//   scrollhex --export-font OUT.h [--font FONT [--font-size N]] [--code-page NAME] [--prefix NAME]
 //   scrollhex --help | --version
 //
 // Names are kept as the bytes given, so a name that is not valid UTF-8 still
 // opens; "-" as FILE, FONT or OUT (with an export) is standard input or output.
 // FILE named .hex, .ihx or .ihex is read as a HEX file.
 //
-// --font and --code-page choose the sign's font for the preview or
-// --export-font; the HEX file does not depend on them, so --export refuses
-// them rather than pass over them.
+// --font, --font-size and --code-page choose the sign's font for the preview
+// or --export-font; the HEX file does not depend on them, so --export
+// refuses them rather than pass over them, but for --code-page with
+// --from-utf8, whose bytes depend on the page.
 
 #include "sign/codepage.h"
 
@@ -31,6 +33,9 @@ struct CommandLine {
     int textWidth = 0;   // --width; 0: the main window's
     int recordBytes = 0; // --record-bytes; 0: one record per row
     QByteArray fontFile; // --font; empty: the built-in font
+    int fontSize = 0;    // --font-size; 0: a bitmap font's smallest size
+    bool fromUtf8 = false;  // --from-utf8
+    bool strict = false;    // --strict
     sign::CodePage codePage = sign::kDefaultCodePage;  // --code-page
     QByteArray prefix = "font";  // --prefix: the C names of --export-font's header
     QString text;        // what Help and Version print; UsageError's line, "scrollhex: " and all

@@ -12,6 +12,7 @@
 // on the rows: then nothing is laid out and no part of Qt's GUI starts.
 
 #include "cli/commandline.h"
+#include "sign/codepage.h"
 
 #include <QByteArray>
 #include <QList>
@@ -19,13 +20,21 @@
 #include <functional>
 
 // The rows of a file of one record per row for `text` laid out `textWidth`
-// pixels wide (0: the main window's width), the marker after the last.
-using RowLayout = std::function<QList<QByteArray>(const QByteArray &text, int textWidth)>;
+// pixels wide (0: the main window's width), its bytes shown in `page` as the
+// window shows them, the marker after the last.
+using RowLayout = std::function<QList<QByteArray>(const QByteArray &text, int textWidth, sign::CodePage page)>;
 
 // 0 when the HEX file was written; 1 after a failure, OUT as it was, and on
 // standard error one line "scrollhex: NAME: REASON": NAME the file as given
 // ("-" for standard input or output), REASON the system's text for its error
 // or the program's own words (a message too long, a broken HEX file).
+//
+// With --from-utf8, FILE is UTF-8 text, brought into --code-page's page
+// (Windows-1252 without it) before its rows are laid out, in that page: each
+// character the page lacks is written as its close form or "?", told once
+// on standard error ("scrollhex: NAME: "Ł" (U+0141) is not in Windows-1252,
+// written as "L""); with --strict those lines end the run with 1 and nothing
+// written. Text that is not UTF-8: "scrollhex: NAME: not UTF-8 at byte B".
 //
 // A reader of standard output that goes away ends the run as it ends cat:
 // by SIGPIPE.

@@ -20,7 +20,8 @@ sign::SignFont chosenFont(const CommandLine &command)
     const QByteArray bytes = command.fontFile == "-"
         ? ReadStandardInputAtMost(sign::kMaxFontFileBytes)
         : ReadFileAtMost(command.fontFile, sign::kMaxFontFileBytes, FileKinds::Any);
-    const sign::FontRead read = sign::readFontBytes(bytes, QString::fromLocal8Bit(command.fontFile));
+    const sign::FontRead read =
+        sign::readFontBytes(bytes, QString::fromLocal8Bit(command.fontFile), command.fontSize, command.codePage);
     if (!read.ok())
         throw message::Error(read.error);
     return sign::SignFont(read.font, command.codePage);

@@ -7,8 +7,9 @@
 //       return status;
 //   return RunFontExport(command);                          // the exit status
 //
-// The font is --font's file (BDF or the program's text format, read as the
-// preview's "Load font..." reads it; "-" standard input, and a pipe or FIFO
+// The font is --font's file (BDF, the program's text format, or a font that
+// FreeType reads at --font-size's size, read as the preview's "Load font..."
+// reads it; "-" standard input, and a pipe or FIFO
 // waited for as cat does) or the built-in 5x7 font, under --code-page's page
 // (Windows-1252 without it). Neither needs a display or starts any of Qt's GUI.
 

@@ -4,6 +4,7 @@
 #include "editor/memolayout.h"
 #include "files/textread.h"
 #include "message/charset.h"
+#include "sign/conversion.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 
@@ -34,6 +35,40 @@ TMemo::TMemo(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+}
+
+void TMemo::setCodePage(sign::CodePage page)
+{
+    if (page == codePage())
+        return;
+    const QByteArray bytes = Lines->Text();
+    lines_.setCodePage(page);
+    const QString shown = sign::decodeText(bytes, page);
+    // Text of characters alike on both pages (plain ASCII) stays as it is, undo history and all.
+    if (Lines->HasText(bytes))
+        return;
+    const QTextCursor old = textCursor();
+    const int anchor = old.anchor(), position = old.position();
+    setPlainText(shown);
+    QTextCursor cursor(document());
+    cursor.setPosition(anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+bool TMemo::replaceAll(const QByteArray &bytes)
+{
+    const QString text = sign::decodeText(bytes, codePage()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // Line breaks count as CR LF, as in Text().
+    if (text.size() + text.count(u'\n') > kMemoCapacity)
+        return false;
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    return true;
 }
 
 void TMemo::selectDataByte(qsizetype byte)
@@ -142,7 +177,7 @@ void TMemo::type(unsigned char code)
         QApplication::beep();
         return;
     }
-    insertPlainText(QString(charset::toChar(code)));
+    insertPlainText(QString(sign::shownChar(codePage(), code)));
     ensureCursorVisible();
 }
 
@@ -157,7 +192,7 @@ void TMemo::inputMethodEvent(QInputMethodEvent *event)
     for (const char c : keyrules::codesOf(commit)) {
         const unsigned char code = filtered(static_cast<unsigned char>(c));
         if (code >= 32 && code != 127 && fits(passed.size() + 1))
-            passed += charset::toChar(code);
+            passed += sign::shownChar(codePage(), code);
     }
     QInputMethodEvent copy(event->preeditString(), event->attributes());
     copy.setCommitString(passed, event->replacementStart(), event->replacementLength());
@@ -174,7 +209,8 @@ void TMemo::insertFromMimeData(const QMimeData *source)
     // An empty clipboard under X arrives as mime data without any format.
     if (!source || !source->hasText())
         return;
-    const QString text = charset::sanitize(source->text());
+    // Characters the page lacks become their close form, or "?".
+    const QString text = sign::fitText(source->text(), codePage());
     if (!fits(text.size() + text.count(u'\n'))) {
         ShowErrorMessage(QStringLiteral("Text exceeds memo capacity."));
         return;

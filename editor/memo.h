@@ -28,6 +28,17 @@ public:
     // Puts the caret at the end of hard line `line`, counted from 1.
     void moveCaretToLineEnd(int line);
 
+    // The page the editor shows the message's bytes in (Windows-1252 to
+    // start). A change keeps every byte: the text is shown anew, its rows
+    // laid out by the new characters, the caret and selection where they
+    // were; the undo history is dropped when a character changes, since
+    // its steps hold the old page's characters.
+    sign::CodePage codePage() const { return lines_.codePage(); }
+    void setCodePage(sign::CodePage page);
+    // The whole text replaced by `bytes` as one edit, which Undo takes back;
+    // false, and nothing changed, when they do not fit the editor.
+    bool replaceAll(const QByteArray &bytes);
+
     std::function<void(unsigned char &Key)> OnKeyPress;
     // Unset, a file is dropped as any other data.
     std::function<void(const QString &FileName)> OnDropFile;

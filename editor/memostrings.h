@@ -9,6 +9,7 @@
 // and before the first paint. Walking the lines in order is linear: the block
 // where the last lookup ended is remembered until the text, width or font change.
 
+#include "sign/codepage.h"
 #include "vcl/classes.h"
 
 #include <QFont>
@@ -22,6 +23,9 @@ public:
     explicit TMemoStrings(QPlainTextEdit *edit);
     // To be called when the editor gets a new document.
     void documentReplaced();
+    // The page the lines' bytes are shown in (TMemo::setCodePage changes it).
+    sign::CodePage codePage() const { return page_; }
+    void setCodePage(sign::CodePage page) { page_ = page; }
 
     int Count() const override;
     // Line `index`, whole; an index past the last row gives an empty text;
@@ -66,6 +70,7 @@ private:
     bool cacheValid() const;
 
     QPlainTextEdit *edit_;
+    sign::CodePage page_ = sign::kDefaultCodePage;
     quint64 changes_ = 0;
 
     mutable QTextBlock cachedBlock_;

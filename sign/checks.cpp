@@ -1,5 +1,6 @@
 #include "checks.h"
 
+#include "conversion.h"
 #include "font.h"
 #include "message/charset.h"
 #include "message/message.h"
@@ -149,6 +150,9 @@ std::vector<MessageCheck> messageChecks(const QByteArray &text, qsizetype memory
     }
 
     std::vector<MessageCheck> checks;
+    // First: it explains the wrong characters the other checks may find.
+    if (const std::optional<Utf8Hint> hint = utf8Hint(text, font.codePage()))
+        checks.push_back({hint->text, {CheckPlace::ConvertFromUtf8, 0}});
     if (overMemory(message::neededBytes(dataSize), memoryBytes))
         checks.push_back({memoryText(message::neededBytes(dataSize), memoryBytes),
                           {CheckPlace::Byte, std::min(memoryBytes, dataSize)}});

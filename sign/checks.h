@@ -36,6 +36,7 @@ struct CheckPlace {
     enum Kind {
         Byte,     // data byte `index`, counted from 0; the data size means the end marker's place
         LineEnd,  // the end of hard line `index`, counted from 1
+        ConvertFromUtf8,  // no place: the whole text, converted from UTF-8 into the font's code page
     };
     Kind kind;
     qsizetype index;
@@ -48,7 +49,8 @@ struct MessageCheck {
     bool operator==(const MessageCheck &other) const { return text == other.text && place == other.place; }
 };
 
-// The message checks, in this order: too big for the memory (its place the
+// The message checks, in this order: UTF-8 text shown in the code page
+// (conversion.h, utf8Hint; its place ConvertFromUtf8), too big for the memory (its place the
 // first byte the memory does not hold), an early "1", lines that run
 // together (at most kListedJoins, then "... and K more"), characters without
 // a glyph (the first one's place); empty when all is well. One pass over the

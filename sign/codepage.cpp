@@ -133,27 +133,43 @@ CodePage shownPage(CodePage page)
     return page == CodePage::FontOrder ? CodePage::Windows1252 : page;
 }
 
-QString decodeText(QByteArrayView bytes, CodePage page)
+QChar shownChar(CodePage page, unsigned char byte)
 {
     page = shownPage(page);
+    if (byte == '\r' || byte == '\n' || page == CodePage::Windows1252)
+        return charset::toChar(byte);
+    return QChar(char16_t(toUnicode(page, byte)));
+}
+
+int shownByte(CodePage page, char32_t ch)
+{
+    page = shownPage(page);
+    if (ch == u'\r' || ch == u'\n')
+        return int(ch);
     if (page == CodePage::Windows1252)
+        return ch < 0x10000 ? charset::toCode(QChar(char16_t(ch))) : -1;
+    const int byte = fromUnicode(page, ch);
+    return byte == '\r' || byte == '\n' ? -1 : byte;
+}
+
+QString decodeText(QByteArrayView bytes, CodePage page)
+{
+    if (shownPage(page) == CodePage::Windows1252)
         return charset::decode(bytes.toByteArray());
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
     for (const char b : bytes)
-        *out++ = QChar(char16_t(toUnicode(page, static_cast<unsigned char>(b))));
+        *out++ = shownChar(page, static_cast<unsigned char>(b));
     return text;
 }
 
 QByteArray encodeText(QStringView text, CodePage page)
 {
-    page = shownPage(page);
-    if (page == CodePage::Windows1252)
-        return charset::encode(text.toString());
+    const bool editorSet = shownPage(page) == CodePage::Windows1252;
     QByteArray bytes(text.size(), Qt::Uninitialized);
     char *out = bytes.data();
     for (const QChar ch : text) {
-        const int byte = fromUnicode(page, ch.unicode());
+        const int byte = editorSet ? charset::toCode(ch) : shownByte(page, ch.unicode());
         *out++ = static_cast<char>(byte < 0 ? '?' : byte);
     }
     return bytes;

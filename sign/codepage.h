@@ -55,6 +55,14 @@ long fontCode(CodePage page, std::optional<CodePage> fontCodes, unsigned char by
 // Windows-1252 for FontOrder, whose bytes are no characters.
 CodePage shownPage(CodePage page);
 
+// Byte `byte` as the editor shows it on `page`. CR and LF stay themselves on
+// every page: they end the editor's lines and are never a byte of one.
+QChar shownChar(CodePage page, unsigned char byte);
+// The byte the editor's character `ch` is on `page`, -1 when it has none;
+// the characters CP437 shows for CR and LF (♪, ◙) are none, so that no line
+// of the message holds a line break's byte.
+int shownByte(CodePage page, char32_t ch);
+
 // The message's bytes as the editor shows them on `page`, one character per
 // byte (every character of the pages is one UTF-16 unit), and back. Both are
 // exact for every byte 0..255: a page change never changes a byte.

@@ -34,7 +34,7 @@ constexpr std::array<CloseForm, 46> kCloseForms = {{
 bool onPage(QStringView text, CodePage page)
 {
     for (const QChar c : text)
-        if (fromUnicode(page, c.unicode()) < 0 || c.isSurrogate())
+        if (c.isSurrogate() || shownByte(page, c.unicode()) < 0)
             return false;
     return !text.isEmpty();
 }
@@ -87,7 +87,12 @@ private:
 // Appends `ch` as `page` has it, or its close form.
 void appendFitted(QString &out, char32_t ch, CodePage page, Counter &counter)
 {
-    if (ch < 0x10000 && fromUnicode(page, ch) >= 0) {
+    // A control character is its byte on every page (CP437 shows its symbol for it).
+    if (ch < 0x20 || ch == 0x7F) {
+        out += shownChar(page, static_cast<unsigned char>(ch));
+        return;
+    }
+    if (ch < 0x10000 && !QChar::isSurrogate(ch) && shownByte(page, ch) >= 0) {
         out += QChar(char16_t(ch));
         return;
     }

@@ -102,6 +102,12 @@ private:
 struct FontRead {
     Font font;
     QString error;
+    // A font that FreeType reads: the pixel sizes it offers (5..16 for a
+    // scalable one, its strikes up to 16 for a bitmap one), also with an
+    // error of its size, and the size it was read at. Empty and 0 for BDF
+    // and the text format, which have one size.
+    std::vector<int> pixelSizes;
+    int pixelSize = 0;
     bool ok() const { return error.isEmpty(); }
 };
 

@@ -2,6 +2,8 @@
 
 #include "bdf.h"
 
+#include <QFileInfo>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BDF_H
@@ -295,6 +297,14 @@ FontRead readFreeTypeFont(QByteArrayView bytes, const QString &name, int pixelSi
         read.error = notReadable(name, face.error());
         return read;
     }
+    if (face.scalable()) {
+        for (int size = kMinPixelSize; size <= kMaxPixelSize; ++size)
+            read.pixelSizes.push_back(size);
+    } else {
+        for (const int size : face.strikes())
+            if (size <= kMaxPixelSize)
+                read.pixelSizes.push_back(size);
+    }
     if (pixelSize == 0) {
         // A bitmap font's first strike that fits; a scalable font has no size of its own.
         const FontSizes sizes = freeTypeSizes(bytes, name);
@@ -312,6 +322,7 @@ FontRead readFreeTypeFont(QByteArrayView bytes, const QString &name, int pixelSi
         }
         pixelSize = sizes.strikes.front();
     }
+    read.pixelSize = pixelSize;
     if (const FT_Error error = face.setPixelSize(pixelSize)) {
         read.error = face.scalable() ? notReadable(name, error)
                                      : QStringLiteral("%1 has no %2 px size: its sizes are %3.")
@@ -349,8 +360,9 @@ FontRead readFreeTypeFont(QByteArrayView bytes, const QString &name, int pixelSi
         return read;
     }
     FontBuilder builder(std::max(1, height.rows()));
+    // The header names the file (without its folder) and the size.
     builder.setName(QStringLiteral("%1 at %2 px (%3 %4)")
-                        .arg(name)
+                        .arg(QFileInfo(name).fileName())
                         .arg(pixelSize)
                         .arg(QString::fromUtf8(face->family_name ? face->family_name : ""),
                              QString::fromUtf8(face->style_name ? face->style_name : ""))

@@ -2,6 +2,7 @@
 // status, standard error and the bytes written.
 #include "sign/fontfile.h"
 #include "sign/fontheader.h"
+#include "hexfile/hexrecord.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,6 +44,17 @@ QByteArray fontHeader(const QByteArray &fontFile, sign::CodePage page, const QBy
     if (!read.ok())
         qFatal("fixture: %s", qPrintable(read.error));
     return sign::fontHeader(sign::SignFont(read.font, page), prefix);
+}
+
+const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+
+// The header of a font file read through FreeType at `size`, named as given.
+QByteArray fileFontHeader(const QString &path, int size)
+{
+    const sign::FontRead read = sign::readFontFile(path, size, sign::CodePage::Windows1252);
+    if (!read.ok())
+        qFatal("%s: %s", qPrintable(path), qPrintable(read.error));
+    return sign::fontHeader(sign::SignFont(read.font, sign::CodePage::Windows1252));
 }
 
 struct Run {
@@ -304,6 +316,68 @@ void TestCommandLine::runsWithoutADisplay_data()
     QTest::newRow("--font twice")
         << QStringList{"--export-font", "-", "--font", "tiny.font", "--font", "tiny.bdf"} << none << 2
         << QByteArray("scrollhex: --font can be given once only. Try 'scrollhex --help'.") << none << kOld;
+    // UTF-8 text brought into a code page; records of a fixed size need no layout.
+    const auto records = [](const QByteArray &bytes) {
+        return QByteArray::fromStdString(hexrec::fixedRecords(std::string(bytes.constData(), std::size_t(bytes.size())) + "1", 64)
+                                         + hexrec::endRecord());
+    };
+    const QByteArray polish = "GR\xC3\x9CSSE \xC5\x81\xC3\xB3" "d\xC5\xBA \xC5\x81" "eba \xE2\x86\x92\n";
+    const QByteArray replacedIn1252 = "scrollhex: -: \"\xC5\x81\" (U+0141) is not in Windows-1252, written as \"L\"\n"
+                                      "scrollhex: -: \"\xC5\xBA\" (U+017A) is not in Windows-1252, written as \"z\"\n"
+                                      "scrollhex: -: \"\xE2\x86\x92\" (U+2192) is not in Windows-1252, written as \"?\"";
+    QTest::newRow("--from-utf8, each replaced character told once")
+        << QStringList{"--export", "-", "--from-utf8", "--record-bytes", "64", "-"} << polish << 0 << replacedIn1252
+        << records("GR\xDCSSE L\xF3" "dz Leba ?") << kOld;
+    QTest::newRow("--from-utf8 --code-page")
+        << QStringList{"--export", "-", "--from-utf8", "--code-page", "cp437", "--record-bytes", "64", "-"}
+        << QByteArray("\xC3\x9C \xE2\x94\x82 \xC3\x8A") << 0
+        << QByteArray("scrollhex: -: \"\xC3\x8A\" (U+00CA) is not in CP437, written as \"E\"") << records("\x9A \xB3 E")
+        << kOld;
+    QTest::newRow("--from-utf8 --strict") << QStringList{"--export", "old.hex", "--from-utf8", "--strict", "-"} << polish
+                                          << 1 << replacedIn1252 << none << kOld;
+    QTest::newRow("--from-utf8 --strict, nothing replaced")
+        << QStringList{"--export", "-", "--from-utf8", "--strict", "--record-bytes", "64", "-"}
+        << QByteArray("\xEF\xBB\xBF\xC3\x9C") << 0 << none << records("\xDC") << kOld;
+    QTest::newRow("--from-utf8, not UTF-8") << QStringList{"--export", "old.hex", "--from-utf8", "-"}
+                                            << QByteArray("GR\xDCSSE") << 1
+                                            << QByteArray("scrollhex: -: not UTF-8 at byte 3") << none << kOld;
+    QTest::newRow("--from-utf8 without --export") << QStringList{"--from-utf8", "msg.txt"} << none << 2
+        << QByteArray("scrollhex: --from-utf8 goes with --export. Try 'scrollhex --help'.") << none << kOld;
+    QTest::newRow("--strict without --from-utf8") << QStringList{"--export", "-", "--strict", "msg.txt"} << none << 2
+        << QByteArray("scrollhex: --strict goes with --from-utf8. Try 'scrollhex --help'.") << none << kOld;
+
+    // Fonts through FreeType at a size.
+    QTest::newRow("--export-font of a PCF font")
+        << QStringList{"--export-font", "-", "--font", "/usr/share/fonts/X11/misc/5x7.pcf.gz"} << none << 0 << none
+        << fileFontHeader(QStringLiteral("/usr/share/fonts/X11/misc/5x7.pcf.gz"), 0) << kOld;
+    QTest::newRow("--export-font of a TrueType font at a size")
+        << QStringList{"--export-font", "-", "--font", kDejaVu, "--font-size", "11"} << none << 0 << none
+        << fileFontHeader(kDejaVu, 11) << kOld;
+    QTest::newRow("--font-size without --font") << QStringList{"--export-font", "-", "--font-size", "11"} << none << 2
+        << QByteArray("scrollhex: --font-size goes with --font. Try 'scrollhex --help'.") << none << kOld;
+    QTest::newRow("--font-size out of range")
+        << QStringList{"--export-font", "-", "--font", kDejaVu, "--font-size", "17"} << none << 2
+        << QByteArray("scrollhex: --font-size takes a number of pixels from 5 to 16. Try 'scrollhex --help'.") << none
+        << kOld;
+    QTest::newRow("a scalable font without --font-size")
+        << QStringList{"--export-font", "old.hex", "--font", kDejaVu} << none << 1
+        << QByteArray("scrollhex: " + kDejaVu.toUtf8() + ": " + kDejaVu.toUtf8()
+                      + " is a scalable font: choose its size, 5 to 16 px.")
+        << none << kOld;
+    QTest::newRow("a TrueType font too tall")
+        << QStringList{"--export-font", "old.hex", "--font", kDejaVu, "--font-size", "16"} << none << 1
+        << QByteArray("scrollhex: " + kDejaVu.toUtf8() + ": " + kDejaVu.toUtf8()
+                      + " at 16 px is 19 dots tall (\"\xC3\x80\" to \"_\"), at most 16: 14 px fits.")
+        << none << kOld;
+    QTest::newRow("a file FreeType cannot read") << QStringList{"--export-font", "old.hex", "--font", "-"}
+        << QByteArray("\1fcp\0\0\0\0", 8) << 1
+        << QByteArray("scrollhex: -: - is not a font that can be read (FreeType: invalid stream operation).") << none
+        << kOld;
+    QTest::newRow("--font-size with --export")
+        << QStringList{"--export", "old.hex", "--from-utf8", "--font-size", "8", "msg.txt"} << none << 2
+        << QByteArray("scrollhex: --font-size goes with the window or --export-font. Try 'scrollhex --help'.") << none
+        << kOld;
+
     // Read before the window: a font that cannot be read stops the start.
     QTest::newRow("the window with a broken font") << QStringList{"--font", "bad.font", "msg.txt"} << none << 1
         << QByteArray("scrollhex: bad.font: Line 4: the row has 2 dots, but the glyph's first row has 1") << none

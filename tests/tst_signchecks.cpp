@@ -125,6 +125,12 @@ void TestSignChecks::checksOfSmallMessages_data()
         << QByteArray("AB \r\nC\xe9\tD") << big
         << QStringList{QStringLiteral("2 characters have no glyph on this sign (the first is byte 5 at address 0004, "
                                       "code 233): they show as boxes.")};
+    QTest::newRow("UTF-8 text, first")
+        << QByteArray("GR\xC3\x9CSSE 20 \xC2\xB0""C") << big
+        << QStringList{QStringLiteral("The text looks like UTF-8: \"Ü\" is 2 bytes here (C3 9C), shown as \"Ãœ\". "
+                                      "Convert it to Windows-1252?"),
+                       QStringLiteral("4 characters have no glyph on this sign (the first is byte 3 at address 0002, "
+                                      "code 195): they show as boxes.")};
     QTest::newRow("one character without glyph")
         << QByteArray("AB\x7f") << big
         << QStringList{QStringLiteral(
@@ -171,6 +177,8 @@ void TestSignChecks::checksLeadToTheirPlace_data()
         << QByteArray("GO \r\nNORTH\r\n\r\nEAST") << big << QList<Place>{{Place::LineEnd, 2}};
     QTest::newRow("no glyph: the first such byte")
         << QByteArray("A\tB\x7f") << big << QList<Place>{{Place::Byte, 1}};
+    QTest::newRow("UTF-8: the whole text") << QByteArray("\xC3\x9C") << big
+                                           << QList<Place>{{Place::ConvertFromUtf8, 0}, {Place::Byte, 0}};
     QTest::newRow("memory: the first byte it does not hold")
         << QByteArray(300, 'A') << qsizetype(256) << QList<Place>{{Place::Byte, 256}};
     QTest::newRow("memory: only the marker over, its place after the text")
@@ -192,13 +200,15 @@ void TestSignChecks::glyphCheckFollowsTheFontAndCodePage_data()
 {
     QTest::addColumn<sign::CodePage>("page");
     QTest::addColumn<QStringList>("checks");
-    // "A", e acute, then bytes that are the euro sign in Windows-1252 (0x80) and in ISO-8859-15 (0xA4).
+    // "A", the euro sign in ISO-8859-15 (0xA4), e acute, the euro sign in
+    // Windows-1252 (0x80); not UTF-8 (0xA4 starts no character), so the
+    // UTF-8 check stays out.
     using sign::CodePage;
-    QTest::newRow("Windows-1252") << CodePage::Windows1252 << QStringList{noGlyph(1, 3, 0xA4)};
-    QTest::newRow("ISO-8859-15") << CodePage::Iso8859_15 << QStringList{noGlyph(1, 2, 0x80)};
-    QTest::newRow("ISO-8859-1") << CodePage::Iso8859_1 << QStringList{noGlyph(2, 2, 0x80)};
-    QTest::newRow("CP437, where 0xE9 is a Greek Theta") << CodePage::Cp437 << QStringList{noGlyph(3, 1, 0xE9)};
-    QTest::newRow("Font order: byte B is glyph B") << CodePage::FontOrder << QStringList{noGlyph(2, 2, 0x80)};
+    QTest::newRow("Windows-1252") << CodePage::Windows1252 << QStringList{noGlyph(1, 1, 0xA4)};
+    QTest::newRow("ISO-8859-15") << CodePage::Iso8859_15 << QStringList{noGlyph(1, 3, 0x80)};
+    QTest::newRow("ISO-8859-1") << CodePage::Iso8859_1 << QStringList{noGlyph(2, 1, 0xA4)};
+    QTest::newRow("CP437, where 0xE9 is a Greek Theta") << CodePage::Cp437 << QStringList{noGlyph(3, 1, 0xA4)};
+    QTest::newRow("Font order: byte B is glyph B") << CodePage::FontOrder << QStringList{noGlyph(2, 1, 0xA4)};
 }
 
 void TestSignChecks::glyphCheckFollowsTheFontAndCodePage()
@@ -209,7 +219,7 @@ void TestSignChecks::glyphCheckFollowsTheFontAndCodePage()
                                      "char 0x41\n#\n#\n"
                                      "char 0xE9\n#.\n.#\n"
                                      "char 0x20AC\n##\n#.\n");
-    QCOMPARE(sign::checkTexts(sign::messageChecks("A\xe9\x80\xa4", 65536, sign::SignFont(font, page))), checks);
+    QCOMPARE(sign::checkTexts(sign::messageChecks("A\xa4\xe9\x80", 65536, sign::SignFont(font, page))), checks);
 }
 
 void TestSignChecks::fontTallerThanTheRowsIsChecked_data()
