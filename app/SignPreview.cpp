@@ -164,7 +164,7 @@ void LedMatrix::setShownText(const QByteArray &shown)
 
 QString LedMatrix::description() const
 {
-    return shown_.isEmpty() ? QStringLiteral("Shows nothing") : QStringLiteral("Shows: ") + charset::decode(shown_);
+    return shown_.isEmpty() ? QStringLiteral("Shows nothing") : QStringLiteral("Shows: ") + message::decode(shown_);
 }
 
 void LedMatrix::setLitColour(const QColor &colour)
@@ -723,7 +723,7 @@ void SignPreview::exportFont()
     if (!exportDialog_.Execute(this))
         return;
     CallHandler([this] {
-        OutputFile out{OutputTarget(exportDialog_.FileName)};
+        files::OutputFile out{files::OutputTarget(exportDialog_.FileName)};
         out.write(sign::fontHeader(signFont_, "font"));
         out.commit();
     });

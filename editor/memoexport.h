@@ -15,4 +15,4 @@
 // marker after it, laid out on its own.
 QList<AnsiString> RowsWithEndMarker(const TStrings &lines);
 
-void ExportHex(TStrings &lines, const OutputTarget &target, int recordBytes = kRecordPerRow);
+void ExportHex(TStrings &lines, const files::OutputTarget &target, int recordBytes = hexfile::kRecordPerRow);

@@ -5,10 +5,11 @@
 #include "message/message.h"
 
 #include <array>
+#include <string>
 #include <cstdint>
 #include <vector>
 
-namespace hexread {
+namespace hexfile {
 namespace {
 
 constexpr unsigned char kErased = 0xFF;
@@ -146,7 +147,7 @@ Records readRecords(std::string_view file)
                                         .arg(record.lengthByte));
         }
         // The data record's sum of length, address and data, less the type.
-        const auto expected = static_cast<std::uint8_t>(hexrec::checksum(record.address, record.data) - record.type);
+        const auto expected = static_cast<std::uint8_t>(hexfile::checksum(record.address, record.data) - record.type);
         if (record.checksum != expected)
             throw lineError(lineNo, QStringLiteral("has a bad checksum (is %1, should be %2)")
                                         .arg(hexNumber(record.checksum, 2), hexNumber(expected, 2)));
@@ -255,11 +256,12 @@ Message readMessage(std::string_view file)
     checkLineBytes(records, marker);
     Message message;
     message.recordBytes = fixedRecordBytes(records);
-    message.text = message.recordBytes != 0 ? records.data.substr(0, marker) + "\r\n" : linesOf(records, marker);
+    message.text = QByteArray::fromStdString(message.recordBytes != 0 ? records.data.substr(0, marker) + "\r\n"
+                                                                      : linesOf(records, marker));
     // The marker alone, with nothing before it: the empty editor.
     if (message.text == "\r\n")
         message.text.clear();
     return message;
 }
 
-} // namespace hexread
+} // namespace hexfile
