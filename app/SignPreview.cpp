@@ -1,5 +1,8 @@
 #include "SignPreview.h"
 
+#include "CheckLabel.h"
+#include "ChecksArea.h"
+#include "LedMatrix.h"
 #include "windowstack.h"
 #include "editor/memo.h"
 #include "files/outputfile.h"
@@ -13,16 +16,12 @@
 #include "placement/placement.h"
 #include "vcl/forms.h"
 
-#include <QAccessible>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -35,94 +34,6 @@
 
 namespace {
 
-const QColor kBackground(12, 12, 12);
-
-// A check under the matrix: it takes the keyboard focus, so the keys (Tab,
-// the arrows) and a screen reader go from check to check; a click, Enter or
-// Space on it runs `activated`.
-class CheckLabel : public QLabel {
-public:
-    CheckLabel(const QString &text, std::function<void()> activated)
-        : QLabel(text)
-        , activated_(std::move(activated))
-    {
-        setTextFormat(Qt::PlainText);
-        setWordWrap(true);
-        setFocusPolicy(Qt::StrongFocus);
-        setAutoFillBackground(true);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            activated_();
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Space:
-            activated_();
-            break;
-        case Qt::Key_Down:
-            focusNextChild();
-            break;
-        case Qt::Key_Up:
-            focusPreviousChild();
-            break;
-        default:
-            QLabel::keyPressEvent(event);
-        }
-    }
-    void focusInEvent(QFocusEvent *event) override
-    {
-        QLabel::focusInEvent(event);
-        setBackgroundRole(QPalette::Highlight);
-        setForegroundRole(QPalette::HighlightedText);
-    }
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        QLabel::focusOutEvent(event);
-        setBackgroundRole(QPalette::Base);
-        setForegroundRole(QPalette::Text);
-    }
-
-private:
-    std::function<void()> activated_;
-};
-
-// The checks' box: four lines of text high to start with, whatever it lists,
-// so that the window opens at one size; a taller window makes it taller.
-class ChecksArea : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-    QSize sizeHint() const override
-    {
-        return {QScrollArea::sizeHint().width(), fontMetrics().lineSpacing() * 4 + 2 * frameWidth() + 4};
-    }
-};
-
-struct LedColour {
-    const char *name;
-    QColor lit;
-};
-const LedColour kColours[] = {
-    {"Red", QColor(255, 40, 32)},
-    {"Green", QColor(48, 255, 72)},
-    {"Amber", QColor(255, 176, 0)},
-    {"White", QColor(240, 240, 240)},
-};
-
-// The pixels per dot a matrix asks for: large dots on a small sign, and on
-// the widest still three, enough for a round dot with a gap around it.
-int pitchHint(int columns)
-{
-    return std::clamp(384 / std::max(columns, 1), 3, 6);
-}
-
 std::string_view view(const QByteArray &bytes)
 {
     return {bytes.constData(), std::size_t(bytes.size())};
@@ -133,96 +44,6 @@ const QString kLoadFont = QStringLiteral("Load font...");
 
 } // namespace
 
-LedMatrix::LedMatrix(QWidget *parent)
-    : QWidget(parent)
-    , lit_(kColours[0].lit)
-{
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-bool LedMatrix::setMatrix(sign::Matrix matrix)
-{
-    const bool resized = matrix.rows != matrix_.rows || matrix.columns != matrix_.columns;
-    if (!resized && matrix.dots == matrix_.dots)
-        return false;
-    matrix_ = std::move(matrix);
-    if (resized)
-        updateGeometry();
-    update();
-    return true;
-}
-
-void LedMatrix::setShownText(const QByteArray &shown)
-{
-    shown_ = shown;
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&event);
-    }
-}
-
-QString LedMatrix::description() const
-{
-    return shown_.isEmpty() ? QStringLiteral("Shows nothing") : QStringLiteral("Shows: ") + message::decode(shown_);
-}
-
-void LedMatrix::setLitColour(const QColor &colour)
-{
-    lit_ = colour;
-    litDot_ = QPixmap();
-    update();
-}
-
-QSize LedMatrix::sizeHint() const
-{
-    const int pitch = pitchHint(matrix_.columns);
-    return {matrix_.columns * pitch, matrix_.rows * pitch};
-}
-
-QSize LedMatrix::minimumSizeHint() const
-{
-    return {matrix_.columns * 2, matrix_.rows * 2};
-}
-
-void LedMatrix::makeDots(int pitch)
-{
-    const qreal ratio = devicePixelRatioF();
-    const QColor unlit = QColor::fromRgbF(0.06 + 0.14 * lit_.redF(), 0.06 + 0.14 * lit_.greenF(),
-                                          0.06 + 0.14 * lit_.blueF());
-    auto dot = [&](const QColor &colour) {
-        QPixmap pixmap(QSize(pitch, pitch) * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(kBackground);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colour);
-        // Tiny dots fill their cell; larger ones leave a dark ring between LEDs.
-        const qreal inset = pitch < 3 ? 0 : std::max(0.5, pitch * 0.12);
-        painter.drawEllipse(QRectF(inset, inset, pitch - 2 * inset, pitch - 2 * inset));
-        return pixmap;
-    };
-    litDot_ = dot(lit_);
-    unlitDot_ = dot(unlit);
-}
-
-void LedMatrix::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), kBackground);
-    if (matrix_.rows == 0 || matrix_.columns == 0)
-        return;
-    const int pitch = std::max(1, std::min(width() / matrix_.columns, height() / matrix_.rows));
-    if (litDot_.isNull() || qRound(litDot_.width() / litDot_.devicePixelRatio()) != pitch)
-        makeDots(pitch);
-    const int left = (width() - pitch * matrix_.columns) / 2;
-    const int top = (height() - pitch * matrix_.rows) / 2;
-    for (int r = 0; r < matrix_.rows; ++r)
-        for (int c = 0; c < matrix_.columns; ++c)
-            painter.drawPixmap(left + c * pitch, top + r * pitch, matrix_.lit(r, c) ? litDot_ : unlitDot_);
-}
-
 SignPreview::SignPreview(TMemo *memo, QWidget *owner)
     : QWidget(owner, Qt::Window)
     , memo_(memo)
@@ -231,23 +52,27 @@ SignPreview::SignPreview(TMemo *memo, QWidget *owner)
     setWindowTitle(QStringLiteral("Sign preview"));
     // The user goes on typing in the main window.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    createControls();
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 
-    tick_.setTimerType(Qt::PreciseTimer);
-    connect(&tick_, &QTimer::timeout, this, &SignPreview::tick);
-    refresh_.setSingleShot(true);
-    refresh_.setInterval(16);
-    connect(&refresh_, &QTimer::timeout, this, &SignPreview::refresh);
-    connect(memo_->document(), &QTextDocument::contentsChanged, this, &SignPreview::textChanged);
+    createMatrix();
+    createSizeControls();
+    createPlayControls();
+    createFontControls();
+    createChecksArea();
+    layOutControls();
+    createShortcuts();
+    createTimers();
+    followEditor();
 }
 
-void SignPreview::createControls()
+void SignPreview::createMatrix()
 {
     matrixView_ = new LedMatrix(this);
     matrixView_->setObjectName(QStringLiteral("matrix"));
     matrixView_->setAccessibleName(QStringLiteral("Sign"));
+}
 
+void SignPreview::createSizeControls()
+{
     rowsBox_ = new QComboBox(this);
     rowsBox_->setObjectName(QStringLiteral("rows"));
     for (const int rows : sign::kRowChoices)
@@ -259,8 +84,18 @@ void SignPreview::createControls()
     columnsBox_->setValue(64);
     colourBox_ = new QComboBox(this);
     colourBox_->setObjectName(QStringLiteral("colour"));
-    for (const LedColour &colour : kColours)
+    for (const LedColour &colour : kLedColours)
         colourBox_->addItem(QString::fromLatin1(colour.name));
+
+    connect(rowsBox_, &QComboBox::currentIndexChanged, this, &SignPreview::sizeChanged);
+    connect(columnsBox_, &QSpinBox::valueChanged, this, &SignPreview::sizeChanged);
+    connect(colourBox_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { matrixView_->setLitColour(kLedColours[std::size_t(index)].lit); });
+    redraw();  // the dark matrix, at the size chosen
+}
+
+void SignPreview::createPlayControls()
+{
     speedBox_ = new QSpinBox(this);
     speedBox_->setObjectName(QStringLiteral("speed"));
     speedBox_->setRange(1, 200);
@@ -276,6 +111,16 @@ void SignPreview::createControls()
     stepForwardButton_->setObjectName(QStringLiteral("stepForward"));
     stepBackButton_->setEnabled(false);
     stepForwardButton_->setEnabled(false);
+
+    connect(speedBox_, &QSpinBox::valueChanged, this, &SignPreview::speedChanged);
+    connect(pauseButton_, &QPushButton::clicked, this, &SignPreview::togglePause);
+    connect(stepBackButton_, &QPushButton::clicked, this, &SignPreview::stepBack);
+    connect(stepForwardButton_, &QPushButton::clicked, this, &SignPreview::stepForward);
+    connect(restartButton_, &QPushButton::clicked, this, &SignPreview::restart);
+}
+
+void SignPreview::createFontControls()
+{
     fontBox_ = new QComboBox(this);
     fontBox_->setObjectName(QStringLiteral("font"));
     pageBox_ = new QComboBox(this);
@@ -289,6 +134,15 @@ void SignPreview::createControls()
     exportDialog_.Title = QStringLiteral("Export font...");
     exportDialog_.Filter = QStringLiteral("C headers|*.h");
     exportDialog_.DefaultExt = QStringLiteral("h");
+    showFontChoice();
+
+    connect(fontBox_, &QComboBox::activated, this, &SignPreview::fontChosen);
+    connect(pageBox_, &QComboBox::currentIndexChanged, this, &SignPreview::applyFont);
+    connect(exportFontButton_, &QPushButton::clicked, this, &SignPreview::exportFont);
+}
+
+void SignPreview::createChecksArea()
+{
     // A label a check, in a box that takes what height the window gives it
     // and scrolls; a screen reader reads each check as a line of its own.
     checksArea_ = new ChecksArea(this);
@@ -303,7 +157,12 @@ void SignPreview::createControls()
     checkList_->addStretch();
     checksArea_->setWidget(list);
     checksArea_->setMinimumHeight(fontMetrics().lineSpacing() * 3 + 2 * checksArea_->frameWidth() + 4);
+}
 
+// The matrix on top, the controls under it in rows of labelled fields, the
+// checks at the bottom; the matrix and the checks share what height is left.
+void SignPreview::layOutControls()
+{
     auto *controls = new QGridLayout;
     auto addLabelled = [&](int row, int column, const QString &caption, QWidget *field) {
         auto *label = new QLabel(caption, this);
@@ -330,22 +189,25 @@ void SignPreview::createControls()
     layout->addWidget(matrixView_, 1);
     layout->addLayout(controls);
     layout->addWidget(checksArea_, 1);
+}
 
-    connect(rowsBox_, &QComboBox::currentIndexChanged, this, &SignPreview::sizeChanged);
-    connect(columnsBox_, &QSpinBox::valueChanged, this, &SignPreview::sizeChanged);
-    connect(colourBox_, &QComboBox::currentIndexChanged, this,
-            [this](int index) { matrixView_->setLitColour(kColours[index].lit); });
-    connect(speedBox_, &QSpinBox::valueChanged, this, &SignPreview::speedChanged);
-    connect(pauseButton_, &QPushButton::clicked, this, &SignPreview::togglePause);
-    connect(stepBackButton_, &QPushButton::clicked, this, &SignPreview::stepBack);
-    connect(stepForwardButton_, &QPushButton::clicked, this, &SignPreview::stepForward);
-    connect(restartButton_, &QPushButton::clicked, this, &SignPreview::restart);
-    connect(fontBox_, &QComboBox::activated, this, &SignPreview::fontChosen);
-    connect(pageBox_, &QComboBox::currentIndexChanged, this, &SignPreview::applyFont);
-    connect(exportFontButton_, &QPushButton::clicked, this, &SignPreview::exportFont);
+void SignPreview::createShortcuts()
+{
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+}
 
-    showFontChoice();
-    redraw();
+void SignPreview::createTimers()
+{
+    tick_.setTimerType(Qt::PreciseTimer);
+    connect(&tick_, &QTimer::timeout, this, &SignPreview::tick);
+    refresh_.setSingleShot(true);
+    refresh_.setInterval(16);
+    connect(&refresh_, &QTimer::timeout, this, &SignPreview::refresh);
+}
+
+void SignPreview::followEditor()
+{
+    connect(memo_->document(), &QTextDocument::contentsChanged, this, &SignPreview::textChanged);
 }
 
 void SignPreview::open()

@@ -20,7 +20,6 @@
 
 #include <QByteArray>
 #include <QColor>
-#include <QPixmap>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -29,6 +28,7 @@
 #include <optional>
 #include <vector>
 
+class LedMatrix;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -36,37 +36,6 @@ class QScrollArea;
 class QSpinBox;
 class QVBoxLayout;
 class TMemo;
-
-// The matrix of round LEDs, lit or unlit on a dark background, scaled to the
-// widget's size.
-class LedMatrix : public QWidget {
-public:
-    explicit LedMatrix(QWidget *parent = nullptr);
-
-    // Whether the dots changed.
-    bool setMatrix(sign::Matrix matrix);
-    const sign::Matrix &matrix() const { return matrix_; }
-    // The bytes it scrolls, for assistive technology: its description,
-    // "Shows: " and the text, made only when asked for.
-    void setShownText(const QByteArray &shown);
-    QString description() const;
-    void setLitColour(const QColor &colour);
-    QColor litColour() const { return lit_; }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    void makeDots(int pitch);
-
-    sign::Matrix matrix_;
-    QByteArray shown_;
-    QColor lit_;
-    QPixmap litDot_, unlitDot_;  // drawn once per pitch and colour
-};
 
 class SignPreview : public QWidget {
 public:
@@ -153,7 +122,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void createControls();
+    void createMatrix();
+    void createSizeControls();
+    void createPlayControls();
+    void createFontControls();
+    void createChecksArea();
+    void layOutControls();
+    void createShortcuts();
+    void createTimers();
+    void followEditor();
     QRect ownerScreenArea() const;
     void placeBesideOwner();
     void textChanged();

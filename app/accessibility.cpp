@@ -1,5 +1,6 @@
 #include "accessibility.h"
 
+#include "LedMatrix.h"
 #include "SignPreview.h"
 #include "Unit1.h"
 

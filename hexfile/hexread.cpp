@@ -106,19 +106,41 @@ struct Records {
     std::vector<Placed> placed;
 };
 
-// An extended address record's value: 0 is the only one a message file can use.
-void checkExtendedAddress(std::size_t lineNo, const Record &record)
+// The value of an extended address record (02 or 04).
+unsigned extendedAddress(std::size_t lineNo, const Record &record)
 {
     if (record.data.size() != 2)
         throw lineError(lineNo, QStringLiteral("is not an Intel HEX record"));
-    const unsigned value = static_cast<unsigned char>(record.data[0]) << 8 | static_cast<unsigned char>(record.data[1]);
-    if (value != 0)
-        throw lineError(lineNo, QStringLiteral("has an extended address (record type %1, value %2), but a message "
-                                               "file holds only addresses 0000 to FFFF")
-                                    .arg(hexNumber(record.type, 2), hexNumber(value, 4)));
+    return static_cast<unsigned char>(record.data[0]) << 8 | static_cast<unsigned char>(record.data[1]);
 }
 
-Records readRecords(std::string_view file)
+// An extended address other than 0 that data records would be placed by.
+// Only such data is refused: a programmer reading back a part larger than
+// 64 KiB ends its file with the next address (avrdude: ":020000040001F9")
+// and no data after it.
+struct PendingAddress {
+    std::size_t line = 0;  // 0: none
+    unsigned type = 0;
+    unsigned value = 0;
+
+    void set(std::size_t lineNo, const Record &record)
+    {
+        const unsigned v = extendedAddress(lineNo, record);
+        *this = v == 0 ? PendingAddress{} : PendingAddress{lineNo, record.type, v};
+    }
+    void checkNoData() const
+    {
+        if (line != 0)
+            throw lineError(line, QStringLiteral("has an extended address (record type %1, value %2), but a message "
+                                                 "file holds only addresses 0000 to FFFF")
+                                      .arg(hexNumber(type, 2), hexNumber(value, 4)));
+    }
+};
+
+// With `wholeMemory`, a programmer's read-back of a memory larger than
+// 64 KiB: its data from the first extended address other than 0 on is
+// left out instead of refused.
+Records readRecords(std::string_view file, bool wholeMemory = false)
 {
     Records records;
     std::string &data = records.data;
@@ -126,6 +148,7 @@ Records readRecords(std::string_view file)
     bool ended = false;
     bool anyRecord = false;
     std::size_t lineNo = 0;
+    PendingAddress segment, linear;
     for (std::size_t pos = 0; pos < file.size() && !ended;) {
         const std::size_t eol = std::min(file.find('\n', pos), file.size());
         const std::string_view text = trimmed(file.substr(pos, eol - pos));
@@ -153,6 +176,8 @@ Records readRecords(std::string_view file)
                                         .arg(hexNumber(record.checksum, 2), hexNumber(expected, 2)));
         switch (record.type) {
         case Data:
+            // The earlier of the two is the one the data first went astray by.
+            (segment.line != 0 && (linear.line == 0 || segment.line < linear.line) ? segment : linear).checkNoData();
             // Past FFFF the addresses would wrap round to 0.
             if (record.address + record.data.size() > std::size_t(message::kAddressSpace))
                 throw lineError(lineNo, QStringLiteral("runs past address FFFF, the end of a message file"));
@@ -167,7 +192,11 @@ Records readRecords(std::string_view file)
             break;
         case SegmentAddress:
         case LinearAddress:
-            checkExtendedAddress(lineNo, record);
+            if (wholeMemory && extendedAddress(lineNo, record) != 0) {
+                ended = true;
+                break;
+            }
+            (record.type == SegmentAddress ? segment : linear).set(lineNo, record);
             break;
         case StartSegment:
         case StartLinear:
@@ -262,6 +291,11 @@ Message readMessage(std::string_view file)
     if (message.text == "\r\n")
         message.text.clear();
     return message;
+}
+
+std::string readMemory(std::string_view file)
+{
+    return readRecords(file, true).data;
 }
 
 } // namespace hexfile

@@ -8,8 +8,9 @@
 // - records of Intel HEX, upper or lower case digits, CR LF or LF line ends;
 //   blank lines and trailing spaces do not count;
 // - data records (00) and the end record (01); extended address records
-//   (02, 04) only with the value 0; start address records (03, 05) are
-//   passed over; nothing after the end record is looked at;
+//   (02, 04) with the value 0, or with any value when no data record follows
+//   them (a programmer's read-back of a larger part ends so); start address
+//   records (03, 05) are passed over; nothing after the end record is looked at;
 // - the data starts at address 0 and runs on without gaps or overlaps, within
 //   the 16-bit address space.
 //
@@ -46,6 +47,7 @@ struct Message {
 //   Line L has a bad checksum (is XX, should be YY)
 //   Line L has record type TT, which a message file does not use
 //   Line L has an extended address (record type TT, value VVVV), but a message file holds only addresses 0000 to FFFF
+//     (only when data records follow it)
 //   Line L starts at address AAAA, but the data so far ends at BBBB
 //   Line L runs past address FFFF, the end of a message file
 //   Line L has byte XX, which a message line cannot hold   (NUL, CR or LF)
@@ -53,5 +55,12 @@ struct Message {
 //   The file has no end record
 //   The message has no end marker (a "1" after its last character)
 Message readMessage(std::string_view file);
+
+// The data bytes of a programmer's read-back of a whole memory, from address
+// 0, as the file holds them: no message is looked for. The records are read
+// by the rules above, but data past the first 64 KiB (after an extended
+// address other than 0, as a read-back of a larger memory has) is left out.
+// Throws message::Error with the texts above, the end marker's aside.
+std::string readMemory(std::string_view file);
 
 } // namespace hexfile

@@ -44,6 +44,17 @@ QPoint previewPosition(const QRect &area, const QRect &main, const QSize &size)
         .topLeft();
 }
 
+QPoint previewOpeningPosition(const QRect &area, const QRect &main, const QSize &size,
+                              const std::optional<QPoint> &movedTo)
+{
+    if (movedTo) {
+        const QRect kept(*movedTo, size);
+        if (area.contains(kept) && !kept.intersects(main))
+            return *movedTo;
+    }
+    return previewPosition(area, main, size);
+}
+
 bool coveredInStack(const std::vector<StackedWindow> &stack, std::uint32_t id)
 {
     const auto self = std::find_if(stack.begin(), stack.end(), [id](const StackedWindow &w) { return w.id == id; });

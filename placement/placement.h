@@ -10,6 +10,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace placement {
@@ -35,6 +36,14 @@ constexpr int kGap = 8;
 // bottom-right corner: what it covers is the end of the editor's rows, while
 // the menu bar, the gauge and the start of the text stay in view.
 QPoint previewPosition(const QRect &area, const QRect &main, const QSize &size);
+
+// Where the preview goes each time it opens: where the user moved it while
+// it was last open (`movedTo`, its frame's top-left corner there) as long as
+// a frame of `size` there lies wholly inside the area and does not cover the
+// main window; else anew, as previewPosition() places it. A place the user
+// chose before the main window moved must not end up over the editor.
+QPoint previewOpeningPosition(const QRect &area, const QRect &main, const QSize &size,
+                              const std::optional<QPoint> &movedTo);
 
 // A window as the window manager stacks it: its id, its frame, and whether
 // it is on the screen at all (not minimised, not hidden).

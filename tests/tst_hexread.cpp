@@ -21,8 +21,9 @@ QByteArray read(const QByteArray &file, int *recordBytes = nullptr)
     }
 }
 
-// A file of these data records from address 0, as scrollhex writes them.
-QByteArray fileOf(const QByteArrayList &records)
+// A file of these data records from address 0, as scrollhex writes them,
+// then the records `beforeEnd`, then the end record.
+QByteArray fileOf(const QByteArrayList &records, const QByteArray &beforeEnd = {})
 {
     std::string file;
     std::uint16_t address = 0;
@@ -30,7 +31,18 @@ QByteArray fileOf(const QByteArrayList &records)
         file += hexfile::dataRecord(address, data.toStdString()) + "\r\n";
         address += std::uint16_t(data.size());
     }
-    return QByteArray::fromStdString(file) + kEnd;
+    return QByteArray::fromStdString(file) + beforeEnd + kEnd;
+}
+
+// A programmer's read-back of all 64 KiB in records of 32: the message, its
+// marker, erased memory after it.
+QByteArrayList fullMemory(const QByteArray &message)
+{
+    const QByteArray memory = message + '1' + QByteArray(0x10000 - message.size() - 1, '\xFF');
+    QByteArrayList records;
+    for (int at = 0; at < memory.size(); at += 32)
+        records << memory.mid(at, 32);
+    return records;
 }
 
 } // namespace
@@ -88,6 +100,14 @@ void TestHexRead::readsTheMessage_data()
         << QByteArray(":020000040000FA\r\n:020000020000FC\r\n:0200000041427B\r\n:0400000500000100F6\r\n"
                       ":0100020031CC\r\n" + kEnd)
         << QByteArray("AB\r\n\r\n") << 0;
+    // A read-back of a part larger than 64 KiB ends with the next 64 KiB's
+    // address and no data after it (avrdude 7.1, line 2049 here).
+    QTest::newRow("an extended address that no data follows, 64 KiB read back")
+        << fileOf(fullMemory("AB"), ":020000040001F9\n") << QByteArray("AB\r\n") << 32;
+    QTest::newRow("a segment address that no data follows")
+        << fileOf({"AB1"}, ":020000021000EC\r\n:0400000500000100F6\r\n") << QByteArray("AB\r\n") << 0;
+    QTest::newRow("an extended address set back to 0 before the data")
+        << QByteArray(":020000040001F9\r\n:020000040000FA\r\n:0100000031CE\r\n" + kEnd) << QByteArray() << 0;
     QTest::newRow("anything after the end record") << QByteArray(":0100000031CE\r\n" + kEnd + "NOT HEX\r\n:0\r\n")
                                                    << QByteArray() << 0;
 
@@ -144,12 +164,20 @@ void TestHexRead::refusesWithTheLine_data()
         << QByteArray(":020000004142ab\n" + kEnd) << "Line 1 has a bad checksum (is AB, should be 7B)";
     QTest::newRow("unknown record type")
         << QByteArray(":0100000031CE\r\n:00000006FA\r\n" + kEnd) << "Line 2 has record type 06, which a message file does not use";
-    QTest::newRow("segment address other than 0")
-        << QByteArray(":020000021000EC\r\n" + kEnd)
+    QTest::newRow("segment address other than 0, data after it")
+        << QByteArray(":020000021000EC\r\n:0100000031CE\r\n" + kEnd)
         << "Line 1 has an extended address (record type 02, value 1000), but a message file holds only addresses "
            "0000 to FFFF";
-    QTest::newRow("linear address other than 0")
-        << QByteArray(":0200000400A05A\r\n" + kEnd)
+    QTest::newRow("linear address other than 0, data after it")
+        << QByteArray(":0200000400A05A\r\n:0100000031CE\r\n" + kEnd)
+        << "Line 1 has an extended address (record type 04, value 00A0), but a message file holds only addresses "
+           "0000 to FFFF";
+    QTest::newRow("a read-back's next 64 KiB holding data")
+        << QByteArray(fileOf(fullMemory("AB"), ":020000040001F9\n:0100000031CE\n"))
+        << "Line 2049 has an extended address (record type 04, value 0001), but a message file holds only addresses "
+           "0000 to FFFF";
+    QTest::newRow("the earlier of two addresses named")
+        << QByteArray(":0200000400A05A\r\n:020000021000EC\r\n:0100000031CE\r\n" + kEnd)
         << "Line 1 has an extended address (record type 04, value 00A0), but a message file holds only addresses "
            "0000 to FFFF";
     QTest::newRow("extended address of one byte")

@@ -18,6 +18,8 @@ private Q_SLOTS:
     void mainWindowKeepsItsPlaceWhereItFits();
     void previewGoesBesideTheMainWindowOrOverIt_data();
     void previewGoesBesideTheMainWindowOrOverIt();
+    void previewOpensWhereTheUserMovedItOnlyWhileThatPlaceIsClear_data();
+    void previewOpensWhereTheUserMovedItOnlyWhileThatPlaceIsClear();
     void coveredByAShownWindowAboveThatOverlaps_data();
     void coveredByAShownWindowAboveThatOverlaps();
 };
@@ -90,6 +92,49 @@ void TestPlacement::previewGoesBesideTheMainWindowOrOverIt()
     const QRect preview(at, kPreview);
     QVERIFY(area.contains(preview));
     QCOMPARE(!preview.intersects(main), beside);
+}
+
+void TestPlacement::previewOpensWhereTheUserMovedItOnlyWhileThatPlaceIsClear_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRect>("main");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<QPoint>("movedTo");
+    QTest::addColumn<QPoint>("expected");
+    const QRect screen(0, 0, 1280, 1024);
+    const QRect mainMoved(300, 500, 696, 480);
+    const QPoint clearOfMain(840, 620);
+    // Placed anew each time, so it follows the main window.
+    QTest::newRow("not moved, main window at its start: below it")
+        << screen << kMainAtStart << false << QPoint() << QPoint(192, 595);
+    QTest::newRow("not moved, main window moved to (300, 500): above it")
+        << screen << mainMoved << false << QPoint() << QPoint(300, 192);
+    QTest::newRow("not moved, 2560x1024, main window at (900, 20): right of it")
+        << QRect(0, 0, 2560, 1024) << QRect(900, 20, 696, 480) << false << QPoint() << QPoint(1604, 20);
+    // Where the user put it, while that place is clear.
+    QTest::newRow("moved, clear of the main window: kept")
+        << screen << kMainAtStart << true << clearOfMain << clearOfMain;
+    QTest::newRow("moved to touch the main window's right edge: kept")
+        << QRect(0, 0, 1920, 1080) << kMainAtStart << true << QPoint(888, 107) << QPoint(888, 107);
+    QTest::newRow("moved, then the main window moved under it: anew")
+        << screen << mainMoved << true << clearOfMain << QPoint(300, 192);
+    QTest::newRow("moved, one pixel over the main window: anew")
+        << QRect(0, 0, 1920, 1080) << kMainAtStart << true << QPoint(887, 107) << QPoint(896, 107);
+    QTest::newRow("moved, one pixel off the screen: anew")
+        << screen << kMainAtStart << true << QPoint(851, 620) << QPoint(192, 595);
+    QTest::newRow("moved, on a smaller screen now: anew")
+        << QRect(0, 0, 1024, 768) << kMainAtStart << true << clearOfMain << QPoint(594, 468);
+}
+
+void TestPlacement::previewOpensWhereTheUserMovedItOnlyWhileThatPlaceIsClear()
+{
+    QFETCH(QRect, area);
+    QFETCH(QRect, main);
+    QFETCH(bool, moved);
+    QFETCH(QPoint, movedTo);
+    QFETCH(QPoint, expected);
+    const std::optional<QPoint> place = moved ? std::optional<QPoint>(movedTo) : std::nullopt;
+    QCOMPARE(placement::previewOpeningPosition(area, main, kPreview, place), expected);
 }
 
 void TestPlacement::coveredByAShownWindowAboveThatOverlaps_data()
