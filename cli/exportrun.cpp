@@ -13,10 +13,7 @@
 
 namespace cli {
 
-namespace {
-
-// The editor text of FILE, whatever kind of file it is.
-QByteArray readMessage(const QByteArray &file)
+QByteArray readMessageFile(const QByteArray &file)
 {
     if (file == "-")
         return files::readStandardInput();
@@ -24,6 +21,8 @@ QByteArray readMessage(const QByteArray &file)
         return hexfile::readFile(file, files::FileKinds::Any).text;
     return files::readTextFile(file, files::FileKinds::Any);
 }
+
+namespace {
 
 void writeHex(const CommandLine &command, const QByteArray &text, const RowLayout &layOutRows)
 {
@@ -51,7 +50,7 @@ int runExport(const CommandLine &command, const RowLayout &layOutRows)
     std::signal(SIGPIPE, SIG_DFL);
     // The message's own faults (too long, a broken HEX file) name FILE.
     return runReportingErrors(command, command.file,
-                              [&] { writeHex(command, readMessage(command.file), layOutRows); });
+                              [&] { writeHex(command, readMessageFile(command.file), layOutRows); });
 }
 
 int runReportingErrors(const CommandLine &command, const QByteArray &name, const std::function<void()> &work)
