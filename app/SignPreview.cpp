@@ -5,7 +5,6 @@
 #include "FontSizeBox.h"
 #include "LedMatrix.h"
 #include "windowstack.h"
-#include "editor/memo.h"
 #include "files/outputfile.h"
 #include "message/charset.h"
 #include "message/error.h"
@@ -46,9 +45,9 @@ const QString kLoadFont = QStringLiteral("Load font...");
 
 } // namespace
 
-SignPreview::SignPreview(TMemo *memo, QWidget *owner)
+SignPreview::SignPreview(EditedMessage message, QWidget *owner)
     : QWidget(owner, Qt::Window)
-    , memo_(memo)
+    , message_(message)
     , owner_(owner)
 {
     setWindowTitle(QStringLiteral("Sign preview"));
@@ -214,7 +213,7 @@ void SignPreview::createTimers()
 
 void SignPreview::followEditor()
 {
-    connect(memo_->document(), &QTextDocument::contentsChanged, this, &SignPreview::textChanged);
+    message_.onChange(this, [this] { textChanged(); });
 }
 
 void SignPreview::open()
@@ -291,7 +290,7 @@ void SignPreview::refresh()
 {
     refresh_.stop();
     stale_ = false;
-    const QByteArray text = memo_->Lines->Text();
+    const QByteArray text = message_.text();
     const QByteArray data = message::dataBytes(text);
     const std::string_view shown = message::shownBytes(view(data));
     // Edits that come back to the same bytes before the frame change nothing.
@@ -354,23 +353,22 @@ void SignPreview::activateCheck(int index)
     if (place.kind == sign::CheckPlace::ConvertFromUtf8)
         convertFromUtf8();
     else if (place.kind == sign::CheckPlace::Byte)
-        memo_->selectDataByte(place.index);
+        message_.selectByte(place.index);
     else
-        memo_->moveCaretToLineEnd(int(place.index));
+        message_.selectLineEnd(int(place.index));
     // Where the user mends it.
     owner_->activateWindow();
-    memo_->setFocus();
 }
 
 // The whole text from UTF-8 into the page, as one edit that Undo takes back;
 // the characters it lacks are listed under the checks until the next edit.
 void SignPreview::convertFromUtf8()
 {
-    const sign::Conversion conversion = sign::fromUtf8(memo_->Lines->Text(), signFont_.codePage());
+    const sign::Conversion conversion = sign::fromUtf8(message_.text(), signFont_.codePage());
     if (conversion.invalidAt >= 0)
         return;  // the check is made only for UTF-8 throughout
     converting_ = true;
-    const bool replaced = memo_->replaceAll(conversion.bytes);
+    const bool replaced = message_.replaceText(conversion.bytes);
     converting_ = false;
     if (!replaced) {
         ShowErrorMessage(QStringLiteral("Text exceeds memo capacity."));
@@ -524,7 +522,7 @@ void SignPreview::sizeChanged()
     if (rows() != drawnRows_) {
         offset_ = sign::offsetAfterRowsChange(text_, offset_, drawnRows_, rows());
         if (isVisible())
-            takeChecks(memo_->Lines->Text());  // the font's check depends on the rows
+            takeChecks(message_.text());  // the font's check depends on the rows
         else
             stale_ = true;
     }
@@ -668,8 +666,8 @@ void SignPreview::applyFont()
     pageBox_->setEnabled(font.codePage() != sign::CodePage::FontOrder);
     signFont_ = sign::SignFont(font, page);
     // The message's page: the editor shows its bytes in it.
-    if (memo_->codePage() != page) {
-        memo_->setCodePage(page);
+    if (message_.codePage() != page) {
+        message_.setCodePage(page);
         if (codePageChanged)
             codePageChanged(page);
     }
@@ -678,7 +676,7 @@ void SignPreview::applyFont()
     text_ = after;
     step(0);
     if (isVisible())
-        takeChecks(memo_->Lines->Text());
+        takeChecks(message_.text());
     else
         stale_ = true;
 }
@@ -688,7 +686,7 @@ void SignPreview::exportFont()
     if (!exportDialog_.Execute(this))
         return;
     CallHandler([this] {
-        OutputFile out{OutputTarget(exportDialog_.FileName)};
+        files::OutputFile out{files::OutputTarget(exportDialog_.FileName)};
         out.write(sign::fontHeader(signFont_, "font"));
         out.commit();
     });

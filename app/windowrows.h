@@ -3,8 +3,8 @@
 // told otherwise, the same width as the window at its start-up bounds, so the
 // rows are the ones the window shows. Needs a QApplication; nothing is shown.
 
+#include "editor/memostrings.h"
 #include "sign/codepage.h"
-#include "vcl/classes.h"
 
 #include <QFont>
 #include <QRect>
@@ -18,7 +18,7 @@ QRect MainWindowBounds();
 // Hands `use` the rows of `text` as the main window's editor lays it out;
 // with a `textWidth` above 0, rows wrap at that many pixels of text instead.
 // The bytes are shown, and so laid out, in `page`.
-void WithWindowRows(const AnsiString &text, int textWidth, const std::function<void(TStrings &rows)> &use,
+void WithWindowRows(const AnsiString &text, int textWidth, const std::function<void(TMemoStrings &rows)> &use,
                     sign::CodePage page = sign::kDefaultCodePage);
 
 // Pixels of text in a row of the main window's editor.

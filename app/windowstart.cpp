@@ -52,7 +52,7 @@ public:
 
 } // namespace
 
-void StartWindow(TForm1 &form, const CommandLine &command, const sign::SignFont &font)
+void StartWindow(TForm1 &form, const cli::CommandLine &command, const sign::SignFont &font)
 {
     form.setSignFont(font, QString::fromLocal8Bit(command.fontFile), command.fontSize);
     if (!command.file.isEmpty()) {
@@ -61,7 +61,7 @@ void StartWindow(TForm1 &form, const CommandLine &command, const sign::SignFont 
     }
 }
 
-int RunWindow(int argc, char *argv[], const CommandLine &command, const sign::SignFont &font,
+int RunWindow(int argc, char *argv[], const cli::CommandLine &command, const sign::SignFont &font,
               const QByteArray &noDisplayLine)
 {
     std::optional<DisplayConnection> connecting(std::in_place, noDisplayLine);
@@ -90,7 +90,7 @@ QList<QByteArray> LayOutOffscreen(const QByteArray &text, int textWidth, sign::C
     char *argv[] = {name, nullptr};
     QApplication application(argc, argv);
     QList<QByteArray> rows;
-    WithWindowRows(text, textWidth, [&](TStrings &lines) { rows = RowsWithEndMarker(lines); }, page);
+    WithWindowRows(text, textWidth, [&](TMemoStrings &lines) { rows = RowsWithEndMarker(lines); }, page);
     return rows;
 }
 

@@ -6,7 +6,12 @@
 //   scrollhex --export OUT.hex --record-bytes N FILE    records of N bytes, no layout
 //   scrollhex --export OUT.hex --from-utf8 [--code-page NAME] [--strict] FILE   UTF-8 text into a code page
 //   scrollhex --export-font OUT.h [--font FONT [--font-size N]] [--code-page NAME] [--prefix NAME]
+//   scrollhex --program FILE [PROGRAMMER OPTIONS]      FILE onto the sign's chip
+//   scrollhex --read-sign OUT.hex [PROGRAMMER OPTIONS] the chip's message to OUT.hex
 //   scrollhex --help | --version
+//
+// PROGRAMMER OPTIONS: --programmer ID, --part ID, --port PORT, --baud RATE,
+// --memory eeprom|flash; what is not given comes from the saved settings.
 //
 // Names are kept as the bytes given, so a name that is not valid UTF-8 still
 // opens; "-" as FILE, FONT or OUT (with an export) is standard input or output.
@@ -23,8 +28,17 @@
 #include <QByteArrayList>
 #include <QString>
 
+#include <optional>
+
+namespace cli {
+
+// The programmer options given; what is not given stays as saved.
+struct ProgrammerOptions {
+    std::optional<QString> programmer, part, port, baud, memory;
+};
+
 struct CommandLine {
-    enum class Run { Window, Export, ExportFont, Help, Version, UsageError };
+    enum class Run { Window, Export, ExportFont, Program, ReadSign, Help, Version, UsageError };
 
     Run run = Run::Window;
     QString program;     // the name errors begin with
@@ -39,6 +53,7 @@ struct CommandLine {
     sign::CodePage codePage = sign::kDefaultCodePage;  // --code-page
     QByteArray prefix = "font";  // --prefix: the C names of --export-font's header
     QString text;        // what Help and Version print; UsageError's line, "scrollhex: " and all
+    ProgrammerOptions programmerOptions;  // with --program and --read-sign
 };
 
 // The widest text --width takes, in pixels.
@@ -49,9 +64,11 @@ constexpr int kUsageErrorStatus = 2;
 
 // `arguments` as main gets them, the program's own path first. Refuses, as a
 // usage error, an OUT that is the very file FILE is, which replacing would lose.
-CommandLine ParseCommandLine(const QByteArrayList &arguments);
-CommandLine ParseCommandLine(int argc, char *argv[]);
+CommandLine parseCommandLine(const QByteArrayList &arguments);
+CommandLine parseCommandLine(int argc, char *argv[]);
 
 // An error as the command line says it, one line with its line end:
 // "scrollhex: NAME: REASON".
-QByteArray ErrorLine(const QString &program, const QByteArray &name, const QString &reason);
+QByteArray errorLine(const QString &program, const QByteArray &name, const QString &reason);
+
+} // namespace cli

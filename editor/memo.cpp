@@ -2,9 +2,10 @@
 
 #include "editor/keyrules.h"
 #include "editor/memolayout.h"
-#include "files/textread.h"
 #include "message/charset.h"
 #include "sign/conversion.h"
+#include "message/error.h"
+#include "message/message.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 
@@ -60,7 +61,7 @@ bool TMemo::replaceAll(const QByteArray &bytes)
 {
     const QString text = sign::decodeText(bytes, codePage()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     // Line breaks count as CR LF, as in Text().
-    if (text.size() + text.count(u'\n') > kMemoCapacity)
+    if (text.size() + text.count(u'\n') > message::kMemoCapacity)
         return false;
     QTextCursor cursor(document());
     cursor.beginEditBlock();
@@ -71,40 +72,9 @@ bool TMemo::replaceAll(const QByteArray &bytes)
     return true;
 }
 
-void TMemo::selectDataByte(qsizetype byte)
-{
-    QTextCursor cursor(document());
-    qsizetype before = 0;  // data bytes in the paragraphs before `block`
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        const qsizetype length = block.length() - 1;  // without the paragraph's end
-        if (length == 0)
-            continue;
-        if (byte < before + length) {
-            cursor.setPosition(block.position() + int(byte - before));
-            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-            break;
-        }
-        before += length;
-        cursor.setPosition(block.position() + int(length));
-    }
-    setTextCursor(cursor);
-    ensureCursorVisible();
-}
-
-void TMemo::moveCaretToLineEnd(int line)
-{
-    const QTextBlock block = document()->findBlockByNumber(line - 1);
-    if (!block.isValid())
-        return;
-    QTextCursor cursor(document());
-    cursor.setPosition(block.position() + block.length() - 1);
-    setTextCursor(cursor);
-    ensureCursorVisible();
-}
-
 bool TMemo::fits(qsizetype added) const
 {
-    return lines_.TextLength() - textCursor().selectedText().size() + added <= kMemoCapacity;
+    return lines_.TextLength() - textCursor().selectedText().size() + added <= message::kMemoCapacity;
 }
 
 unsigned char TMemo::filtered(unsigned char code)
@@ -212,7 +182,7 @@ void TMemo::insertFromMimeData(const QMimeData *source)
     // Characters the page lacks become their close form, or "?".
     const QString text = sign::fitText(source->text(), codePage());
     if (!fits(text.size() + text.count(u'\n'))) {
-        ShowErrorMessage(QStringLiteral("Text exceeds memo capacity."));
+        ShowErrorMessage(message::withFullStop(message::memoCapacityError().text()));
         return;
     }
     QTextCursor cursor = textCursor();

@@ -22,12 +22,6 @@ public:
 
     TMemoStrings *const Lines;
 
-    // Selects data byte `byte` (the text's characters, hard line breaks left
-    // out, counted from 0); at their count, puts the caret after the last one.
-    void selectDataByte(qsizetype byte);
-    // Puts the caret at the end of hard line `line`, counted from 1.
-    void moveCaretToLineEnd(int line);
-
     // The page the editor shows the message's bytes in (Windows-1252 to
     // start). A change keeps every byte: the text is shown anew, its rows
     // laid out by the new characters, the caret and selection where they

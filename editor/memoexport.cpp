@@ -2,7 +2,7 @@
 
 #include "message/message.h"
 
-QList<AnsiString> RowsWithEndMarker(const TStrings &lines)
+QList<AnsiString> RowsWithEndMarker(const TMemoStrings &lines)
 {
     // Worked out rather than put into the editor: putting the marker in and
     // out would lay a long paragraph out twice.
@@ -14,18 +14,18 @@ QList<AnsiString> RowsWithEndMarker(const TStrings &lines)
     return rows;
 }
 
-void ExportHex(TStrings &lines, const OutputTarget &target, int recordBytes)
+void ExportHex(TMemoStrings &lines, const files::OutputTarget &target, int recordBytes)
 {
     // Refused before the rows are laid out.
     message::checkFitsHexFile(message::neededBytes(lines.CharCount()));
-    if (recordBytes == kRecordPerRow) {
-        ExportHexRows(RowsWithEndMarker(lines), target);
+    if (recordBytes == hexfile::kRecordPerRow) {
+        hexfile::exportRows(RowsWithEndMarker(lines), target);
     } else {
         // The same bytes whatever the rows: no need to know where the marker wraps.
         AnsiString data;
         for (int i = 0, count = lines.Count(); i < count; ++i)
             data += lines.Get(i);
-        ExportHexInRecords(data, target, recordBytes);
+        hexfile::exportInRecords(data, target, recordBytes);
     }
     lines.CaretAfter(lines.Count() - 1);
 }

@@ -89,7 +89,7 @@ char32_t toUnicode(CodePage page, unsigned char byte)
 {
     switch (page) {
     case CodePage::Windows1252:
-        return charset::toChar(byte).unicode(); // the editor's own character set
+        return message::toChar(byte).unicode(); // the editor's own character set
     case CodePage::Iso8859_15:
         for (const Change &change : kIso8859_15Changes)
             if (change.byte == byte)
@@ -137,7 +137,7 @@ QChar shownChar(CodePage page, unsigned char byte)
 {
     page = shownPage(page);
     if (byte == '\r' || byte == '\n' || page == CodePage::Windows1252)
-        return charset::toChar(byte);
+        return message::toChar(byte);
     return QChar(char16_t(toUnicode(page, byte)));
 }
 
@@ -147,7 +147,7 @@ int shownByte(CodePage page, char32_t ch)
     if (ch == u'\r' || ch == u'\n')
         return int(ch);
     if (page == CodePage::Windows1252)
-        return ch < 0x10000 ? charset::toCode(QChar(char16_t(ch))) : -1;
+        return ch < 0x10000 ? message::toCode(QChar(char16_t(ch))) : -1;
     const int byte = fromUnicode(page, ch);
     return byte == '\r' || byte == '\n' ? -1 : byte;
 }
@@ -155,7 +155,7 @@ int shownByte(CodePage page, char32_t ch)
 QString decodeText(QByteArrayView bytes, CodePage page)
 {
     if (shownPage(page) == CodePage::Windows1252)
-        return charset::decode(bytes.toByteArray());
+        return message::decode(bytes.toByteArray());
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
     for (const char b : bytes)
@@ -169,7 +169,7 @@ QByteArray encodeText(QStringView text, CodePage page)
     QByteArray bytes(text.size(), Qt::Uninitialized);
     char *out = bytes.data();
     for (const QChar ch : text) {
-        const int byte = editorSet ? charset::toCode(ch) : shownByte(page, ch.unicode());
+        const int byte = editorSet ? message::toCode(ch) : shownByte(page, ch.unicode());
         *out++ = static_cast<char>(byte < 0 ? '?' : byte);
     }
     return bytes;

@@ -179,32 +179,19 @@ Extent extentOf(const Rendered &g)
     return e;
 }
 
-// The glyph's columns from the leftmost of its origin and its first lit dot
-// to the rightmost of its advance and its last lit dot, so that no dot is
-// lost; bit r of a column is font row r, `ascent` rows above the baseline.
-int glyphColumns(const Rendered &g, int ascent, std::array<std::uint16_t, kMaxGlyphWidth> &columns)
+// The glyph's dots for sign::glyphColumns, its first row placed below the
+// font's top row as the baseline lies `ascent` rows down.
+GlyphBitmap bitmapOf(const Rendered &g, int ascent)
 {
-    int first = g.width, last = -1;
-    for (int r = 0; r < g.rows; ++r)
-        for (int x = 0; x < g.width; ++x)
-            if (g.lit(r, x)) {
-                first = std::min(first, x);
-                last = std::max(last, x);
-            }
-    int left = 0, right = std::max(0, g.advance);
-    if (last >= 0) {
-        left = std::min(left, g.left + first);
-        right = std::max(right, g.left + last + 1);
-    }
-    const int width = right - left;
-    if (width > kMaxGlyphWidth)
-        return width;
-    columns.fill(0);
-    for (int r = 0; r < g.rows; ++r)
-        for (int x = first; x <= last; ++x)
-            if (g.lit(r, x))
-                columns[std::size_t(g.left + x - left)] |= std::uint16_t(1u << (ascent - g.top + r));
-    return width;
+    GlyphBitmap bitmap;
+    bitmap.width = g.width;
+    bitmap.rows = g.rows;
+    bitmap.pitch = g.pitch;
+    bitmap.bits = g.bits;
+    bitmap.left = g.left;
+    bitmap.top = ascent - g.top;
+    bitmap.advance = g.advance;
+    return bitmap;
 }
 
 // "12, 14 and 16 px"
@@ -369,11 +356,11 @@ FontRead readFreeTypeFont(QByteArrayView bytes, const QString &name, int pixelSi
                         .replace(QStringLiteral(" ( )"), QString()));
     builder.setCodePage(fontCodes);
     Rendered g;
-    std::array<std::uint16_t, kMaxGlyphWidth> columns{};
     for (const long code : codes) {
         if (!render(face, char32_t(code), g, scratch))
             continue;
-        const int width = glyphColumns(g, height.above, columns);
+        const GlyphColumns glyph = glyphColumns(bitmapOf(g, height.above), height.rows());
+        const std::int64_t width = glyph.width;
         if (width > kMaxGlyphWidth) {
             read.error = QStringLiteral("%1 at %2 px has a glyph %3 dots wide (%4), at most %5.")
                              .arg(name)
@@ -385,7 +372,7 @@ FontRead readFreeTypeFont(QByteArrayView bytes, const QString &name, int pixelSi
         }
         // A glyph that neither moves on nor lights a dot (a combining mark) shows nothing.
         if (width > 0)
-            builder.addGlyph(char32_t(code), width, columns.data());
+            builder.addGlyph(char32_t(code), int(width), glyph.columns.data());
     }
     read.font = builder.build();
     return read;

@@ -318,8 +318,8 @@ void TestCommandLine::runsWithoutADisplay_data()
         << QByteArray("scrollhex: --font can be given once only. Try 'scrollhex --help'.") << none << kOld;
     // UTF-8 text brought into a code page; records of a fixed size need no layout.
     const auto records = [](const QByteArray &bytes) {
-        return QByteArray::fromStdString(hexrec::fixedRecords(std::string(bytes.constData(), std::size_t(bytes.size())) + "1", 64)
-                                         + hexrec::endRecord());
+        return QByteArray::fromStdString(hexfile::fixedRecords(std::string(bytes.constData(), std::size_t(bytes.size())) + "1", 64)
+                                         + hexfile::endRecord());
     };
     const QByteArray polish = "GR\xC3\x9CSSE \xC5\x81\xC3\xB3" "d\xC5\xBA \xC5\x81" "eba \xE2\x86\x92\n";
     const QByteArray replacedIn1252 = "scrollhex: -: \"\xC5\x81\" (U+0141) is not in Windows-1252, written as \"L\"\n"
@@ -416,9 +416,10 @@ void TestCommandLine::helpFitsA79ColumnTerminal()
     QVERIFY(lines.size() > 4);
     for (const QByteArray &line : lines)
         QVERIFY2(line.size() <= 79, line.constData());
-    // The usage, in two lines, then a blank one.
+    // The usage, in four lines, then a blank one.
     QVERIFY(lines[1].contains("--export"));
-    QCOMPARE(lines[2], QByteArray());
+    QVERIFY(lines[2].contains("--program"));
+    QCOMPARE(lines[4], QByteArray());
 }
 
 void TestCommandLine::namesAreTakenAsTheirBytes()

@@ -131,10 +131,15 @@ void TestForm1::viewAndOptionsMenusFollowFile()
     QVERIFY(!view[0]->isChecked());
     QCOMPARE(bar[2]->text(), QStringLiteral("&Options"));
     const QList<QAction *> options = bar[2]->menu()->actions();
-    QCOMPARE(options.size(), 2);
+    QCOMPARE(options.size(), 3);
     QCOMPARE(options[0]->text(), QStringLiteral("&Record size"));
     QCOMPARE(options[1]->text(), QStringLiteral("&Memory size"));
     QVERIFY(options[1]->menu());
+    QCOMPARE(options[2]->text(), QStringLiteral("&Code page"));
+    QStringList pages;
+    for (const QAction *page : options[2]->menu()->actions())
+        pages << page->text() + (page->isChecked() ? QStringLiteral(" (checked)") : QString());
+    QCOMPARE(pages, (QStringList{"Windows-1252 (checked)", "ISO-8859-1", "ISO-8859-15", "CP437", "Font order"}));
 }
 
 void TestForm1::mnemonicsDifferWithinEachMenu()
@@ -320,10 +325,10 @@ void TestForm1::commandLineFontReachesTheWindow()
     QByteArrayList arguments{"scrollhex"};
     for (const QString &option : options)
         arguments << QFile::encodeName(QString(option).replace(QStringLiteral("{font}"), font));
-    const CommandLine command = ParseCommandLine(arguments << QFile::encodeName(message));
-    QCOMPARE(command.run, CommandLine::Run::Window);
+    const cli::CommandLine command = cli::parseCommandLine(arguments << QFile::encodeName(message));
+    QCOMPARE(command.run, cli::CommandLine::Run::Window);
     sign::SignFont chosen;
-    QCOMPARE(ReadChosenFont(command, chosen), 0);
+    QCOMPARE(cli::readChosenFont(command, chosen), 0);
 
     StartWindow(*form, command, chosen);
     QCOMPARE(form->signFont().codePage(), page);

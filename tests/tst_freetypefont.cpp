@@ -185,6 +185,10 @@ void TestFreeTypeFont::pcfLoadedDirectlyEqualsPcf2bdf_data()
     QTest::newRow("6x13, on the PC") << QStringLiteral("/usr/share/fonts/X11/misc/6x13.pcf.gz") << CodePage::Cp437;
     QTest::newRow("5x8 ISO-8859-15") << QStringLiteral("/usr/share/fonts/X11/misc/5x8-ISO8859-15.pcf.gz")
                                      << CodePage::Iso8859_15;
+    QTest::newRow("helvR08, proportional") << QStringLiteral("/usr/share/fonts/X11/75dpi/helvR08-ISO8859-1.pcf.gz")
+                                           << CodePage::Windows1252;
+    QTest::newRow("timR10, proportional") << QStringLiteral("/usr/share/fonts/X11/75dpi/timR10-ISO8859-1.pcf.gz")
+                                          << CodePage::Iso8859_1;
 }
 
 void TestFreeTypeFont::pcfLoadedDirectlyEqualsPcf2bdf()
