@@ -1,8 +1,14 @@
 #include "editor/memo.h"
 #include "testsupport.h"
+#include "message/message.h"
+#include "sign/codepage.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <memory>
+
+Q_DECLARE_METATYPE(sign::CodePage)
 
 class TestMemoStrings : public QObject {
     Q_OBJECT
@@ -29,6 +35,11 @@ private Q_SLOTS:
     void linesWithAppendedAreThoseAPutMakes_data();
     void linesWithAppendedAreThoseAPutMakes();
     void caretAfterLeavesTheEditorAsAPutWould();
+    void everyByteComesBackUnderEveryCodePage_data();
+    void everyByteComesBackUnderEveryCodePage();
+    void pasteGoesInThroughTheCodePage_data();
+    void pasteGoesInThroughTheCodePage();
+    void replaceAllIsOneEditThatUndoTakesBack();
 
 private:
     std::unique_ptr<TMemo> memo;
@@ -300,6 +311,71 @@ void TestMemoStrings::caretAfterLeavesTheEditorAsAPutWould()
     QCOMPARE(memo->textCursor().position(), paragraph.size() + 2);
     QVERIFY(!memo->textCursor().hasSelection());
     QVERIFY(!memo->document()->isUndoAvailable());
+}
+
+void TestMemoStrings::everyByteComesBackUnderEveryCodePage_data()
+{
+    QTest::addColumn<sign::CodePage>("page");
+    for (const sign::CodePage page : sign::kCodePages)
+        QTest::newRow(qPrintable(sign::codePageName(page))) << page;
+}
+
+void TestMemoStrings::everyByteComesBackUnderEveryCodePage()
+{
+    QFETCH(sign::CodePage, page);
+    // Every byte a line can hold (a NUL ends a text, CR and LF end lines), and a line break.
+    const QByteArray text = everyCodeButLineBreaks() + "\r\n" + everyCodeButLineBreaks();
+    memo->Lines->SetText(text);
+    for (const sign::CodePage other : {page, sign::CodePage::Cp437, sign::CodePage::Windows1252, page}) {
+        memo->setCodePage(other);
+        QCOMPARE(memo->codePage(), other);
+        QCOMPARE(memo->Lines->Text(), text);
+        // Shown in the page (0x80 is the 125th byte: 0, CR and LF are left out), saved row by row as the same bytes.
+        QCOMPARE(memo->document()->firstBlock().text().at(0x80 - 3), sign::shownChar(other, 0x80));
+        QByteArray rows;
+        for (int i = 0; i < memo->Lines->Count(); ++i)
+            rows += memo->Lines->Get(i);
+        QCOMPARE(rows, QByteArray(text).replace("\r\n", ""));
+    }
+}
+
+void TestMemoStrings::pasteGoesInThroughTheCodePage_data()
+{
+    QTest::addColumn<sign::CodePage>("page");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("Windows-1252: close forms") << sign::CodePage::Windows1252 << QStringLiteral("Łódź → €")
+                                               << QByteArray("L\xF3" "dz ? \x80");
+    QTest::newRow("CP437: its own characters") << sign::CodePage::Cp437 << QStringLiteral("☺ é ░ Ê")
+                                               << QByteArray("\x01 \x82 \xB0 E");
+    QTest::newRow("CP437: lines stay lines, ♪ is no CR") << sign::CodePage::Cp437 << QStringLiteral("A♪\nB")
+                                                         << QByteArray("A?\r\nB");
+    QTest::newRow("ISO-8859-15: the euro") << sign::CodePage::Iso8859_15 << QStringLiteral("5 € – 6 ¤")
+                                           << QByteArray("5 \xA4 - 6 ?");
+}
+
+void TestMemoStrings::pasteGoesInThroughTheCodePage()
+{
+    QFETCH(sign::CodePage, page);
+    QFETCH(QString, pasted);
+    QFETCH(QByteArray, bytes);
+    memo->Lines->SetText(QByteArray());
+    memo->setCodePage(page);
+    QApplication::clipboard()->setText(pasted);
+    memo->paste();
+    QCOMPARE(memo->Lines->Text(), bytes);
+}
+
+void TestMemoStrings::replaceAllIsOneEditThatUndoTakesBack()
+{
+    memo->Lines->SetText("GR\xC3\x9CSSE\r\nX");
+    QVERIFY(memo->replaceAll("GR\xDCSSE\r\nX"));
+    QCOMPARE(memo->Lines->Text(), QByteArray("GR\xDCSSE\r\nX"));
+    memo->undo();
+    QCOMPARE(memo->Lines->Text(), QByteArray("GR\xC3\x9CSSE\r\nX"));
+    // Too long for the editor: nothing changes.
+    QVERIFY(!memo->replaceAll(QByteArray(message::kMemoCapacity + 1, 'A')));
+    QCOMPARE(memo->Lines->Text(), QByteArray("GR\xC3\x9CSSE\r\nX"));
 }
 
 QTEST_MAIN(TestMemoStrings)

@@ -141,6 +141,10 @@ private Q_SLOTS:
     void unusableFontIsRefusedAndTheFontStays_data();
     void unusableFontIsRefusedAndTheFontStays();
     void codePageChangesWhichGlyphAByteShows();
+    void codePageIsOneChoiceForPreviewMenuAndEditor();
+    void utf8CheckConvertsTheWholeTextAsOneEdit();
+    void trueTypeFontLoadsAtTheChosenSize();
+    void bitmapFontOffersItsStrikes();
     void exportFontWritesTheHeader();
     void commandLineFontIsChosenAndCheckedAgainstTheRows();
 
@@ -877,6 +881,104 @@ void TestSignPreview::commandLineFontIsChosenAndCheckedAgainstTheRows()
     const sign::ShownText text("AA", tall);
     QVERIFY(preview->matrix().dots == sign::render(text, 16, 64, preview->offset()).dots);
     QCOMPARE(litColumns(preview->matrix()).size(), 2);  // one dot, one LED: not doubled
+}
+
+void TestSignPreview::codePageIsOneChoiceForPreviewMenuAndEditor()
+{
+    const QByteArray bytes = "\x80\xC9 A";
+    form->Memo1->Lines->SetText(bytes);
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    // In the preview: the editor shows the bytes in the page, the menu follows.
+    preview->setCodePage(QStringLiteral("CP437"));
+    QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("Ç╔ A"));
+    QCOMPARE(form->codePage(), sign::CodePage::Cp437);
+    QVERIFY(form->codePageActions[3]->Checked());
+    QVERIFY(!form->codePageActions[0]->Checked());
+    QCOMPARE(form->Memo1->Lines->Text(), bytes);
+    // In the menu: the preview and the editor follow.
+    form->codePageActions[4]->Action()->trigger();
+    QCOMPARE(preview->codePage(), QStringLiteral("Font order"));
+    QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("€É A"));  // as Windows-1252
+    form->codePageActions[0]->Action()->trigger();
+    QCOMPARE(preview->codePage(), QStringLiteral("Windows-1252"));
+    QCOMPARE(form->Memo1->Lines->Text(), bytes);
+}
+
+void TestSignPreview::utf8CheckConvertsTheWholeTextAsOneEdit()
+{
+    const QByteArray utf8 = "GR\xC3\x9CSSE \xC5\x81\xC3\xB3" "d\xC5\xBA\r\n\xE2\x86\x92";
+    form->Memo1->Lines->SetText(utf8);
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    preview->refresh();
+    QCOMPARE(preview->checks().value(0), QStringLiteral("The text looks like UTF-8: \"Ü\" is 2 bytes here (C3 9C), "
+                                                        "shown as \"Ãœ\". Convert it to Windows-1252?"));
+    preview->activateCheck(0);
+    QCOMPARE(form->Memo1->Lines->Text(), QByteArray("GR\xDCSSE L\xF3" "dz\r\n?"));
+    // The line last, after the checks of the converted text (no UTF-8 check among them).
+    QCOMPARE(preview->checks().last(), QStringLiteral("Replaced: \"Ł\" → \"L\" (1), \"ź\" → \"z\" (1), "
+                                                      "\"→\" → \"?\" (1)."));
+    QVERIFY(!preview->checks().first().startsWith(QStringLiteral("The text looks like UTF-8")));
+    // One edit: one undo brings the UTF-8 back, and the line goes with the edit.
+    form->Memo1->undo();
+    QCOMPARE(form->Memo1->Lines->Text(), utf8);
+    preview->refresh();
+    QVERIFY(preview->checks().value(0).startsWith(QStringLiteral("The text looks like UTF-8")));
+    QVERIFY(!preview->checks().join(u' ').contains(QStringLiteral("Replaced:")));
+}
+
+void TestSignPreview::trueTypeFontLoadsAtTheChosenSize()
+{
+    form->Memo1->Lines->SetText("AW");
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    auto *size = control<QSpinBox>(preview, "fontSize");
+    QVERIFY(!size->isEnabled());  // the built-in font has one size
+    const QString dejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    {
+        DialogAnswer answer(dejaVu);
+        chooseFont(preview, "Load font...");
+    }
+    QCOMPARE(preview->fontName(), QStringLiteral("DejaVuSans.ttf"));
+    QVERIFY(size->isEnabled());
+    QCOMPARE(size->minimum(), 5);
+    QCOMPARE(size->maximum(), 16);
+    QCOMPARE(preview->fontSize(), 8);
+    QCOMPARE(preview->signFont().height(), 10);
+    QCOMPARE(preview->signFont().font().name(), QStringLiteral("DejaVuSans.ttf at 8 px (DejaVu Sans Book)"));
+    preview->setFontSize(11);
+    QCOMPARE(preview->signFont().height(), 14);
+    QVERIFY(sign::fontHeader(preview->signFont()).contains("DejaVuSans.ttf at 11 px"));
+    // Too tall at 16 px: refused, the font in use stays.
+    MessageLog log;
+    preview->setFontSize(16);
+    QCOMPARE(log.boxes.size(), 1);
+    QCOMPARE(log.boxes[0].text, QStringLiteral("DejaVuSans.ttf at 16 px is 19 dots tall (\"À\" to \"_\"), at most 16: "
+                                               "14 px fits."));
+    QCOMPARE(preview->fontSize(), 11);
+    QCOMPARE(preview->signFont().height(), 14);
+    // Another page renders the font anew for its characters.
+    preview->setCodePage(QStringLiteral("CP437"));
+    QVERIFY(preview->signFont().hasGlyph(0xB0));  // ░
+    QCOMPARE(preview->signFont().codePage(), sign::CodePage::Cp437);
+}
+
+void TestSignPreview::bitmapFontOffersItsStrikes()
+{
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    {
+        DialogAnswer answer(QStringLiteral("/usr/share/fonts/opentype/terminus/terminus-normal.otb"));
+        chooseFont(preview, "Load font...");
+    }
+    auto *size = control<QSpinBox>(preview, "fontSize");
+    QCOMPARE(preview->fontSize(), 12);  // the nearest of its strikes to 8
+    size->stepBy(1);
+    QCOMPARE(preview->fontSize(), 14);
+    QCOMPARE(preview->signFont().height(), 14);
+    size->stepBy(5);
+    QCOMPARE(preview->fontSize(), 16);
 }
 
 int main(int argc, char *argv[])
