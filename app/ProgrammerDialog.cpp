@@ -83,7 +83,7 @@ void ProgrammerDialog::createAvrdudeBox(const programmer::Settings &settings)
     partSizeLabel_ = new QLabel(this);
     partSizeLabel_->setObjectName(QStringLiteral("partSizeLabel"));
     form->addRow(QStringLiteral("&Programmer:"), programmerBox_);
-    form->addRow(QStringLiteral("P&art:"), partBox_);
+    form->addRow(QStringLiteral("Pa&rt:"), partBox_);
     form->addRow(QStringLiteral("P&ort:"), portBox_);
     form->addRow(QStringLiteral("&Baud:"), baudEdit_);
     form->addRow(QStringLiteral("&Memory:"), memoryBox_);
