@@ -69,7 +69,7 @@ void benchProgram(bench::Env &env)
     form.Memo1->Lines->Add(message);
 
     const QString file = dir + QStringLiteral("/message.hex");
-    ExportHexInRecords(message, OutputTarget(file), programmer::kRecordBytes);
+    hexfile::exportInRecords(message, files::OutputTarget(file), programmer::kRecordBytes);
     const QStringList arguments = programmer::avrdudeArguments(settings, programmer::Operation::Write, file);
 
     bool boxShown = false;
