@@ -136,7 +136,10 @@ struct PendingAddress {
     }
 };
 
-Records readRecords(std::string_view file)
+// With `wholeMemory`, a programmer's read-back of a memory larger than
+// 64 KiB: its data from the first extended address other than 0 on is
+// left out instead of refused.
+Records readRecords(std::string_view file, bool wholeMemory = false)
 {
     Records records;
     std::string &data = records.data;
@@ -187,10 +190,12 @@ Records readRecords(std::string_view file)
             ended = true;
             break;
         case SegmentAddress:
-            segment.set(lineNo, record);
-            break;
         case LinearAddress:
-            linear.set(lineNo, record);
+            if (wholeMemory && extendedAddress(lineNo, record) != 0) {
+                ended = true;
+                break;
+            }
+            (record.type == SegmentAddress ? segment : linear).set(lineNo, record);
             break;
         case StartSegment:
         case StartLinear:
@@ -284,6 +289,11 @@ Message readMessage(std::string_view file)
     if (message.text == "\r\n")
         message.text.clear();
     return message;
+}
+
+std::string readMemory(std::string_view file)
+{
+    return readRecords(file, true).data;
 }
 
 } // namespace hexread

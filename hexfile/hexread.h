@@ -55,4 +55,11 @@ struct Message {
 //   The message has no end marker (a "1" after its last character)
 Message readMessage(std::string_view file);
 
+// The data bytes of a programmer's read-back of a whole memory, from address
+// 0, as the file holds them: no message is looked for. The records are read
+// by the rules above, but data past the first 64 KiB (after an extended
+// address other than 0, as a read-back of a larger memory has) is left out.
+// Throws message::Error with the texts above, the end marker's aside.
+std::string readMemory(std::string_view file);
+
 } // namespace hexread

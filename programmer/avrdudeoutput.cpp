@@ -1,0 +1,94 @@
+#include "avrdudeoutput.h"
+
+#include <QRegularExpression>
+
+namespace programmer {
+
+void Progress::feed(const QByteArray &chunk)
+{
+    const QByteArray text = m_tail + chunk;
+    const int start = int(m_tail.size());
+    for (int i = start; i < text.size(); ++i) {
+        const char c = text[i];
+        if (m_inBar) {
+            if (c == '#')
+                ++m_hashes;
+            else if (c == '|' || c == '\n')
+                m_inBar = false;
+            continue;
+        }
+        // A title ends at the bar's opening "| ".
+        if (c == '|' && i >= 8) {
+            const QByteArray title = text.mid(i - 8, 8);
+            if (title == "Writing " || title == "Reading ") {
+                m_inBar = true;
+                m_hashes = 0;
+                ++m_bars;
+            }
+        }
+    }
+    m_tail = text.right(8);
+}
+
+int Progress::percent() const
+{
+    const int bar = std::min(2 * m_hashes, 100);
+    if (m_bars == 0)
+        return 0;
+    if (m_operation == Operation::Read)
+        return bar;
+    // Writing, then reading it back.
+    return m_bars == 1 ? bar / 2 : 50 + bar / 2;
+}
+
+QStringList errorLines(const QString &log, int count)
+{
+    QStringList found;
+    bool inError = false;
+    for (const QString &line : log.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        const bool continues = inError && !trimmed.isEmpty() && line.front().isSpace();
+        if (continues) {
+            found << trimmed;
+            continue;
+        }
+        inError = line.contains(QLatin1String("error"), Qt::CaseInsensitive)
+               && !line.contains(QLatin1String("ioctl(\"TIOCMGET\")"));
+        if (inError)
+            found << trimmed;
+    }
+    return found.mid(std::max<qsizetype>(found.size() - count, 0));
+}
+
+std::optional<PartMemory> parsePartMemory(const QByteArray &entry, const QString &memory)
+{
+    PartMemory part;
+    bool sized = false;
+    for (const QByteArray &line : entry.split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split('\t');
+        if (fields.size() == 4 && fields[0] == ".pt" && fields[2] == "desc")
+            part.partName = QString::fromUtf8(fields[3].trimmed()).remove(QLatin1Char('"'));
+        if (fields.size() == 5 && fields[0] == ".ptmm" && QString::fromUtf8(fields[2]) == memory && fields[3] == "size") {
+            bool ok = false;
+            part.bytes = fields[4].trimmed().toLongLong(&ok, 0);
+            sized = ok && part.bytes > 0;
+        }
+    }
+    if (!sized || part.partName.isEmpty())
+        return std::nullopt;
+    return part;
+}
+
+QList<Choice> parseChoices(const QByteArray &list)
+{
+    static const QRegularExpression item(QStringLiteral("^\\s+(\\S+)\\s+=\\s*(.*)$"));
+    QList<Choice> choices;
+    for (const QByteArray &line : list.split('\n')) {
+        const QRegularExpressionMatch match = item.match(QString::fromUtf8(line));
+        if (match.hasMatch())
+            choices.append({match.captured(1), match.captured(2).trimmed()});
+    }
+    return choices;
+}
+
+} // namespace programmer

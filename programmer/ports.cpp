@@ -1,0 +1,42 @@
+#include "ports.h"
+
+#include "settings.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace programmer {
+
+QStringList serialPorts(const QString &dev)
+{
+    QStringList ports;
+    const auto add = [&](const QString &folder, const QStringList &patterns) {
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList(patterns, QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
+            ports << dir.filePath(name);
+    };
+    add(dev + QStringLiteral("/serial/by-id"), {QStringLiteral("*")});
+    add(dev, {QStringLiteral("ttyUSB*")});
+    add(dev, {QStringLiteral("ttyACM*")});
+    ports << QStringLiteral("usb");
+    return ports;
+}
+
+std::optional<QString> portPermissionProblem(const QString &port)
+{
+    const QByteArray name = QFile::encodeName(port);
+    struct stat status;
+    if (!port.startsWith(QLatin1Char('/')) || ::stat(name.constData(), &status) != 0)
+        return std::nullopt;
+    if (::access(name.constData(), R_OK | W_OK) == 0 || errno != EACCES)
+        return std::nullopt;
+    const group *owner = ::getgrgid(status.st_gid);
+    const QString group = owner ? QString::fromLocal8Bit(owner->gr_name) : QString::number(status.st_gid);
+    return portPermissionText(port, group);
+}
+
+} // namespace programmer

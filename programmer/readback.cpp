@@ -1,0 +1,32 @@
+#include "readback.h"
+
+#include "hexfile/hexread.h"
+#include "message/error.h"
+#include "message/message.h"
+
+#include <QString>
+
+namespace programmer {
+
+SignMessage signMessage(std::string_view hexFile, qsizetype memoryBytes)
+{
+    const std::string data = hexread::readMemory(hexFile);
+    const std::size_t marker = data.find(message::kEndMarker);
+    const qsizetype held = std::max<qsizetype>(qsizetype(data.size()), memoryBytes);
+    if (marker == std::string::npos)
+        throw message::Error(
+            QStringLiteral("The sign's memory holds no message: there is no end marker (a \"1\") in its %1 bytes")
+                .arg(held));
+    const std::size_t bad = std::string_view(data).substr(0, marker).find_first_of(std::string_view("\0\r\n", 3));
+    if (bad != std::string::npos)
+        throw message::Error(QStringLiteral("Byte %1 (address %2) is %3, which a message line cannot hold")
+                                 .arg(bad + 1)
+                                 .arg(QStringLiteral("%1").arg(bad, 4, 16, QLatin1Char('0')).toUpper())
+                                 .arg(QStringLiteral("%1").arg(uchar(data[bad]), 2, 16, QLatin1Char('0')).toUpper()));
+    SignMessage message;
+    message.bytes = QByteArray(data.data(), qsizetype(marker));
+    message.leftOut = held - qsizetype(marker) - 1;
+    return message;
+}
+
+} // namespace programmer

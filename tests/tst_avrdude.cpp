@@ -1,0 +1,220 @@
+// The message through the real avrdude 7.1 onto the emulated chip and back,
+// and each way that can fail, as the window and the command line run it.
+#include "stk500/emulator.h"
+
+#include "hexfile/hexread.h"
+#include "programmer/run.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace programmer;
+
+namespace {
+
+// How long a run may take; reached only when something hangs.
+constexpr int kRunMilliseconds = 120000;
+
+Settings settingsFor(const Emulator &chip, const QString &memory = "eeprom")
+{
+    Settings settings;
+    settings.port = chip.port();
+    settings.memory = memory;
+    return settings;
+}
+
+// Runs `request` to its end.
+Outcome runToEnd(const Request &request)
+{
+    Run run(request);
+    QSignalSpy finished(&run, &Run::finished);
+    run.start();
+    if (!finished.wait(kRunMilliseconds))
+        qFatal("the run did not end");
+    return run.outcome();
+}
+
+QByteArray messageOf(int bytes)
+{
+    QByteArray message;
+    while (message.size() < bytes)
+        message += "HELLO WORLD ";
+    return message.left(bytes);
+}
+
+} // namespace
+
+class TestAvrdude : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_temp;  // TMPDIR of the runs, to see their files go
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (findAvrdude().isEmpty())
+            QFAIL("needs avrdude (apt-get install avrdude)");
+        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+    }
+
+    void cleanup()
+    {
+        // Every run removes its private folder.
+        QCOMPARE(QDir(m_temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    void writtenVerifiedAndReadBack_data()
+    {
+        QTest::addColumn<QString>("memory");
+        QTest::addColumn<int>("messageBytes");
+        QTest::addColumn<qsizetype>("memoryBytes");
+        QTest::newRow("eeprom") << QString("eeprom") << 300 << qsizetype(1024);
+        QTest::newRow("eeprom, full") << QString("eeprom") << 1023 << qsizetype(1024);
+        QTest::newRow("flash") << QString("flash") << 700 << qsizetype(32768);
+    }
+    void writtenVerifiedAndReadBack()
+    {
+        QFETCH(QString, memory);
+        QFETCH(int, messageBytes);
+        QFETCH(qsizetype, memoryBytes);
+        Emulator chip;
+        QVERIFY(chip.ready());
+        const QByteArray message = messageOf(messageBytes);
+        const Outcome written = runToEnd({settingsFor(chip, memory), Operation::Write, message});
+        QCOMPARE(written.text, writtenText(messageBytes + 1, "ATmega328P", memory));
+        QCOMPARE(int(written.status), int(Outcome::Status::Done));
+        QCOMPARE(chip.memory(memory).left(messageBytes + 1), message + '1');
+
+        const Outcome read = runToEnd({settingsFor(chip, memory), Operation::Read, {}});
+        QCOMPARE(int(read.status), int(Outcome::Status::Done));
+        QCOMPARE(read.message.bytes, message);
+        QCOMPARE(read.message.leftOut, memoryBytes - messageBytes - 1);
+        const QString readText = programmer::readText(memoryBytes, "ATmega328P", memory, messageBytes);
+        QCOMPARE(read.text, read.message.leftOut > 0 ? readText + '\n' + leftOutText(read.message.leftOut) : readText);
+    }
+
+    // Open HEX file takes avrdude's own read-back of the whole memory.
+    void avrdudesReadBackOpens()
+    {
+        Emulator chip;
+        QVERIFY(chip.ready());
+        QCOMPARE(int(runToEnd({settingsFor(chip), Operation::Write, "HELLO WORLD "}).status), int(Outcome::Status::Done));
+        QTemporaryDir folder;
+        const QString file = folder.filePath("memory.hex");
+        QProcess avrdude;
+        avrdude.setProcessChannelMode(QProcess::MergedChannels);
+        avrdude.start(findAvrdude(), avrdudeArguments(settingsFor(chip), Operation::Read, file));
+        QVERIFY(avrdude.waitForFinished(kRunMilliseconds));
+        QVERIFY2(avrdude.exitCode() == 0, avrdude.readAll().constData());
+        QFile hex(file);
+        QVERIFY(hex.open(QIODevice::ReadOnly));
+        const QByteArray bytes = hex.readAll();
+        QCOMPARE(QByteArray::fromStdString(hexread::readMessage(bytes.toStdString()).text), QByteArray("HELLO WORLD \r\n"));
+    }
+
+    void tooBigIsRefusedBeforeAvrdudeRuns()
+    {
+        Emulator chip;
+        QVERIFY(chip.ready());
+        const Outcome outcome = runToEnd({settingsFor(chip), Operation::Write, messageOf(1024)});
+        QCOMPARE(int(outcome.status), int(Outcome::Status::Refused));
+        QCOMPARE(outcome.text, tooBigText(1025, "the ATmega328P's eeprom", 1024));
+        QCOMPARE(outcome.log, QString());
+        QCOMPARE(chip.eeprom(), QByteArray(1024, '\xFF'));
+    }
+
+    void wrongPartGivesAvrdudesError()
+    {
+        Emulator chip;
+        QVERIFY(chip.ready());
+        Settings settings = settingsFor(chip);
+        settings.part = "m168";
+        const Outcome outcome = runToEnd({settings, Operation::Write, "HELLO "});
+        QCOMPARE(int(outcome.status), int(Outcome::Status::Failed));
+        QCOMPARE(outcome.exitStatus, 1);
+        QCOMPARE(outcome.text, QString("avrdude failed with exit status 1:\n"
+                                       "avrdude error: expected signature for ATmega168 is 1E 94 06\n"
+                                       "double check chip or use -F to override this check"));
+        QVERIFY(outcome.log.contains("device signature = 0x1e950f"));
+        QCOMPARE(chip.eeprom(), QByteArray(1024, '\xFF'));
+    }
+
+    void cancelStopsAvrdudeInTheMiddle()
+    {
+        // 250 pages of 4 bytes, 40 ms each: ten seconds unless stopped.
+        Emulator chip({"--page-delay-ms", "40"});
+        QVERIFY(chip.ready());
+        const QByteArray message = messageOf(999);
+        Run run({settingsFor(chip), Operation::Write, message});
+        QSignalSpy finished(&run, &Run::finished);
+        connect(&run, &Run::progressed, &run, [&run](int percent) {
+            if (percent >= 10)
+                run.cancel();
+        });
+        run.start();
+        QVERIFY(finished.wait(kRunMilliseconds));
+        QCOMPARE(int(run.outcome().status), int(Outcome::Status::Cancelled));
+        QCOMPARE(run.outcome().text, cancelledText(Operation::Write));
+        // The emulator saw the write begin and not end.
+        const QByteArray held = chip.eeprom();
+        QVERIFY2(held.startsWith(message.left(40)), held.left(60).constData());
+        QCOMPARE(held.mid(message.size() - 4, 5), QByteArray(5, '\xFF'));
+    }
+
+    void avrdudeNotOnPath()
+    {
+        const QByteArray path = qgetenv("PATH");
+        QTemporaryDir empty;
+        qputenv("PATH", QFile::encodeName(empty.path()));
+        const Outcome outcome = runToEnd({Settings(), Operation::Write, "HELLO "});
+        qputenv("PATH", path);
+        QCOMPARE(int(outcome.status), int(Outcome::Status::Refused));
+        QCOMPARE(outcome.text, QString("avrdude is not installed. On Debian: apt-get install avrdude"));
+    }
+
+    // Another programmer: a stub that records its arguments and the file it got.
+    void customCommandGetsTheFileAsOneArgument()
+    {
+        QTemporaryDir stubFolder;
+        const QString stub = stubFolder.filePath("my flasher");
+        const QString record = stubFolder.filePath("arguments");
+        QFile script(stub);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "out=$1; shift\n"
+                     "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >\"$out\"\n"
+                     "cat \"$2\" >>\"$out\"\n"
+                     "echo 'flashing...'\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // The temporary folder's name has spaces and quotes of both kinds.
+        QTemporaryDir odd(m_temp.path() + "/it's a \"sign\" XXXXXX");
+        qputenv("TMPDIR", QFile::encodeName(odd.path()));
+        Settings settings;
+        settings.custom = true;
+        settings.command = "'" + stub + "' '" + record + "' -w {file}";
+        Run run({settings, Operation::Write, "HI"});
+        QSignalSpy finished(&run, &Run::finished);
+        QSignalSpy progressed(&run, &Run::progressed);
+        run.start();
+        QVERIFY(finished.wait(kRunMilliseconds));
+        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+        const Outcome &outcome = run.outcome();
+        QCOMPARE(int(outcome.status), int(Outcome::Status::Done));
+        QCOMPARE(outcome.text, handedOverText(3, stub));
+        QCOMPARE(outcome.log, QString("flashing...\n"));
+        QCOMPARE(progressed.first().first().toInt(), -1);
+        QFile recorded(record);
+        QVERIFY(recorded.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = recorded.readAll().split('\n');
+        QCOMPARE(lines[0], QByteArray("-w"));
+        QVERIFY2(lines[1].startsWith(QFile::encodeName(odd.path() + "/scrollhex-")), lines[1].constData());
+        QVERIFY(lines[1].endsWith("/message.hex"));
+        QCOMPARE(lines.mid(2).join('\n'), QByteArray(":030000004849313B\r\n:00000001FF\r\n"));
+        QCOMPARE(QDir(odd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAvrdude)
+#include "tst_avrdude.moc"
