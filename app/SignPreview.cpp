@@ -4,7 +4,6 @@
 #include "ChecksArea.h"
 #include "LedMatrix.h"
 #include "windowstack.h"
-#include "editor/memo.h"
 #include "files/outputfile.h"
 #include "message/charset.h"
 #include "message/error.h"
@@ -44,9 +43,9 @@ const QString kLoadFont = QStringLiteral("Load font...");
 
 } // namespace
 
-SignPreview::SignPreview(TMemo *memo, QWidget *owner)
+SignPreview::SignPreview(EditedMessage message, QWidget *owner)
     : QWidget(owner, Qt::Window)
-    , memo_(memo)
+    , message_(message)
     , owner_(owner)
 {
     setWindowTitle(QStringLiteral("Sign preview"));
@@ -207,7 +206,7 @@ void SignPreview::createTimers()
 
 void SignPreview::followEditor()
 {
-    connect(memo_->document(), &QTextDocument::contentsChanged, this, &SignPreview::textChanged);
+    message_.onChange(this, [this] { textChanged(); });
 }
 
 void SignPreview::open()
@@ -280,7 +279,7 @@ void SignPreview::refresh()
 {
     refresh_.stop();
     stale_ = false;
-    const QByteArray text = memo_->Lines->Text();
+    const QByteArray text = message_.text();
     const QByteArray data = message::dataBytes(text);
     const std::string_view shown = message::shownBytes(view(data));
     // Edits that come back to the same bytes before the frame change nothing.
@@ -337,12 +336,11 @@ void SignPreview::activateCheck(int index)
         return;  // the font's check: no place in the message
     const sign::CheckPlace place = checks_[std::size_t(index)].place;
     if (place.kind == sign::CheckPlace::Byte)
-        memo_->selectDataByte(place.index);
+        message_.selectByte(place.index);
     else
-        memo_->moveCaretToLineEnd(int(place.index));
+        message_.selectLineEnd(int(place.index));
     // Where the user mends it.
     owner_->activateWindow();
-    memo_->setFocus();
 }
 
 const sign::Matrix &SignPreview::matrix() const
@@ -486,7 +484,7 @@ void SignPreview::sizeChanged()
     if (rows() != drawnRows_) {
         offset_ = sign::offsetAfterRowsChange(text_, offset_, drawnRows_, rows());
         if (isVisible())
-            takeChecks(memo_->Lines->Text());  // the font's check depends on the rows
+            takeChecks(message_.text());  // the font's check depends on the rows
         else
             stale_ = true;
     }
@@ -575,7 +573,7 @@ void SignPreview::applyFont()
     text_ = after;
     step(0);
     if (isVisible())
-        takeChecks(memo_->Lines->Text());
+        takeChecks(message_.text());
     else
         stale_ = true;
 }

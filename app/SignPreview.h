@@ -16,6 +16,7 @@
 #include "sign/layout.h"
 #include "sign/matrix.h"
 #include "sign/scrollclock.h"
+#include "editor/editedmessage.h"
 #include "vcl/dialogs.h"
 
 #include <QByteArray>
@@ -35,12 +36,11 @@ class QPushButton;
 class QScrollArea;
 class QSpinBox;
 class QVBoxLayout;
-class TMemo;
 
 class SignPreview : public QWidget {
 public:
     // `owner` is the main window: the preview is placed beside it and closes with it.
-    SignPreview(TMemo *memo, QWidget *owner);
+    SignPreview(EditedMessage message, QWidget *owner);
 
     // Shows the window, or brings it back to the front (from minimised too),
     // beside the owner where it would not be wholly on the owner's screen;
@@ -148,7 +148,7 @@ private:
     void applyFont();
     void takeChecks(const QByteArray &text);
 
-    TMemo *memo_;
+    EditedMessage message_;
     QWidget *owner_;
     LedMatrix *matrixView_;
     QComboBox *rowsBox_;

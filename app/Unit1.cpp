@@ -297,7 +297,7 @@ void TForm1::setSignFont(const sign::SignFont &font, const QString &fileName)
 void TForm1::showSignPreview()
 {
     if (!signPreview) {
-        signPreview = new SignPreview(Memo1, this);
+        signPreview = new SignPreview(EditedMessage(Memo1), this);
         signPreview->setMemorySize(memoryBytes());
         signPreview->setSignFont(signFont_, signFontFile_);
         signPreview->shownChanged = [this] { signPreviewAction->SetChecked(signPreview->isVisible()); };

@@ -1,12 +1,13 @@
 // The entry point: the arguments decide between the window and an export
 // without one. Help, version, usage errors, an export in fixed-size records,
-// the font's export and a font that cannot be read construct no
-// QApplication, so they start no GUI and need no display.
+// the font's export, the programmer's runs and a font that cannot be read
+// construct no QApplication, so they start no GUI and need no display.
 #include "app/windowstart.h"
 #include "cli/commandline.h"
 #include "cli/display.h"
 #include "cli/exportrun.h"
 #include "cli/fontrun.h"
+#include "cli/programrun.h"
 #include "files/standardstreams.h"
 #include "sign/font.h"
 
@@ -62,6 +63,9 @@ int main(int argc, char *argv[])
         return RunExport(command, LayOutOffscreen);
     case CommandLine::Run::ExportFont:
         return RunFontExport(command);
+    case CommandLine::Run::Program:
+    case CommandLine::Run::ReadSign:
+        return RunProgrammer(argc, argv, command);
     case CommandLine::Run::Window:
         break;
     }

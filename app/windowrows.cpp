@@ -33,7 +33,7 @@ void layOut(TMemo &memo, int width)
 
 } // namespace
 
-void WithWindowRows(const AnsiString &text, int textWidth, const std::function<void(TStrings &rows)> &use)
+void WithWindowRows(const AnsiString &text, int textWidth, const std::function<void(TMemoStrings &rows)> &use)
 {
     TMemo memo;
     layOut(memo, MainWindowBounds().width());

@@ -3,7 +3,7 @@
 // told otherwise, the same width as the window at its start-up bounds, so the
 // rows are the ones the window shows. Needs a QApplication; nothing is shown.
 
-#include "vcl/classes.h"
+#include "editor/memostrings.h"
 
 #include <QFont>
 #include <QRect>
@@ -16,7 +16,7 @@ QRect MainWindowBounds();
 
 // Hands `use` the rows of `text` as the main window's editor lays it out;
 // with a `textWidth` above 0, rows wrap at that many pixels of text instead.
-void WithWindowRows(const AnsiString &text, int textWidth, const std::function<void(TStrings &rows)> &use);
+void WithWindowRows(const AnsiString &text, int textWidth, const std::function<void(TMemoStrings &rows)> &use);
 
 // Pixels of text in a row of the main window's editor.
 int WindowTextWidth();

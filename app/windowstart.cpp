@@ -90,7 +90,7 @@ QList<QByteArray> LayOutOffscreen(const QByteArray &text, int textWidth)
     char *argv[] = {name, nullptr};
     QApplication application(argc, argv);
     QList<QByteArray> rows;
-    WithWindowRows(text, textWidth, [&](TStrings &lines) { rows = RowsWithEndMarker(lines); });
+    WithWindowRows(text, textWidth, [&](TMemoStrings &lines) { rows = RowsWithEndMarker(lines); });
     return rows;
 }
 

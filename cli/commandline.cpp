@@ -58,12 +58,44 @@ struct Options {
         QStringLiteral("prefix"),
         QStringLiteral("With --export-font, the C name every name in the header starts with (font without it)."),
         QStringLiteral("NAME")};
+    QCommandLineOption program{
+        QStringLiteral("program"),
+        QStringLiteral("Without a window, write FILE's message onto the sign's chip through avrdude and verify it "
+                       "(FILE as --export reads it)."),
+        QStringLiteral("FILE")};
+    QCommandLineOption readSign{
+        QStringLiteral("read-sign"),
+        QStringLiteral("Without a window, read the message from the sign's chip into the HEX file OUT (- for "
+                       "standard output)."),
+        QStringLiteral("OUT")};
+    QCommandLineOption programmer{QStringLiteral("programmer"),
+                                  QStringLiteral("avrdude's programmer (-c), such as arduino or usbasp."),
+                                  QStringLiteral("ID")};
+    QCommandLineOption part{QStringLiteral("part"), QStringLiteral("avrdude's part (-p), such as m328p."),
+                            QStringLiteral("ID")};
+    QCommandLineOption port{QStringLiteral("port"), QStringLiteral("The programmer's port (-P), such as /dev/ttyUSB0."),
+                            QStringLiteral("PORT")};
+    QCommandLineOption baud{QStringLiteral("baud"), QStringLiteral("The port's baud rate (-b)."),
+                            QStringLiteral("RATE")};
+    QCommandLineOption memory{QStringLiteral("memory"), QStringLiteral("The chip's memory: eeprom or flash."),
+                              QStringLiteral("MEMORY")};
+
+    // Those that go with --program and --read-sign, and where they go.
+    std::vector<std::pair<const QCommandLineOption *, std::optional<QString> ProgrammerOptions::*>> programmerOptions()
+        const
+    {
+        return {{&programmer, &ProgrammerOptions::programmer}, {&part, &ProgrammerOptions::part},
+                {&port, &ProgrammerOptions::port}, {&baud, &ProgrammerOptions::baud},
+                {&memory, &ProgrammerOptions::memory}};
+    }
 };
 
 void setUpParser(QCommandLineParser &parser, const Options &options)
 {
     parser.addOptions({options.help, options.version, options.exportTo, options.width, options.recordBytes,
-                       options.exportFont, options.font, options.codePage, options.prefix});
+                       options.exportFont, options.font, options.codePage, options.prefix, options.program,
+                       options.readSign, options.programmer, options.part, options.port, options.baud,
+                       options.memory});
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QStringLiteral("Text file to load, or HEX file if named .hex, .ihx or .ihex (with --export, - for standard "
@@ -90,10 +122,13 @@ CommandLine helpFor(const QCommandLineParser &parser, const QString &program)
     const QString text = parser.helpText();
     command.text = QStringLiteral("Usage: %1 [FILE]\n"
                                   "       %1 --export OUT [--width PIXELS | --record-bytes N] FILE\n"
+                                  "       %1 --program FILE | --read-sign OUT [--programmer ID] [--part ID]\n"
+                                  "                 [--port PORT] [--baud RATE] [--memory eeprom|flash]\n"
                                   "\n"
                                   "Write a scrolling message and save it as an Intel HEX file, one record per\n"
                                   "row the editor shows. --font and --code-page choose the sign's font for the\n"
-                                  "preview, and --export-font OUT writes that font as a C header.\n"
+                                  "preview, and --export-font OUT writes that font as a C header. --program\n"
+                                  "puts the message on the sign's chip through avrdude; --read-sign reads it back.\n"
                                   "\n")
                        .arg(program)
                    + text.mid(text.indexOf(QStringLiteral("Options:")));
@@ -127,10 +162,17 @@ QString exportNumber(const QCommandLineParser &parser, const QCommandLineOption 
 // Options given twice or together that exclude each other; empty when there are none.
 QString conflicts(const QCommandLineParser &parser, const Options &options)
 {
-    for (const QCommandLineOption *option : {&options.exportTo, &options.width, &options.recordBytes,
-                                             &options.exportFont, &options.font, &options.codePage, &options.prefix})
+    for (const QCommandLineOption *option :
+         {&options.exportTo, &options.width, &options.recordBytes, &options.exportFont, &options.font, &options.codePage,
+          &options.prefix, &options.program, &options.readSign, &options.programmer, &options.part, &options.port,
+          &options.baud, &options.memory})
         if (parser.values(*option).size() > 1)
             return QStringLiteral("--%1 can be given once only.").arg(option->names().constLast());
+    int runs = 0;
+    for (const QCommandLineOption *option : {&options.exportTo, &options.exportFont, &options.program, &options.readSign})
+        runs += parser.isSet(*option) ? 1 : 0;
+    if (runs > 1 && (parser.isSet(options.program) || parser.isSet(options.readSign)))
+        return QStringLiteral("--export, --export-font, --program and --read-sign exclude each other.");
     if (parser.isSet(options.width) && parser.isSet(options.recordBytes))
         return QStringLiteral("--width and --record-bytes exclude each other.");
     if (parser.isSet(options.exportTo) && parser.isSet(options.exportFont))
@@ -178,7 +220,8 @@ QString codePageNames()
 QString readFontOptions(const QCommandLineParser &parser, const Options &options, CommandLine &command)
 {
     for (const QCommandLineOption *option : {&options.font, &options.codePage})
-        if (parser.isSet(*option) && parser.isSet(options.exportTo))
+        if (parser.isSet(*option)
+            && (parser.isSet(options.exportTo) || parser.isSet(options.program) || parser.isSet(options.readSign)))
             return QStringLiteral("--%1 goes with the window or --export-font.").arg(option->names().constLast());
     if (parser.isSet(options.prefix) && !parser.isSet(options.exportFont))
         return QStringLiteral("--prefix goes with --export-font.");
@@ -230,6 +273,45 @@ CommandLine validated(const QCommandLineParser &parser, const Options &options, 
         return usageError(problem, program);
     if (!parser.positionalArguments().isEmpty())
         command.file = toBytes(parser.positionalArguments().constFirst());
+
+    const bool programming = parser.isSet(options.program) || parser.isSet(options.readSign);
+    for (const auto &[option, field] : options.programmerOptions()) {
+        if (!parser.isSet(*option))
+            continue;
+        if (!programming)
+            return usageError(QStringLiteral("--%1 goes with --program or --read-sign.").arg(option->names().constLast()),
+                              program);
+        command.programmerOptions.*field = QString::fromLocal8Bit(toBytes(parser.value(*option)));
+    }
+    const ProgrammerOptions &chosen = command.programmerOptions;
+    if (chosen.memory && *chosen.memory != QLatin1String("eeprom") && *chosen.memory != QLatin1String("flash"))
+        return usageError(QStringLiteral("--memory takes eeprom or flash."), program);
+    if (chosen.baud) {
+        bool number = false;
+        const int baud = chosen.baud->toInt(&number);
+        if (!number || baud < 1)
+            return usageError(QStringLiteral("--baud takes a number of bits a second."), program);
+    }
+    for (const std::optional<QString> *id : {&chosen.programmer, &chosen.part, &chosen.port})
+        if (*id && (*id)->isEmpty())
+            return usageError(QStringLiteral("--programmer, --part and --port need a value."), program);
+    if (programming) {
+        if (!command.file.isEmpty())
+            return usageError(QStringLiteral("--program takes its FILE as its value; --read-sign reads no FILE."),
+                              program);
+        if (parser.isSet(options.program)) {
+            command.run = CommandLine::Run::Program;
+            command.file = toBytes(parser.value(options.program));
+            if (command.file.isEmpty())
+                return usageError(QStringLiteral("--program needs a FILE to read."), program);
+        } else {
+            command.run = CommandLine::Run::ReadSign;
+            command.output = toBytes(parser.value(options.readSign));
+            if (command.output.isEmpty())
+                return usageError(QStringLiteral("--read-sign needs the name of the HEX file."), program);
+        }
+        return command;
+    }
 
     if (parser.isSet(options.exportFont)) {
         command.run = CommandLine::Run::ExportFont;

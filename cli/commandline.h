@@ -5,7 +5,12 @@
 //   scrollhex --export OUT.hex [--width PIXELS] FILE   no window: FILE to OUT.hex
 //   scrollhex --export OUT.hex --record-bytes N FILE    records of N bytes, no layout
 //   scrollhex --export-font OUT.h [--font FONT] [--code-page NAME] [--prefix NAME]
+//   scrollhex --program FILE [PROGRAMMER OPTIONS]      FILE onto the sign's chip
+//   scrollhex --read-sign OUT.hex [PROGRAMMER OPTIONS] the chip's message to OUT.hex
 //   scrollhex --help | --version
+//
+// PROGRAMMER OPTIONS: --programmer ID, --part ID, --port PORT, --baud RATE,
+// --memory eeprom|flash; what is not given comes from the saved settings.
 //
 // Names are kept as the bytes given, so a name that is not valid UTF-8 still
 // opens; "-" as FILE, FONT or OUT (with an export) is standard input or output.
@@ -21,8 +26,15 @@
 #include <QByteArrayList>
 #include <QString>
 
+#include <optional>
+
+// The programmer options given; what is not given stays as saved.
+struct ProgrammerOptions {
+    std::optional<QString> programmer, part, port, baud, memory;
+};
+
 struct CommandLine {
-    enum class Run { Window, Export, ExportFont, Help, Version, UsageError };
+    enum class Run { Window, Export, ExportFont, Program, ReadSign, Help, Version, UsageError };
 
     Run run = Run::Window;
     QString program;     // the name errors begin with
@@ -34,6 +46,7 @@ struct CommandLine {
     sign::CodePage codePage = sign::kDefaultCodePage;  // --code-page
     QByteArray prefix = "font";  // --prefix: the C names of --export-font's header
     QString text;        // what Help and Version print; UsageError's line, "scrollhex: " and all
+    ProgrammerOptions programmerOptions;  // with --program and --read-sign
 };
 
 // The widest text --width takes, in pixels.

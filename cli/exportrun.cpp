@@ -11,10 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-// The editor text of FILE, whatever kind of file it is.
-QByteArray readMessage(const QByteArray &file)
+QByteArray ReadMessageFile(const QByteArray &file)
 {
     if (file == "-")
         return ReadStandardInput();
@@ -22,6 +19,8 @@ QByteArray readMessage(const QByteArray &file)
         return ReadHexFile(file, FileKinds::Any).text;
     return ReadTextFile(file, FileKinds::Any);
 }
+
+namespace {
 
 void writeHex(const CommandLine &command, const QByteArray &text, const RowLayout &layOutRows)
 {
@@ -49,7 +48,7 @@ int RunExport(const CommandLine &command, const RowLayout &layOutRows)
     std::signal(SIGPIPE, SIG_DFL);
     // The message's own faults (too long, a broken HEX file) name FILE.
     return RunReportingErrors(command, command.file,
-                              [&] { writeHex(command, readMessage(command.file), layOutRows); });
+                              [&] { writeHex(command, ReadMessageFile(command.file), layOutRows); });
 }
 
 int RunReportingErrors(const CommandLine &command, const QByteArray &name, const std::function<void()> &work)

@@ -22,6 +22,11 @@
 // pixels wide (0: the main window's width), the marker after the last.
 using RowLayout = std::function<QList<QByteArray>(const QByteArray &text, int textWidth)>;
 
+// The editor text of FILE as --export reads it: "-" standard input, a HEX
+// file by its name, else a text file; pipes and FIFOs read as cat reads them.
+// Throws as the readers do.
+QByteArray ReadMessageFile(const QByteArray &file);
+
 // 0 when the HEX file was written; 1 after a failure, OUT as it was, and on
 // standard error one line "scrollhex: NAME: REASON": NAME the file as given
 // ("-" for standard input or output), REASON the system's text for its error

@@ -36,37 +36,6 @@ TMemo::TMemo(QWidget *parent)
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
 }
 
-void TMemo::selectDataByte(qsizetype byte)
-{
-    QTextCursor cursor(document());
-    qsizetype before = 0;  // data bytes in the paragraphs before `block`
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        const qsizetype length = block.length() - 1;  // without the paragraph's end
-        if (length == 0)
-            continue;
-        if (byte < before + length) {
-            cursor.setPosition(block.position() + int(byte - before));
-            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-            break;
-        }
-        before += length;
-        cursor.setPosition(block.position() + int(length));
-    }
-    setTextCursor(cursor);
-    ensureCursorVisible();
-}
-
-void TMemo::moveCaretToLineEnd(int line)
-{
-    const QTextBlock block = document()->findBlockByNumber(line - 1);
-    if (!block.isValid())
-        return;
-    QTextCursor cursor(document());
-    cursor.setPosition(block.position() + block.length() - 1);
-    setTextCursor(cursor);
-    ensureCursorVisible();
-}
-
 bool TMemo::fits(qsizetype added) const
 {
     return lines_.TextLength() - textCursor().selectedText().size() + added <= kMemoCapacity;

@@ -22,12 +22,6 @@ public:
 
     TMemoStrings *const Lines;
 
-    // Selects data byte `byte` (the text's characters, hard line breaks left
-    // out, counted from 0); at their count, puts the caret after the last one.
-    void selectDataByte(qsizetype byte);
-    // Puts the caret at the end of hard line `line`, counted from 1.
-    void moveCaretToLineEnd(int line);
-
     std::function<void(unsigned char &Key)> OnKeyPress;
     // Unset, a file is dropped as any other data.
     std::function<void(const QString &FileName)> OnDropFile;

@@ -2,7 +2,7 @@
 
 #include "message/message.h"
 
-QList<AnsiString> RowsWithEndMarker(const TStrings &lines)
+QList<AnsiString> RowsWithEndMarker(const TMemoStrings &lines)
 {
     // Worked out rather than put into the editor: putting the marker in and
     // out would lay a long paragraph out twice.
@@ -14,7 +14,7 @@ QList<AnsiString> RowsWithEndMarker(const TStrings &lines)
     return rows;
 }
 
-void ExportHex(TStrings &lines, const OutputTarget &target, int recordBytes)
+void ExportHex(TMemoStrings &lines, const OutputTarget &target, int recordBytes)
 {
     // Refused before the rows are laid out.
     message::checkFitsHexFile(message::neededBytes(lines.CharCount()));

@@ -7,12 +7,12 @@
 // text is never changed; once the file is written the caret stands after the
 // last line, as putting the marker in and out would leave it.
 
+#include "editor/memostrings.h"
 #include "files/outputfile.h"
 #include "hexfile/hexexport.h"
-#include "vcl/classes.h"
 
 // The rows of a file of one record per row: the lines, the last one with the
 // marker after it, laid out on its own.
-QList<AnsiString> RowsWithEndMarker(const TStrings &lines);
+QList<AnsiString> RowsWithEndMarker(const TMemoStrings &lines);
 
-void ExportHex(TStrings &lines, const OutputTarget &target, int recordBytes = kRecordPerRow);
+void ExportHex(TMemoStrings &lines, const OutputTarget &target, int recordBytes = kRecordPerRow);

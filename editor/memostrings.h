@@ -44,12 +44,17 @@ public:
     // Whether Text() is `text`, told without building it: a difference is
     // usually found in the first paragraph.
     bool HasText(const AnsiString &text) const;
-    // The rows cover every character of their paragraphs, so this needs no row.
-    qsizetype CharCount() const override;
-    // Lays the last row and the suffix out on their own: the rows before it
-    // cannot change when text is added at the end of a paragraph.
-    QList<AnsiString> LinesWithAppended(int index, const AnsiString &suffix) const override;
-    void CaretAfter(int index) override;
+    // Characters of all the lines together, line breaks left out.
+    qsizetype CharCount() const;
+    // The lines that line `index`, the last of its paragraph, would become
+    // with `suffix` appended (a longer line may wrap onto a new one), worked
+    // out without changing the text. The last row and the suffix are laid
+    // out on their own: the rows before it cannot change when text is added
+    // at the end of a paragraph.
+    QList<AnsiString> LinesWithAppended(int index, const AnsiString &suffix) const;
+    // Leaves the list as Put(index, Get(index)) would, without the edit: the
+    // caret right after line `index`, nothing selected, no undo history.
+    void CaretAfter(int index);
 
 private:
     struct Row {

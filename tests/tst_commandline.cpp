@@ -345,9 +345,10 @@ void TestCommandLine::helpFitsA79ColumnTerminal()
     QVERIFY(lines.size() > 4);
     for (const QByteArray &line : lines)
         QVERIFY2(line.size() <= 79, line.constData());
-    // The usage, in two lines, then a blank one.
+    // The usage, in four lines, then a blank one.
     QVERIFY(lines[1].contains("--export"));
-    QCOMPARE(lines[2], QByteArray());
+    QVERIFY(lines[2].contains("--program"));
+    QCOMPARE(lines[4], QByteArray());
 }
 
 void TestCommandLine::namesAreTakenAsTheirBytes()

@@ -19,7 +19,7 @@ namespace {
 const QByteArray kEnd = ":00000001FF\r\n";
 
 // The message of the error ExportHex raises, or "" when it succeeds.
-QString exportError(TStrings &lines, const QString &fileName, int recordBytes = kRecordPerRow)
+QString exportError(TMemoStrings &lines, const QString &fileName, int recordBytes = kRecordPerRow)
 {
     try {
         ExportHex(lines, fileName, recordBytes);

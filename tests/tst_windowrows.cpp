@@ -56,7 +56,7 @@ void TestWindowRows::exportWithoutTheWindowIsTheWindowsSave()
         DialogAnswer answer(fromWindow);
         form.SavetoHEXfile1->Action()->trigger();
     }
-    WithWindowRows(text, 0, [&](TStrings &rows) { ExportHex(rows, withoutWindow); });
+    WithWindowRows(text, 0, [&](TMemoStrings &rows) { ExportHex(rows, withoutWindow); });
     QCOMPARE(readAll(withoutWindow), readAll(fromWindow));
     QVERIFY(readAll(fromWindow).startsWith(':'));
 
@@ -78,7 +78,7 @@ void TestWindowRows::widthIsTheWidthOfTheRows()
     const int width = QFontMetrics(MainWindowFont()).horizontalAdvance(QString::fromLatin1(text));
     QList<int> rows;
     for (const int textWidth : {0, width, width - 1})
-        WithWindowRows(text, textWidth, [&](TStrings &lines) { rows << lines.Count(); });
+        WithWindowRows(text, textWidth, [&](TMemoStrings &lines) { rows << lines.Count(); });
     QCOMPARE(rows, (QList<int>{1, 1, 2}));
 }
 

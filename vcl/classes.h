@@ -21,15 +21,4 @@ public:
     // The whole text, line breaks as CR LF.
     virtual AnsiString Text() const = 0;
     virtual void SetText(const AnsiString &text) = 0;
-
-    // Characters of all the lines together, line breaks left out.
-    virtual qsizetype CharCount() const = 0;
-
-    // The lines that line `index`, the last of its paragraph, would become
-    // with `suffix` appended (a longer line may wrap onto a new one), worked
-    // out without changing the text.
-    virtual QList<AnsiString> LinesWithAppended(int index, const AnsiString &suffix) const = 0;
-    // Leaves the list as Put(index, Get(index)) would, without the edit: the
-    // caret right after line `index`, nothing selected, no undo history.
-    virtual void CaretAfter(int index) = 0;
 };

@@ -29,6 +29,8 @@ STARTUP_HEX=':2A0000005459504520594F5552204D4553534147452048455245204F52204C4F41
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/scrollhex-x11.XXXXXX")
 chmod 755 "$WORK"
+# The program's saved settings stay in the test's own folder.
+export XDG_CONFIG_HOME=$WORK/config
 XVFB_PID=
 WM_PID=
 BUS_PID=

@@ -1,0 +1,62 @@
+#include "store.h"
+
+namespace programmer {
+namespace {
+
+const QString kGroup = QStringLiteral("programmer");
+
+} // namespace
+
+std::unique_ptr<QSettings> openUserSettings()
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("scrollhex"),
+                                       QStringLiteral("scrollhex"));
+}
+
+bool isUsable(const QSettings &file)
+{
+    return file.status() == QSettings::NoError;
+}
+
+Settings loadSettings(QSettings &file)
+{
+    Settings settings;
+    if (!isUsable(file))
+        return settings;
+    file.beginGroup(kGroup);
+    const auto text = [&](const char *key, const QString &fallback) {
+        const QVariant value = file.value(QLatin1String(key));
+        return value.typeId() == QMetaType::QString ? value.toString() : fallback;
+    };
+    settings.custom = text("kind", QString()) == QLatin1String("command");
+    settings.programmer = text("programmer", settings.programmer);
+    settings.part = text("part", settings.part);
+    settings.port = text("port", settings.port);
+    settings.baud = text("baud", settings.baud);
+    const QString memory = text("memory", settings.memory);
+    if (memories().contains(memory))
+        settings.memory = memory;
+    settings.command = text("command", settings.command);
+    file.endGroup();
+    // A programmer or part that is no word is no choice.
+    if (settings.programmer.trimmed().isEmpty() || settings.programmer.contains(QLatin1Char(' ')))
+        settings.programmer = Settings().programmer;
+    if (settings.part.trimmed().isEmpty() || settings.part.contains(QLatin1Char(' ')))
+        settings.part = Settings().part;
+    return settings;
+}
+
+void saveSettings(QSettings &file, const Settings &settings)
+{
+    file.beginGroup(kGroup);
+    file.setValue(QStringLiteral("kind"), settings.custom ? QStringLiteral("command") : QStringLiteral("avrdude"));
+    file.setValue(QStringLiteral("programmer"), settings.programmer);
+    file.setValue(QStringLiteral("part"), settings.part);
+    file.setValue(QStringLiteral("port"), settings.port);
+    file.setValue(QStringLiteral("baud"), settings.baud);
+    file.setValue(QStringLiteral("memory"), settings.memory);
+    file.setValue(QStringLiteral("command"), settings.command);
+    file.endGroup();
+}
+
+} // namespace programmer

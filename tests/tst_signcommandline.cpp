@@ -1,0 +1,214 @@
+// scrollhex --program and --read-sign, run as a user runs them, through the
+// real avrdude onto the emulated chip: exit status, standard error, the
+// chip's bytes and OUT.
+#include "stk500/emulator.h"
+
+#include "programmer/settings.h"
+#include "programmer/store.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// The program without a display, its configuration in `config`.
+Result run(const QString &dir, const QStringList &arguments, const QString &config,
+           const QByteArray &path = qgetenv("PATH"))
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("XDG_CONFIG_HOME", config);
+    env.insert("PATH", QString::fromLocal8Bit(path));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(dir);
+    process.start(QStringLiteral(SCROLLHEX_PROGRAM), arguments);
+    if (!process.waitForFinished(120000))
+        qFatal("scrollhex did not end");
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+void write(const QString &name, const QByteArray &bytes)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(name));
+}
+
+QByteArray read(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// HELLO, WORLD in records of 16, as --read-sign writes it.
+const QByteArray kHelloWorld16 = ":0B00000048454C4C4F574F524C4431C8\r\n:00000001FF\r\n";
+
+} // namespace
+
+class TestSignCommandLine : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_config;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_config = m_dir.filePath("config");
+        QDir(m_config).removeRecursively();
+        write(m_dir.filePath("msg.txt"), "HELLO\r\nWORLD\r\n");
+    }
+
+    // Written, verified and read back, to a file and to standard output.
+    void programAndReadBack_data()
+    {
+        QTest::addColumn<QString>("memory");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("eeprom, a text file, OUT a file") << "eeprom" << "msg.txt" << "back.hex";
+        QTest::newRow("flash, a HEX file, OUT standard output") << "flash" << "msg.hex" << "-";
+    }
+    void programAndReadBack()
+    {
+        QFETCH(QString, memory);
+        QFETCH(QString, file);
+        QFETCH(QString, out);
+        write(m_dir.filePath("msg.hex"), ":0500000048454C4C4F87\r\n:06000500574F524C44313C\r\n:00000001FF\r\n");
+        Emulator chip;
+        QVERIFY(chip.ready());
+        const QStringList where{"--port", chip.port(), "--memory", memory};
+        const Result program = run(m_dir.path(), QStringList{"--program", file} + where, m_config);
+        QVERIFY2(program.status == 0, program.err.constData());
+        QCOMPARE(program.out, QByteArray());
+        QVERIFY(program.err.contains("Writing | ##################################################"));
+        QVERIFY(program.err.endsWith(programmer::writtenText(11, "ATmega328P", memory).toUtf8() + '\n'));
+        QCOMPARE(chip.memory(memory).left(12), QByteArray("HELLOWORLD1\xFF"));
+
+        const Result back = run(m_dir.path(), QStringList{"--read-sign", out} + where, m_config);
+        QVERIFY2(back.status == 0, back.err.constData());
+        QCOMPARE(out == "-" ? back.out : read(m_dir.filePath(out)), kHelloWorld16);
+        const qsizetype leftOut = (memory == "eeprom" ? 1024 : 32768) - 11;
+        QVERIFY(back.err.endsWith(programmer::leftOutText(leftOut).toUtf8() + '\n'));
+    }
+
+    // Each failure: status 1, its lines, and the chip and OUT as they were.
+    void failures_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("withAvrdude");
+        QTest::addColumn<QByteArray>("lines");
+        QTest::newRow("too big for the part")
+            << QStringList{"--program", "big.txt"} << true
+            << QByteArray("scrollhex: PORT: The message needs 1101 bytes, but the ATmega328P's eeprom holds 1024: "
+                          "nothing was written.\n");
+        QTest::newRow("a wrong part")
+            << QStringList{"--program", "msg.txt", "--part", "m168"} << true
+            << QByteArray("scrollhex: PORT: avrdude failed with exit status 1:\n"
+                          "scrollhex: PORT: avrdude error: expected signature for ATmega168 is 1E 94 06\n"
+                          "scrollhex: PORT: double check chip or use -F to override this check\n");
+        QTest::newRow("avrdude not installed")
+            << QStringList{"--read-sign", "back.hex"} << false
+            << QByteArray("scrollhex: PORT: avrdude is not installed. On Debian: apt-get install avrdude\n");
+        QTest::newRow("FILE missing") << QStringList{"--program", "none.txt"} << true
+                                      << QByteArray("scrollhex: none.txt: No such file or directory\n");
+    }
+    void failures()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, withAvrdude);
+        QFETCH(QByteArray, lines);
+        write(m_dir.filePath("big.txt"), QByteArray(1100, 'A'));
+        write(m_dir.filePath("back.hex"), "OLD");
+        Emulator chip;
+        QVERIFY(chip.ready());
+        QTemporaryDir empty;
+        const Result result = run(m_dir.path(), arguments + QStringList{"--port", chip.port()}, m_config,
+                                  withAvrdude ? qgetenv("PATH") : QFile::encodeName(empty.path()));
+        QCOMPARE(result.status, 1);
+        const QByteArray err = result.err.mid(result.err.indexOf("scrollhex: "));
+        QCOMPARE(err, QByteArray(lines).replace("PORT", QFile::encodeName(chip.port())));
+        QCOMPARE(chip.eeprom(), QByteArray(1024, '\xFF'));
+        QCOMPARE(read(m_dir.filePath("back.hex")), QByteArray("OLD"));
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("a memory that is none") << QStringList{"--program", "msg.txt", "--memory", "rom"}
+                                               << QByteArray("scrollhex: --memory takes eeprom or flash.");
+        QTest::newRow("a port without a run") << QStringList{"--port", "/dev/ttyUSB0", "msg.txt"}
+                                              << QByteArray("scrollhex: --port goes with --program or --read-sign.");
+        QTest::newRow("both runs") << QStringList{"--program", "msg.txt", "--read-sign", "b.hex"}
+                                   << QByteArray("scrollhex: --export, --export-font, --program and --read-sign "
+                                                 "exclude each other.");
+        QTest::newRow("a baud rate that is no number") << QStringList{"--read-sign", "b.hex", "--baud", "fast"}
+                                                       << QByteArray("scrollhex: --baud takes a number of bits a second.");
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, line);
+        const Result result = run(m_dir.path(), arguments, m_config);
+        QCOMPARE(result.status, 2);
+        QCOMPARE(result.err, line + " Try 'scrollhex --help'.\n");
+    }
+
+    // What is not given comes from the saved settings.
+    void savedSettingsAreTheDefaults()
+    {
+        Emulator chip;
+        QVERIFY(chip.ready());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config));
+        programmer::Settings saved;
+        saved.port = chip.port();
+        saved.memory = "flash";
+        programmer::saveSettings(*programmer::openUserSettings(), saved);
+        const Result result = run(m_dir.path(), {"--program", "msg.txt"}, m_config);
+        QVERIFY2(result.status == 0, result.err.constData());
+        QCOMPARE(chip.flash().left(11), QByteArray("HELLOWORLD1"));
+        QCOMPARE(chip.eeprom(), QByteArray(1024, '\xFF'));
+    }
+
+    // A port this user may not open: said before avrdude runs.
+    void portWithoutPermission()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root, to run the program as nobody");
+        const QString port = m_dir.filePath("ttyUSB7");
+        write(port, "");
+        QVERIFY(::chown(QFile::encodeName(port).constData(), 0, 20) == 0);  // group dialout
+        QVERIFY(QFile::setPermissions(port, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup));
+        QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFile::ExeOther | QFile::ReadOther);
+        QFile::setPermissions(m_dir.filePath("msg.txt"), QFile::permissions(m_dir.filePath("msg.txt")) | QFile::ReadOther);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.insert("XDG_CONFIG_HOME", m_dir.filePath("nobody-config"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(m_dir.path());
+        process.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", SCROLLHEX_PROGRAM, "--program",
+                                  "msg.txt", "--port", port});
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(process.readAllStandardError(),
+                 ("scrollhex: " + port + ": Your user may not use " + port
+                  + ": add it to the group dialout (the port's group) and log in again.\n")
+                     .toUtf8());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSignCommandLine)
+#include "tst_signcommandline.moc"
