@@ -583,7 +583,7 @@ void SignPreview::exportFont()
     if (!exportDialog_.Execute(this))
         return;
     CallHandler([this] {
-        OutputFile out{OutputTarget(exportDialog_.FileName)};
+        files::OutputFile out{files::OutputTarget(exportDialog_.FileName)};
         out.write(sign::fontHeader(signFont_, "font"));
         out.commit();
     });

@@ -157,7 +157,7 @@ void TForm1::createMemoryGauge()
     // The bar lays its corner out once: room for the widest text it can show,
     // in the font it has there.
     memoryGauge->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    memoryGauge->setText(sign::gaugeText(message::neededBytes(kMemoCapacity), sign::memorySizes().back().bytes));
+    memoryGauge->setText(sign::gaugeText(message::neededBytes(message::kMemoCapacity), sign::memorySizes().back().bytes));
     memoryGauge->setMinimumWidth(memoryGauge->sizeHint().width());
     // The character count is kept by the document: no walk over the text.
     connect(Memo1->document(), &QTextDocument::contentsChanged, this, &TForm1::updateMemoryGauge);
@@ -230,27 +230,27 @@ void TForm1::OpentxtFile1Click()
 {
     if (!OpenDialog1->Execute(this))
         return;
-    LoadText(*Memo1, ReadTextFile(OpenDialog1->FileName));
+    LoadText(*Memo1, files::readTextFile(OpenDialog1->FileName));
 }
 
 void TForm1::openNamedFile(const QByteArray &localName)
 {
-    const bool hex = IsHexFileName(localName);
+    const bool hex = hexfile::isHexFileName(localName);
     (hex ? openHexDialog : OpenDialog1)->FileName = QFileInfo(QFile::decodeName(localName)).absoluteFilePath();
     if (hex)
-        loadHexMessage(ReadHexFile(localName));
+        loadHexMessage(hexfile::readFile(localName));
     else
-        LoadText(*Memo1, ReadTextFile(localName));
+        LoadText(*Memo1, files::readTextFile(localName));
 }
 
 void TForm1::openHexFile()
 {
     if (!openHexDialog->Execute(this))
         return;
-    loadHexMessage(ReadHexFile(openHexDialog->FileName));
+    loadHexMessage(hexfile::readFile(openHexDialog->FileName));
 }
 
-void TForm1::loadHexMessage(const HexMessage &message)
+void TForm1::loadHexMessage(const hexfile::Message &message)
 {
     LoadText(*Memo1, message.text);
     // Records of one size: Save writes the same file again.
@@ -278,7 +278,7 @@ int TForm1::recordBytes() const
         return 32;
     if (records16Action->Checked())
         return 16;
-    return kRecordPerRow;
+    return hexfile::kRecordPerRow;
 }
 
 void TForm1::Exit1Click()

@@ -12,7 +12,9 @@
 
 class QLabel;
 class SignPreview;
-struct HexMessage;
+namespace hexfile {
+struct Message;
+}
 
 class TForm1 : public TForm {
 public:
@@ -79,7 +81,7 @@ private:
     // The record size chosen in Options › Record size, as ExportHex takes it.
     int recordBytes() const;
     // A HEX file's message into the editor, its record size into the menu.
-    void loadHexMessage(const HexMessage &message);
+    void loadHexMessage(const hexfile::Message &message);
     void memorySizeChosen();
     void updateMemoryGauge();
 

@@ -123,7 +123,7 @@ bool Run::prepare()
     if (!write)
         return true;
     try {
-        ExportHexInRecords(m_request.data, OutputTarget(m_hexFile), kRecordBytes);
+        hexfile::exportInRecords(m_request.data, files::OutputTarget(m_hexFile), kRecordBytes);
     } catch (...) {
         refuse(message::currentErrorText());
         return false;

@@ -19,7 +19,7 @@ QString memoryText(qsizetype neededBytes, qsizetype memoryBytes)
 
 QString word(const char *begin, const char *end)
 {
-    return charset::decode(QByteArray(begin, end - begin));
+    return message::decode(QByteArray(begin, end - begin));
 }
 
 // "byte B at address AAAA" and the like: B from 1, the address from 0.

@@ -320,10 +320,10 @@ void TestForm1::commandLineFontReachesTheWindow()
     QByteArrayList arguments{"scrollhex"};
     for (const QString &option : options)
         arguments << QFile::encodeName(QString(option).replace(QStringLiteral("{font}"), font));
-    const CommandLine command = ParseCommandLine(arguments << QFile::encodeName(message));
-    QCOMPARE(command.run, CommandLine::Run::Window);
+    const cli::CommandLine command = cli::parseCommandLine(arguments << QFile::encodeName(message));
+    QCOMPARE(command.run, cli::CommandLine::Run::Window);
     sign::SignFont chosen;
-    QCOMPARE(ReadChosenFont(command, chosen), 0);
+    QCOMPARE(cli::readChosenFont(command, chosen), 0);
 
     StartWindow(*form, command, chosen);
     QCOMPARE(form->signFont().codePage(), page);

@@ -1,7 +1,7 @@
 #include "app/SignPreview.h"
 #include "app/Unit1.h"
-#include "files/textread.h"
 #include "message/error.h"
+#include "message/message.h"
 #include "sign/checks.h"
 #include "sign/fontfile.h"
 #include "sign/fontheader.h"
@@ -203,7 +203,7 @@ void TestSignPreview::gaugeShowsNeededOverChosenBytes_data()
     QTest::newRow("line breaks add no byte") << QByteArray("AB\r\nCD\r\n") << qsizetype(65536) << "5 / 65536 bytes" << false;
     QTest::newRow("256 B just full") << QByteArray(255, 'A') << qsizetype(256) << "256 / 256 bytes" << false;
     QTest::newRow("256 B with 300 characters") << QByteArray(300, 'A') << qsizetype(256) << "301 / 256 bytes" << true;
-    QTest::newRow("all the editor holds") << QByteArray(kMemoCapacity, 'A') << qsizetype(65536)
+    QTest::newRow("all the editor holds") << QByteArray(message::kMemoCapacity, 'A') << qsizetype(65536)
                                           << "1048577 / 65536 bytes" << true;
 }
 
