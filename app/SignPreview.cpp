@@ -14,6 +14,7 @@
 #include "sign/fontfile.h"
 #include "sign/fontheader.h"
 #include "sign/position.h"
+#include "sign/remembered.h"
 #include "placement/placement.h"
 #include "vcl/forms.h"
 
@@ -309,7 +310,7 @@ void SignPreview::refresh()
 void SignPreview::takeChecks(const QByteArray &text)
 {
     std::vector<sign::MessageCheck> checks = sign::messageChecks(text, memoryBytes_, signFont_);
-    std::optional<QString> note = sign::fontCheck(signFont_, rows());
+    std::optional<QString> note = standInNote_ ? standInNote_ : sign::fontCheck(signFont_, rows());
     if (checks != checks_ || note != fontNote_) {
         checks_ = std::move(checks);
         fontNote_ = std::move(note);
@@ -564,14 +565,38 @@ void SignPreview::setSignFont(const sign::SignFont &font, const QString &fileNam
     applyFont();
 }
 
+QString SignPreview::fontFile() const
+{
+    return usingLoaded_ ? loadedFile_ : QString();
+}
+
+void SignPreview::setRecentFonts(const QStringList &files)
+{
+    recentFonts_ = files;
+    showFontChoice();
+}
+
+void SignPreview::setFontNote(const std::optional<QString> &note)
+{
+    standInNote_ = note;
+    if (isVisible())
+        takeChecks(message_.text());
+    else
+        stale_ = true;
+}
+
 void SignPreview::showFontChoice()
 {
-    // Built-in, the loaded font if any, and "Load font..." last.
+    // Built-in, the loaded font if any, the fonts loaded before, and "Load
+    // font..." last; each font's file behind its name.
     const QSignalBlocker blocker(fontBox_);
     fontBox_->clear();
     fontBox_->addItem(kBuiltInFont);
     if (!loadedFile_.isEmpty())
-        fontBox_->addItem(QFileInfo(loadedFile_).fileName());
+        fontBox_->addItem(QFileInfo(loadedFile_).fileName(), loadedFile_);
+    for (const QString &file : std::as_const(recentFonts_))
+        if (file != loadedFile_)
+            fontBox_->addItem(QFileInfo(file).fileName(), file);
     fontBox_->addItem(kLoadFont);
     fontBox_->setCurrentIndex(usingLoaded_ ? 1 : 0);
     const QSignalBlocker sizeBlocker(fontSizeBox_);
@@ -617,13 +642,47 @@ void SignPreview::fontSizeChosen()
     applyFont();
 }
 
+sign::CodePage SignPreview::currentPage() const
+{
+    return sign::kCodePages[std::max(pageBox_->currentIndex(), 0)];
+}
+
+// A font file for the chosen page at the Size control's size (8 px when it
+// shows none); a bitmap font without that size at its smallest.
+sign::FontRead SignPreview::readFontAtChosenSize(const QString &file) const
+{
+    const int wanted = fontSizeBox_->isEnabled() ? fontSizeBox_->value() : 8;
+    sign::FontRead read = sign::readFontFile(file, wanted, currentPage());
+    if (!read.ok() && !read.pixelSizes.empty()
+        && std::find(read.pixelSizes.begin(), read.pixelSizes.end(), wanted) == read.pixelSizes.end())
+        read = sign::readFontFile(file, read.pixelSizes.front(), currentPage());
+    return read;
+}
+
 void SignPreview::fontChosen(int index)
 {
     if (index == fontBox_->count() - 1) {
         loadFont();
         return;
     }
-    usingLoaded_ = index == 1;
+    const QString file = fontBox_->itemData(index).toString();
+    standInNote_.reset();
+    if (index >= 1 && file != loadedFile_) {
+        const sign::FontRead read = readFontAtChosenSize(file);
+        if (!read.ok()) {
+            showFontChoice();
+            ShowErrorMessage(read.error);
+            return;
+        }
+        loadedFont_ = read.font;
+        loadedFile_ = file;
+        loadedSizes_ = read.pixelSizes;
+        loadedSize_ = read.pixelSize;
+        loadedPage_ = currentPage();
+        recentFonts_ = sign::withRecentFont(recentFonts_, file);
+    }
+    usingLoaded_ = index >= 1;
+    showFontChoice();
     applyFont();
 }
 
@@ -633,16 +692,11 @@ void SignPreview::loadFont()
         showFontChoice();  // back to the font in use
         return;
     }
-    const sign::CodePage page = sign::kCodePages[std::max(pageBox_->currentIndex(), 0)];
-    const int wanted = fontSizeBox_->isEnabled() ? fontSizeBox_->value() : 8;
-    sign::FontRead read = sign::readFontFile(fontDialog_.FileName, wanted, page);
-    // A bitmap font without that size: its nearest.
-    if (!read.ok() && !read.pixelSizes.empty()
-        && std::find(read.pixelSizes.begin(), read.pixelSizes.end(), wanted) == read.pixelSizes.end())
-        read = sign::readFontFile(fontDialog_.FileName, read.pixelSizes.front(), page);
+    const sign::CodePage page = currentPage();
+    const sign::FontRead read = readFontAtChosenSize(fontDialog_.FileName);
     if (!read.ok()) {
         showFontChoice();
-        ShowErrorMessage(message::withFullStop(read.error));
+        ShowErrorMessage(read.error);  // a sentence already
         return;
     }
     loadedFont_ = read.font;
@@ -650,7 +704,9 @@ void SignPreview::loadFont()
     loadedSizes_ = read.pixelSizes;
     loadedSize_ = read.pixelSize;
     loadedPage_ = page;
+    recentFonts_ = sign::withRecentFont(recentFonts_, loadedFile_);
     usingLoaded_ = true;
+    standInNote_.reset();
     showFontChoice();
     applyFont();
 }

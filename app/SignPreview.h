@@ -110,6 +110,14 @@ public:
     const sign::SignFont &signFont() const { return signFont_; }
     // The Font control's choice: "Built-in 5×7" or a loaded font's file name.
     QString fontName() const;
+    // The file of the font in use; empty for the built-in font.
+    QString fontFile() const;
+    // The fonts loaded before, newest first, which the Font box lists too.
+    const QStringList &recentFonts() const { return recentFonts_; }
+    void setRecentFonts(const QStringList &files);
+    // A line listed with the checks while the built-in font stands in for a
+    // saved font that could not be read; gone once another font is chosen.
+    void setFontNote(const std::optional<QString> &note);
     QString codePage() const;
     // One of sign::codePageName's. The page is the message's too: the editor
     // shows its bytes in it, and codePageChanged tells the main window.
@@ -157,6 +165,8 @@ private:
     void fontChosen(int index);
     void fontSizeChosen();
     bool readLoadedFont(int size);
+    sign::CodePage currentPage() const;
+    sign::FontRead readFontAtChosenSize(const QString &file) const;
     void convertFromUtf8();
     void showFontChoice();
     void applyFont();
@@ -190,6 +200,8 @@ private:
     int loadedSize_ = 0;
     sign::CodePage loadedPage_ = sign::kDefaultCodePage;  // the page a FreeType font was rendered for
     bool usingLoaded_ = false;
+    QStringList recentFonts_;
+    std::optional<QString> standInNote_;
     TOpenDialog fontDialog_;
     TSaveDialog exportDialog_;
     std::vector<sign::MessageCheck> checks_;

@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include "ProgrammerDialog.h"
+#include "ProgrammingDialog.h"
 #include "SignPreview.h"
 #include "accessibility.h"
 #include "editor/memoexport.h"
@@ -9,6 +11,7 @@
 #include "message/message.h"
 #include "placement/placement.h"
 #include "sign/checks.h"
+#include "sign/codepage.h"
 #include "windowrows.h"
 
 #include <QFile>
@@ -51,6 +54,7 @@ TForm1::TForm1(QWidget *parent)
     createMenu();
     createViewMenu();
     createOptionsMenu();
+    createDeviceMenu();
     createMemoryGauge();
     createDialogs();
     placeOnScreen();
@@ -154,6 +158,20 @@ void TForm1::createOptionsMenu()
     MainMenu1->Add(optionsMenu);
 }
 
+void TForm1::createDeviceMenu()
+{
+    deviceMenu = new TMenuItem(QStringLiteral("&Device"), {}, this);
+    programSignAction = new TMenuItem(QStringLiteral("&Program sign..."), QKeySequence(Qt::Key_F6), this);
+    readSignAction = new TMenuItem(QStringLiteral("&Read sign..."), {}, this);
+    programmerSettingsAction = new TMenuItem(QStringLiteral("Programmer &settings..."), {}, this);
+    programSignAction->OnClick = [this] { programSign(); };
+    readSignAction->OnClick = [this] { readSign(); };
+    programmerSettingsAction->OnClick = [this] { editProgrammerSettings(); };
+    for (TMenuItem *item : {programSignAction, readSignAction, programmerSettingsAction})
+        deviceMenu->Add(item);
+    MainMenu1->Add(deviceMenu);
+}
+
 void TForm1::createMemoryGauge()
 {
     memoryGauge = new QLabel(this);
@@ -184,6 +202,8 @@ void TForm1::memorySizeChosen()
 
 qsizetype TForm1::memoryBytes() const
 {
+    if (partMemory_)
+        return partMemory_->bytes;
     const auto &sizes = sign::memorySizes();
     for (std::size_t i = 0; i < memorySizeActions.size(); ++i)
         if (memorySizeActions[i]->Checked())
@@ -331,6 +351,12 @@ void TForm1::showSignPreview()
         signPreview->setCodePage(sign::codePageName(codePage()));
         signPreview->codePageChanged = [this](sign::CodePage page) { setCodePage(page); };
         signPreview->shownChanged = [this] { signPreviewAction->SetChecked(signPreview->isVisible()); };
+        signPreview->setRows(previewChoices_.rows);
+        signPreview->setColumns(previewChoices_.columns);
+        signPreview->setColour(previewChoices_.colour);
+        signPreview->setSpeed(previewChoices_.speed);
+        signPreview->setRecentFonts(previewChoices_.recentFonts);
+        signPreview->setFontNote(fontNote_);
     }
     signPreview->open();
 }
@@ -343,4 +369,112 @@ void TForm1::toggleSignPreview()
         showSignPreview();
     // Triggering the item flipped its mark: it follows the window instead.
     signPreviewAction->SetChecked(signPreview->isVisible());
+}
+
+bool TForm1::editProgrammerSettings()
+{
+    ProgrammerDialog dialog(programmerSettings_, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    setProgrammerSettings(dialog.settings(), dialog.settings().custom ? std::nullopt : dialog.partMemory());
+    return true;
+}
+
+void TForm1::setProgrammerSettings(const programmer::Settings &settings,
+                                   const std::optional<programmer::PartMemory> &partMemory)
+{
+    programmerSettings_ = settings;
+    programmerChosen_ = true;
+    partMemory_ = partMemory;
+    // While the part's memory rules the gauge, the menu's sizes do not.
+    memorySizeMenu->Action()->setEnabled(!partMemory_);
+    memorySizeChosen();
+}
+
+void TForm1::programSign()
+{
+    if (!programmerChosen_ && !editProgrammerSettings())
+        return;
+    runProgrammer({programmerSettings_, programmer::Operation::Write, message::dataBytes(Memo1->Lines->Text()),
+                   memoryBytes(), partMemory_},
+                  QStringLiteral("Programming the sign"));
+}
+
+void TForm1::readSign()
+{
+    if (!programmerChosen_ && !editProgrammerSettings())
+        return;
+    runProgrammer({programmerSettings_, programmer::Operation::Read, {}, memoryBytes(), partMemory_},
+                  QStringLiteral("Reading the sign"));
+}
+
+void TForm1::runProgrammer(const programmer::Request &request, const QString &what)
+{
+    if (programming_)
+        return;
+    programming_ = true;
+    auto *dialog = new ProgrammingDialog(request, what, this);
+    const programmer::Operation operation = request.operation;
+    dialog->finished = [this, operation](const programmer::Outcome &outcome) {
+        programming_ = false;
+        CallHandler([&] { programmerFinished(outcome, operation); });
+    };
+    dialog->show();
+    dialog->start();
+}
+
+void TForm1::programmerFinished(const programmer::Outcome &outcome, programmer::Operation operation)
+{
+    using Status = programmer::Outcome::Status;
+    if (outcome.status == Status::Done && operation == programmer::Operation::Read) {
+        const QByteArray &bytes = outcome.message.bytes;
+        loadHexMessage({bytes.isEmpty() ? QByteArray() : bytes + "\r\n", programmer::kRecordBytes});
+    }
+    const QMessageBox::Icon icon = outcome.status == Status::Done        ? QMessageBox::Information
+                                 : outcome.status == Status::Cancelled   ? QMessageBox::Warning
+                                                                         : QMessageBox::Critical;
+    ShowDetailedMessage(icon, outcome.text, outcome.log);
+}
+
+sign::SignChoices TForm1::signChoices() const
+{
+    sign::SignChoices choices = previewChoices_;
+    choices.fontFile = signFontFile_;
+    choices.fontSize = signFontSize_;
+    choices.codePage = sign::codePageName(signFont_.codePage());
+    if (signPreview) {
+        choices.rows = signPreview->rows();
+        choices.columns = signPreview->columns();
+        choices.colour = signPreview->colour();
+        choices.speed = signPreview->speed();
+        choices.fontFile = signPreview->fontFile();
+        choices.fontSize = signPreview->fontSize();
+        choices.recentFonts = signPreview->recentFonts();
+        choices.codePage = signPreview->codePage();
+    }
+    // The menu's own choice, not the part's that may stand over it.
+    const auto &sizes = sign::memorySizes();
+    for (std::size_t i = 0; i < memorySizeActions.size(); ++i)
+        if (memorySizeActions[i]->Checked())
+            choices.memoryBytes = sizes[i].bytes;
+    return choices;
+}
+
+void TForm1::applySignChoices(const sign::SignChoices &choices, const std::optional<QString> &fontNote)
+{
+    previewChoices_ = choices;
+    fontNote_ = fontNote;
+    const auto &sizes = sign::memorySizes();
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        if (sizes[i].bytes == choices.memoryBytes)
+            memorySizeActions[i]->SetChecked(true);
+    memorySizeChosen();
+    if (signPreview) {
+        signPreview->setRows(choices.rows);
+        signPreview->setColumns(choices.columns);
+        signPreview->setColour(choices.colour);
+        signPreview->setSpeed(choices.speed);
+        signPreview->setRecentFonts(choices.recentFonts);
+        signPreview->setFontNote(fontNote);
+    }
 }

@@ -44,6 +44,19 @@ std::optional<PartMemory> lookUpPart(const QString &avrdude, const Settings &set
     return parsePartMemory(process.readAll(), settings.memory);
 }
 
+QList<Choice> listChoices(const QString &avrdude, const QString &option)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(avrdude, {option, QStringLiteral("?")});
+    if (!process.waitForFinished(kLookUpMilliseconds)) {
+        process.kill();
+        process.waitForFinished(kLookUpMilliseconds);
+        return {};
+    }
+    return parseChoices(process.readAll());
+}
+
 Run::Run(Request request, QObject *parent)
     : QObject(parent), m_request(std::move(request)), m_progress(std::make_unique<Progress>(m_request.operation))
 {
@@ -87,7 +100,7 @@ void Run::start()
             return refuse(notInstalledText());
         m_program = QStringLiteral("avrdude");
         // A part avrdude does not know is avrdude's to refuse, in its words.
-        const std::optional<PartMemory> part = lookUpPart(avrdude, settings);
+        const std::optional<PartMemory> part = m_request.part ? m_request.part : lookUpPart(avrdude, settings);
         m_partName = part ? part->partName : settings.part;
         m_memoryBytes = part ? part->bytes : m_request.memoryBytes;
         if (const std::optional<QString> problem = portPermissionProblem(settings.port))
