@@ -52,7 +52,7 @@ public:
 
 } // namespace
 
-void StartWindow(TForm1 &form, const cli::CommandLine &command, const sign::SignFont &font)
+void startWindow(TForm1 &form, const cli::CommandLine &command, const sign::SignFont &font)
 {
     form.setSignFont(font, QString::fromLocal8Bit(command.fontFile));
     if (!command.file.isEmpty()) {
@@ -69,7 +69,7 @@ int RunWindow(int argc, char *argv[], const cli::CommandLine &command, const sig
     connecting.reset();
     TForm1 form;
     Form1 = &form;
-    StartWindow(form, command, font);
+    startWindow(form, command, font);
     form.show();
     application.Run();
     Form1 = nullptr;
@@ -77,7 +77,7 @@ int RunWindow(int argc, char *argv[], const cli::CommandLine &command, const sig
 }
 
 // Only laying out the rows needs Qt's GUI, and never a display.
-QList<QByteArray> LayOutOffscreen(const QByteArray &text, int textWidth)
+QList<QByteArray> layOutOffscreen(const QByteArray &text, int textWidth)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt's notices (a missing runtime folder and the like) are no errors of the export.
@@ -90,7 +90,7 @@ QList<QByteArray> LayOutOffscreen(const QByteArray &text, int textWidth)
     char *argv[] = {name, nullptr};
     QApplication application(argc, argv);
     QList<QByteArray> rows;
-    WithWindowRows(text, textWidth, [&](TMemoStrings &lines) { rows = RowsWithEndMarker(lines); });
+    withWindowRows(text, textWidth, [&](TMemoStrings &lines) { rows = rowsWithEndMarker(lines); });
     return rows;
 }
 
