@@ -14,18 +14,24 @@ namespace cli {
 namespace {
 
 // Throws files::FileError for a file that cannot be read, message::Error
-// with the reader's text for one that is no font.
+// with the reader's text for one that is no font or has no row `firstRow`.
 sign::SignFont chosenFont(const CommandLine &command)
 {
-    if (command.fontFile.isEmpty())
-        return sign::SignFont(sign::Font(), command.codePage);
-    const QByteArray bytes = command.fontFile == "-"
-        ? files::readStandardInputAtMost(sign::kMaxFontFileBytes)
-        : files::readFileAtMost(command.fontFile, sign::kMaxFontFileBytes, files::FileKinds::Any);
-    const sign::FontRead read = sign::readFontBytes(bytes, QString::fromLocal8Bit(command.fontFile));
-    if (!read.ok())
-        throw message::Error(read.error);
-    return sign::SignFont(read.font, command.codePage);
+    sign::Font font;
+    if (!command.fontFile.isEmpty()) {
+        // A regular file, as the window reads: a FIFO without a writer would wait forever.
+        const QByteArray bytes = command.fontFile == "-"
+            ? files::readStandardInputAtMost(sign::kMaxFontFileBytes)
+            : files::readFileAtMost(command.fontFile, sign::kMaxFontFileBytes, files::FileKinds::RegularOnly);
+        const sign::FontRead read = sign::readFontBytes(bytes, QString::fromLocal8Bit(command.fontFile));
+        if (!read.ok())
+            throw message::Error(read.error);
+        font = read.font;
+    }
+    if (command.firstRow > font.height())
+        throw message::Error(QStringLiteral("the font is %1 dots tall: --first-row takes a row from 1 to %1")
+                                 .arg(font.height()));
+    return sign::SignFont(font, command.codePage, command.firstRow);
 }
 
 } // namespace
