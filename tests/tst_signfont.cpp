@@ -873,18 +873,21 @@ void TestSignFont::cHeaderDrawsEveryByteAsTheFont_data()
     QTest::addColumn<CodePage>("page");
     QTest::addColumn<QByteArray>("prefix");
     QTest::addColumn<bool>("fixed");
-    QTest::newRow("built-in, Windows-1252") << QByteArray() << CodePage::Windows1252 << QByteArray("font") << true;
+    QTest::addColumn<int>("firstRow");
+    QTest::newRow("built-in, Windows-1252") << QByteArray() << CodePage::Windows1252 << QByteArray("font") << true << 1;
     QTest::newRow("Debian's 6x13") << fileBytes(sixByThirteen_) << CodePage::Windows1252 << QByteArray("font")
-                                   << true;
+                                   << true << 1;
     QTest::newRow("a missing glyph of its own, and comment marks in the name")
         << QByteArray("height 2\nname a /* b */ c /*/ d */* e\nchar 0x41\n#.\n.#\nmissing\n###\n#.#\n")
-        << CodePage::Windows1252 << QByteArray("own_missing") << false;
-    QTest::newRow("proportional") << kNarrowFont << CodePage::Windows1252 << QByteArray("narrow") << false;
+        << CodePage::Windows1252 << QByteArray("own_missing") << false << 1;
+    QTest::newRow("proportional") << kNarrowFont << CodePage::Windows1252 << QByteArray("narrow") << false << 1;
     QTest::newRow("10 dots tall, uint16_t columns")
-        << kTallFont << CodePage::FontOrder << QByteArray("tall_10") << false;
+        << kTallFont << CodePage::FontOrder << QByteArray("tall_10") << false << 1;
     QTest::newRow("a Unicode font in CP437")
         << QByteArray("height 2\nchar 0xE9\n.#\n#.\nchar 0xB0\n#\n.\nchar 0x263A\n##\n##\n") << CodePage::Cp437
-        << QByteArray("pc") << false;
+        << QByteArray("pc") << false << 1;
+    // 10 dots from row 3: 8 rows, so uint8_t columns.
+    QTest::newRow("from the third row on") << kTallFont << CodePage::FontOrder << QByteArray("from_3") << false << 3;
 }
 
 void TestSignFont::cHeaderDrawsEveryByteAsTheFont()
@@ -893,7 +896,10 @@ void TestSignFont::cHeaderDrawsEveryByteAsTheFont()
     QFETCH(CodePage, page);
     QFETCH(QByteArray, prefix);
     QFETCH(bool, fixed);
-    const SignFont signFont(font.isEmpty() ? Font() : sign::readFontBytes(font, QStringLiteral("font")).font, page);
+    QFETCH(int, firstRow);
+    const Font chosen = font.isEmpty() ? Font() : sign::readFontBytes(font, QStringLiteral("font")).font;
+    const SignFont signFont(chosen, page, firstRow);
+    const SignFont everyRow(chosen, page);
     const QByteArray header = sign::fontHeader(signFont, prefix);
     const QDir dir(dir_.path());
     {
@@ -979,6 +985,9 @@ void TestSignFont::cHeaderDrawsEveryByteAsTheFont()
     for (int byte = 0; byte < 256; ++byte) {
         const auto b = static_cast<unsigned char>(byte);
         const sign::Glyph glyph = signFont.glyph(b);
+        // The font's rows from the first row on.
+        QCOMPARE(picture(glyph, signFont.height()),
+                 picture(everyRow.glyph(b), everyRow.height()).split(QLatin1Char('|')).mid(firstRow - 1).join(QLatin1Char('|')));
         expected << QStringLiteral("%1 %2 %3 %4")
                         .arg(byte)
                         .arg(glyph.width)
