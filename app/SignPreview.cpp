@@ -345,7 +345,9 @@ QStringList SignPreview::checks() const
 void SignPreview::activateCheck(int index)
 {
     if (std::size_t(index) == checks_.size() && rowsCheck_) {
-        setFirstRow(rowsCheck_->firstRow);  // the sign's rows, not the message, change
+        // The sign's rows change, not the message; after the event, as the
+        // new checks replace the label it came to.
+        QTimer::singleShot(0, this, [this, row = rowsCheck_->firstRow] { setFirstRow(row); });
         return;
     }
     if (std::size_t(index) >= checks_.size())
