@@ -589,7 +589,7 @@ void SignPreview::loadFont()
     const sign::FontRead read = sign::readFontFile(fontDialog_.FileName);
     if (!read.ok()) {
         showFontChoice();
-        ShowErrorMessage(message::withFullStop(read.error));
+        ShowErrorMessage(read.error);  // a sentence already
         return;
     }
     loadedFont_ = read.font;

@@ -144,6 +144,55 @@ QByteArray table(const std::vector<unsigned> &values, int perRow)
     return out;
 }
 
+// The header's tables: each glyph's columns once, in byte order, shared by
+// the bytes that draw it, then the missing glyph's, which every byte without
+// a glyph of its own draws.
+struct Tables {
+    std::vector<unsigned> widths = std::vector<unsigned>(256, 0);
+    std::vector<unsigned> offsets = std::vector<unsigned>(256, 0);
+    QByteArray columns; // the initialiser's lines
+    unsigned count = 0; // columns in all
+    unsigned missingOffset = 0;
+};
+
+Tables tables(const SignFont &font, bool wide)
+{
+    Tables t;
+    const auto addColumns = [&t, wide](const Glyph &glyph, const QByteArray &label) {
+        t.columns += "    /* " + label + " */";
+        for (int c = 0; c < glyph.width; ++c)
+            t.columns += ' ' + hex(glyph.columns[c], wide ? 4 : 2) + ',';
+        t.columns += '\n';
+        t.count += unsigned(glyph.width);
+    };
+    std::map<long, unsigned> offsetOfCode;
+    std::vector<int> withoutGlyph;
+    for (int byte = 0; byte < 256; ++byte) {
+        const auto b = static_cast<unsigned char>(byte);
+        t.widths[std::size_t(byte)] = unsigned(font.glyph(b).width);
+        if (!font.hasGlyph(b)) {
+            withoutGlyph.push_back(byte);
+            continue;
+        }
+        const auto known = offsetOfCode.find(font.fontCode(b));
+        if (known != offsetOfCode.end()) {
+            t.offsets[std::size_t(byte)] = known->second;
+            continue;
+        }
+        offsetOfCode.emplace(font.fontCode(b), t.count);
+        t.offsets[std::size_t(byte)] = t.count;
+        QByteArray label = hex(unsigned(byte), 2);
+        if (byte > 0x20 && byte < 0x7F && byte != '\\')
+            label += QByteArray(" '") + char(byte) + '\'';
+        addColumns(font.glyph(b), label);
+    }
+    t.missingOffset = t.count;
+    for (const int byte : withoutGlyph)
+        t.offsets[std::size_t(byte)] = t.missingOffset;
+    addColumns(font.missingGlyph(), "missing: every byte without a glyph");
+    return t;
+}
+
 } // namespace
 
 bool isCName(QByteArrayView name)
@@ -162,44 +211,7 @@ QByteArray fontHeader(const SignFont &font, const QByteArray &prefix)
     const int height = font.height();
     const bool wide = height > 8;
 
-    // Each glyph once, in byte order, with the bytes that draw it; then the
-    // missing glyph, which every byte without a glyph of its own draws.
-    std::vector<unsigned> widths(256, 0);
-    std::vector<unsigned> offsets(256, 0);
-    std::map<long, unsigned> offsetOfCode;
-    QByteArray columns;
-    unsigned total = 0;
-    const auto addColumns = [&](const Glyph &glyph, const QByteArray &label) {
-        columns += "    /* " + label + " */";
-        for (int c = 0; c < glyph.width; ++c)
-            columns += ' ' + hex(glyph.columns[c], wide ? 4 : 2) + ',';
-        columns += '\n';
-        total += unsigned(glyph.width);
-    };
-    std::vector<int> withoutGlyph;
-    for (int byte = 0; byte < 256; ++byte) {
-        const auto b = static_cast<unsigned char>(byte);
-        widths[std::size_t(byte)] = unsigned(font.glyph(b).width);
-        if (!font.hasGlyph(b)) {
-            withoutGlyph.push_back(byte);
-            continue;
-        }
-        const auto known = offsetOfCode.find(font.fontCode(b));
-        if (known != offsetOfCode.end()) {
-            offsets[std::size_t(byte)] = known->second;
-            continue;
-        }
-        offsetOfCode.emplace(font.fontCode(b), total);
-        offsets[std::size_t(byte)] = total;
-        QByteArray label = hex(unsigned(byte), 2);
-        if (byte > 0x20 && byte < 0x7F && byte != '\\')
-            label += QByteArray(" '") + char(byte) + '\'';
-        addColumns(font.glyph(b), label);
-    }
-    const unsigned missingOffset = total;
-    for (const int byte : withoutGlyph)
-        offsets[std::size_t(byte)] = missingOffset;
-    addColumns(font.missingGlyph(), "missing: every byte without a glyph");
+    const Tables t = tables(font, wide);
 
     // The pieces with the prefix in them first, the font's name last: no
     // text from the font is taken for a placeholder.
@@ -217,11 +229,11 @@ QByteArray fontHeader(const SignFont &font, const QByteArray &prefix)
                                                       QByteArray::number(font.font().height()) + " of the font)");
     out.replace("@HEIGHT@", QByteArray::number(height));
     out.replace("@TYPE@", wide ? "uint16_t" : "uint8_t");
-    out.replace("@WIDTHS@", table(widths, 16));
-    out.replace("@OFFSETS@", table(offsets, 16));
-    out.replace("@COUNT@", QByteArray::number(total));
-    out.replace("@MISSING@", QByteArray::number(missingOffset));
-    out.replace("@COLUMNS@", columns);
+    out.replace("@WIDTHS@", table(t.widths, 16));
+    out.replace("@OFFSETS@", table(t.offsets, 16));
+    out.replace("@COUNT@", QByteArray::number(t.count));
+    out.replace("@MISSING@", QByteArray::number(t.missingOffset));
+    out.replace("@COLUMNS@", t.columns);
     out.replace("@PAGE@", commentText(codePageName(font.codePage())));
     out.replace("@NAME@", commentText(font.font().name()));
     return out;

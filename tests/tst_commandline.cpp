@@ -261,20 +261,20 @@ void TestCommandLine::runsWithoutADisplay_data()
         << QByteArray("scrollhex: missing.bdf: No such file or directory") << none << kOld;
     QTest::newRow("--export-font of a broken font")
         << QStringList{"--export-font", "old.hex", "--font", "bad.font"} << none << 1
-        << QByteArray("scrollhex: bad.font: Line 4: the row has 2 dots, but the glyph's first row has 1") << none
+        << QByteArray("scrollhex: bad.font: Line 4: the row has 2 dots, but the glyph's first row has 1.") << none
         << kOld;
     QTest::newRow("--export-font of a font too tall")
         << QStringList{"--export-font", "old.hex", "--font", "-"} << QByteArray("height 20\n") << 1
-        << QByteArray("scrollhex: -: Line 1: the font is 20 dots tall, at most 16") << none << kOld;
+        << QByteArray("scrollhex: -: Line 1: the font is 20 dots tall, at most 16.") << none << kOld;
     QTest::newRow("--export-font of a broken BDF font")
         << QStringList{"--export-font", "old.hex", "--font", "-"} << kBdfFont.left(kBdfFont.indexOf("E0")) + "ZZ\n" << 1
-        << QByteArray("scrollhex: -: Line 14: the bitmap row \"ZZ\" is not hex digits") << none << kOld;
+        << QByteArray("scrollhex: -: Line 14: the bitmap row \"ZZ\" is not hex digits.") << none << kOld;
     QTest::newRow("--export-font of the rows from --first-row on")
         << QStringList{"--export-font", "-", "--font", "tiny.font", "--first-row", "2"} << none << 0 << none
         << fontHeader(kTextFont, CodePage::Windows1252, "font", 2) << kOld;
     QTest::newRow("--first-row past the font's rows")
         << QStringList{"--export-font", "old.hex", "--font", "tiny.font", "--first-row", "4"} << none << 1
-        << QByteArray("scrollhex: tiny.font: the font is 3 dots tall: --first-row takes a row from 1 to 3") << none
+        << QByteArray("scrollhex: tiny.font: the font is 3 dots tall: --first-row takes a row from 1 to 3.") << none
         << kOld;
     QTest::newRow("--first-row 0") << QStringList{"--export-font", "old.hex", "--first-row", "0"} << none << 2
                                    << QByteArray("scrollhex: --first-row takes a row from 1 to 16. Try 'scrollhex "
@@ -285,7 +285,10 @@ void TestCommandLine::runsWithoutADisplay_data()
         << QByteArray("scrollhex: --first-row goes with --export-font. Try 'scrollhex --help'.") << none << kOld;
     // Only a regular file, as the window reads: nobody writes the FIFO.
     QTest::newRow("--font a FIFO") << QStringList{"--export-font", "old.hex", "--font", "fifo"} << none << 1
-                                   << QByteArray("scrollhex: fifo: Invalid argument") << none << kOld;
+                                   << QByteArray("scrollhex: fifo: Not a regular file") << none << kOld;
+    QTest::newRow("--export-font of a binary file")
+        << QStringList{"--export-font", "old.hex", "--font", "-"} << QByteArray("\x7f" "ELF\2\1\1\0", 8) << 1
+        << QByteArray("scrollhex: -: - is not a font (neither BDF nor the program's own format).") << none << kOld;
     QTest::newRow("--export-font to a full disk") << QStringList{"--export-font", "/dev/full"} << none << 1
                                                   << QByteArray("scrollhex: /dev/full: No space left on device")
                                                   << none << kOld;
@@ -324,7 +327,7 @@ void TestCommandLine::runsWithoutADisplay_data()
         << QByteArray("scrollhex: --font can be given once only. Try 'scrollhex --help'.") << none << kOld;
     // Read before the window: a font that cannot be read stops the start.
     QTest::newRow("the window with a broken font") << QStringList{"--font", "bad.font", "msg.txt"} << none << 1
-        << QByteArray("scrollhex: bad.font: Line 4: the row has 2 dots, but the glyph's first row has 1") << none
+        << QByteArray("scrollhex: bad.font: Line 4: the row has 2 dots, but the glyph's first row has 1.") << none
         << kOld;
     QTest::newRow("the window with a font, without a display")
         << QStringList{"--font", "tiny.bdf", "--code-page", "cp437", "msg.txt"} << none << 1
@@ -503,7 +506,7 @@ void TestCommandLine::shellRedirectionsAndNames_data()
     // A font is read from a regular file or from -, never from a pipe or FIFO
     // that may wait for a writer forever.
     QTest::newRow("a font from a pipe") << "\"$0\" --export-font new.h --font <(cat tiny.bdf) --code-page cp437" << 1
-                                        << QByteArray("scrollhex: /dev/fd/63: Invalid argument\n") << "new.h"
+                                        << QByteArray("scrollhex: /dev/fd/63: Not a regular file\n") << "new.h"
                                         << QByteArray("<none>");
     QTest::newRow("a font from a pipe as -")
         << "cat tiny.bdf | \"$0\" --export-font new.h --font - --code-page cp437" << 0 << none << "new.h"

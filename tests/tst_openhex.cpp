@@ -103,8 +103,8 @@ void TestOpenHex::ctrlShiftOShowsItsOwnDialog()
 void TestOpenHex::recordSizeMenuOffersThreeSizes()
 {
     const QList<QAction *> bar = form->menuBar()->actions();
-    QCOMPARE(bar.last()->text(), QStringLiteral("&Options"));
-    const QList<QAction *> options = bar.last()->menu()->actions();
+    QCOMPARE(bar[2]->text(), QStringLiteral("&Options"));
+    const QList<QAction *> options = bar[2]->menu()->actions();
     QCOMPARE(options.size(), 2);
     QCOMPARE(options[0]->text(), QStringLiteral("&Record size"));
     const QList<QAction *> sizes = options[0]->menu()->actions();

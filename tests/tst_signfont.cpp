@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 using sign::CodePage;
 using sign::Font;
@@ -523,16 +524,24 @@ void TestSignFont::fontFilesOfEitherKind_data()
     QTest::addColumn<int>("height");
     QTest::newRow("BDF") << "a.bdf" << kProportionalBdf << QString() << 5;
     QTest::newRow("the text format, whatever its name") << "a.bdf.txt" << kNarrowFont << QString() << 3;
-    QTest::newRow("BDF errors") << "b.bdf" << QByteArray("STARTFONT 2.1\n") << "Line 1: the font ends without ENDFONT"
+    // Every error a sentence, with its full stop.
+    QTest::newRow("BDF errors") << "b.bdf" << QByteArray("STARTFONT 2.1\n") << "Line 1: the font ends without ENDFONT."
                                 << 0;
     QTest::newRow("text errors") << "b.font" << QByteArray("height 99\n")
-                                 << "Line 1: the font is 99 dots tall, at most 16" << 0;
-    QTest::newRow("no such file") << "none.font" << QByteArray() << "Cannot open file %1" << 0;
-    QTest::newRow("a folder") << "." << QByteArray() << "Cannot open file %1" << 0;
+                                 << "Line 1: the font is 99 dots tall, at most 16." << 0;
+    QTest::newRow("an error ending in a quotation") << "empty.font" << QByteArray("")
+                                                    << "Line 1: the font has no height line, such as \"height 7\"." << 0;
+    QTest::newRow("no such file") << "none.font" << QByteArray() << "Cannot open file %1: No such file or directory."
+                                  << 0;
+    QTest::newRow("a folder") << "." << QByteArray() << "Cannot open file %1: Is a directory." << 0;
+    // Refused before it is opened, which would wait for a writer.
+    QTest::newRow("a FIFO") << "font.fifo" << QByteArray() << "Cannot open file %1: Not a regular file." << 0;
     QTest::newRow("PCF") << "c.pcf" << QByteArray("\1fcp\0\0\0", 8)
-                         << "c.pcf is a PCF font: convert it to BDF with pcf2bdf" << 0;
+                         << "c.pcf is a PCF font: convert it to BDF with pcf2bdf." << 0;
     QTest::newRow("gzip") << "c.pcf.gz" << QByteArray("\x1f\x8b\x08\0", 4)
-                          << "c.pcf.gz is compressed: unpack it first (gunzip)" << 0;
+                          << "c.pcf.gz is compressed: unpack it first (gunzip)." << 0;
+    QTest::newRow("a binary file") << "logo.png" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                                   << "logo.png is not a font (neither BDF nor the program's own format)." << 0;
 }
 
 void TestSignFont::fontFilesOfEitherKind()
@@ -542,6 +551,8 @@ void TestSignFont::fontFilesOfEitherKind()
     QFETCH(QString, error);
     QFETCH(int, height);
     const QString fileName = dir_.filePath(name);
+    if (name.endsWith(QLatin1String(".fifo")))
+        QCOMPARE(::mkfifo(QFile::encodeName(fileName).constData(), 0600), 0);
     if (!content.isNull()) {
         QFile file(fileName);
         QVERIFY(file.open(QIODevice::WriteOnly));
