@@ -127,6 +127,10 @@ public:
     // 0 and disabled for the other fonts.
     int fontSize() const;
     void setFontSize(int pixels);
+    // The font's first row that the sign shows, counted from 1 at its top;
+    // 1 to start and whenever another font is chosen.
+    int firstRow() const;
+    void setFirstRow(int row);  // 1 to the font's height
     // "Load font...": the open dialog, then the font it names; a font that
     // cannot be used goes to the error box and the font in use stays.
     void loadFont();
@@ -169,6 +173,7 @@ private:
     sign::FontRead readFontAtChosenSize(const QString &file) const;
     void convertFromUtf8();
     void showFontChoice();
+    void showFirstRow(const sign::Font &font, int row);
     void applyFont();
     void takeChecks(const QByteArray &text);
 
@@ -186,6 +191,7 @@ private:
     QComboBox *fontBox_;
     QComboBox *pageBox_;
     FontSizeBox *fontSizeBox_;
+    QSpinBox *firstRowBox_;
     QPushButton *exportFontButton_;
     QScrollArea *checksArea_;  // a label a check, none when all is well
     QVBoxLayout *checkList_;
@@ -205,9 +211,10 @@ private:
     TOpenDialog fontDialog_;
     TSaveDialog exportDialog_;
     std::vector<sign::MessageCheck> checks_;
-    std::optional<QString> fontNote_;  // listed after the message checks
     std::optional<QString> replacedNote_;  // after a conversion from UTF-8, until the next edit
     bool converting_ = false;
+    std::optional<sign::RowsCheck> rowsCheck_;  // listed after the message checks
+    std::optional<QString> fontNote_;  // listed last
     long offset_ = 0;
     int drawnRows_ = 8;  // of the matrix drawn last
     int frames_ = 0;

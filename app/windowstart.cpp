@@ -11,6 +11,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <unistd.h>
@@ -71,12 +72,14 @@ void restoreSettings(TForm1 &form, const cli::CommandLine &command)
         sign::CodePage page = command.codePage;
         if (page == sign::kDefaultCodePage && !choices.codePage.isEmpty())
             page = sign::codePageNamed(choices.codePage).value_or(page);
+        // A saved first row past the font's rows (the file changed) takes its last.
+        const auto firstRow = [&choices](const sign::Font &font) { return std::min(choices.firstRow, font.height()); };
         if (choices.fontFile.isEmpty()) {
-            form.setSignFont(sign::SignFont(sign::Font(), page));
+            form.setSignFont(sign::SignFont(sign::Font(), page, firstRow(sign::Font())));
         } else {
             const sign::FontRead read = sign::readFontFile(choices.fontFile, choices.fontSize, page);
             if (read.ok())
-                form.setSignFont(sign::SignFont(read.font, page), choices.fontFile, read.pixelSize);
+                form.setSignFont(sign::SignFont(read.font, page, firstRow(read.font)), choices.fontFile, read.pixelSize);
             else
                 fontNote = sign::goneFontText(choices.fontFile, read.error);
             if (!read.ok())
@@ -88,7 +91,7 @@ void restoreSettings(TForm1 &form, const cli::CommandLine &command)
 
 } // namespace
 
-void SaveSettings(const TForm1 &form)
+void saveSettings(const TForm1 &form)
 {
     const std::unique_ptr<QSettings> file = programmer::openUserSettings();
     sign::saveSignChoices(*file, form.signChoices());
@@ -99,7 +102,7 @@ void SaveSettings(const TForm1 &form)
     file->sync();
 }
 
-void StartWindow(TForm1 &form, const cli::CommandLine &command, const sign::SignFont &font)
+void startWindow(TForm1 &form, const cli::CommandLine &command, const sign::SignFont &font)
 {
     form.setSignFont(font, QString::fromLocal8Bit(command.fontFile), command.fontSize);
     restoreSettings(form, command);
@@ -117,16 +120,16 @@ int RunWindow(int argc, char *argv[], const cli::CommandLine &command, const sig
     connecting.reset();
     TForm1 form;
     Form1 = &form;
-    StartWindow(form, command, font);
+    startWindow(form, command, font);
     form.show();
     application.Run();
-    SaveSettings(form);
+    saveSettings(form);
     Form1 = nullptr;
     return 0;
 }
 
 // Only laying out the rows needs Qt's GUI, and never a display.
-QList<QByteArray> LayOutOffscreen(const QByteArray &text, int textWidth, sign::CodePage page)
+QList<QByteArray> layOutOffscreen(const QByteArray &text, int textWidth, sign::CodePage page)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt's notices (a missing runtime folder and the like) are no errors of the export.
@@ -139,7 +142,7 @@ QList<QByteArray> LayOutOffscreen(const QByteArray &text, int textWidth, sign::C
     char *argv[] = {name, nullptr};
     QApplication application(argc, argv);
     QList<QByteArray> rows;
-    WithWindowRows(text, textWidth, [&](TMemoStrings &lines) { rows = RowsWithEndMarker(lines); }, page);
+    withWindowRows(text, textWidth, [&](TMemoStrings &lines) { rows = rowsWithEndMarker(lines); }, page);
     return rows;
 }
 

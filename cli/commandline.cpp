@@ -2,6 +2,7 @@
 
 #include "files/samefile.h"
 #include "hexfile/hexrecord.h"
+#include "sign/font.h"
 #include "sign/fontheader.h"
 #include "sign/freetype.h"
 
@@ -72,6 +73,11 @@ struct Options {
         QStringLiteral("prefix"),
         QStringLiteral("With --export-font, the C name every name in the header starts with (font without it)."),
         QStringLiteral("NAME")};
+    QCommandLineOption firstRow{
+        QStringLiteral("first-row"),
+        QStringLiteral("With --export-font, the font's first row that the sign shows, counted from 1 at its top "
+                       "(1 without it)."),
+        QStringLiteral("N")};
     QCommandLineOption program{
         QStringLiteral("program"),
         QStringLiteral("Without a window, write FILE's message onto the sign's chip through avrdude and verify it "
@@ -108,8 +114,8 @@ void setUpParser(QCommandLineParser &parser, const Options &options)
 {
     parser.addOptions({options.help, options.version, options.exportTo, options.width, options.recordBytes,
                        options.fromUtf8, options.strict, options.exportFont, options.font, options.fontSize,
-                       options.codePage, options.prefix, options.program, options.readSign, options.programmer,
-                       options.part, options.port, options.baud, options.memory});
+                       options.codePage, options.prefix, options.firstRow, options.program, options.readSign,
+                       options.programmer, options.part, options.port, options.baud, options.memory});
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QStringLiteral("Text file to load, or HEX file if named .hex, .ihx or .ihex (with --export, - for standard "
@@ -178,8 +184,8 @@ QString conflicts(const QCommandLineParser &parser, const Options &options)
 {
     for (const QCommandLineOption *option :
          {&options.exportTo, &options.width, &options.recordBytes, &options.exportFont, &options.font,
-          &options.fontSize, &options.codePage, &options.prefix, &options.program, &options.readSign,
-          &options.programmer, &options.part, &options.port, &options.baud, &options.memory})
+          &options.fontSize, &options.codePage, &options.prefix, &options.firstRow, &options.program,
+          &options.readSign, &options.programmer, &options.part, &options.port, &options.baud, &options.memory})
         if (parser.values(*option).size() > 1)
             return QStringLiteral("--%1 can be given once only.").arg(option->names().constLast());
     int runs = 0;
@@ -255,8 +261,9 @@ QString readFontOptions(const QCommandLineParser &parser, const Options &options
                 .arg(sign::kMinPixelSize)
                 .arg(sign::kMaxPixelSize);
     }
-    if (parser.isSet(options.prefix) && !parser.isSet(options.exportFont))
-        return QStringLiteral("--prefix goes with --export-font.");
+    for (const QCommandLineOption *option : {&options.prefix, &options.firstRow})
+        if (parser.isSet(*option) && !parser.isSet(options.exportFont))
+            return QStringLiteral("--%1 goes with --export-font.").arg(option->names().constLast());
     if (parser.isSet(options.font)) {
         command.fontFile = toBytes(parser.value(options.font));
         if (command.fontFile.isEmpty())
@@ -274,6 +281,12 @@ QString readFontOptions(const QCommandLineParser &parser, const Options &options
         command.prefix = toBytes(parser.value(options.prefix));
         if (!sign::isCName(command.prefix))
             return QStringLiteral("--prefix takes a C name: letters, digits and _, not starting with a digit.");
+    }
+    if (parser.isSet(options.firstRow)) {
+        bool number = false;
+        command.firstRow = parser.value(options.firstRow).toInt(&number);
+        if (!number || command.firstRow < 1 || command.firstRow > sign::kMaxFontHeight)
+            return QStringLiteral("--first-row takes a row from 1 to %1.").arg(sign::kMaxFontHeight);
     }
     return {};
 }

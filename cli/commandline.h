@@ -5,7 +5,7 @@
 //   scrollhex --export OUT.hex [--width PIXELS] FILE   no window: FILE to OUT.hex
 //   scrollhex --export OUT.hex --record-bytes N FILE    records of N bytes, no layout
 //   scrollhex --export OUT.hex --from-utf8 [--code-page NAME] [--strict] FILE   UTF-8 text into a code page
-//   scrollhex --export-font OUT.h [--font FONT [--font-size N]] [--code-page NAME] [--prefix NAME]
+//   scrollhex --export-font OUT.h [--font FONT [--font-size N]] [--code-page NAME] [--prefix NAME] [--first-row N]
 //   scrollhex --program FILE [PROGRAMMER OPTIONS]      FILE onto the sign's chip
 //   scrollhex --read-sign OUT.hex [PROGRAMMER OPTIONS] the chip's message to OUT.hex
 //   scrollhex --help | --version
@@ -52,6 +52,7 @@ struct CommandLine {
     bool strict = false;    // --strict
     sign::CodePage codePage = sign::kDefaultCodePage;  // --code-page
     QByteArray prefix = "font";  // --prefix: the C names of --export-font's header
+    int firstRow = 1;    // --first-row: the font's first row in --export-font's header
     QString text;        // what Help and Version print; UsageError's line, "scrollhex: " and all
     ProgrammerOptions programmerOptions;  // with --program and --read-sign
 };

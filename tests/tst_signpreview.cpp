@@ -147,6 +147,7 @@ private Q_SLOTS:
     void bitmapFontOffersItsStrikes();
     void exportFontWritesTheHeader();
     void commandLineFontIsChosenAndCheckedAgainstTheRows();
+    void firstRowBringsATallFontsLettersOntoTheSign();
 
 private:
     SignPreview *openPreview();
@@ -192,7 +193,7 @@ void TestSignPreview::chooseMemory(qsizetype bytes)
     const auto &sizes = sign::memorySizes();
     for (std::size_t i = 0; i < sizes.size(); ++i)
         if (sizes[i].bytes == bytes)
-            form->memorySizeActions[i]->Action()->trigger();
+            form->memorySizeItems[i]->Action()->trigger();
     QCOMPARE(form->memoryBytes(), bytes);
 }
 
@@ -329,7 +330,7 @@ void TestSignPreview::saveOverTheMemoryAsksFirst()
 void TestSignPreview::f5OpensThePreviewBesideTheWindowAndTypesNothing()
 {
     MessageLog log;
-    QCOMPARE(form->signPreviewAction->Action()->shortcut(), QKeySequence(Qt::Key_F5));
+    QCOMPARE(form->signPreviewItem->Action()->shortcut(), QKeySequence(Qt::Key_F5));
     QVERIFY(!form->signPreview);  // nothing is made until it is asked for
     SignPreview *preview = openPreview();
     QVERIFY(preview);
@@ -361,7 +362,7 @@ void TestSignPreview::f5OpensThePreviewBesideTheWindowAndTypesNothing()
 
 void TestSignPreview::f5TogglesThePreviewAndTheMenuItemFollowsIt()
 {
-    TMenuItem *item = form->signPreviewAction;
+    TMenuItem *item = form->signPreviewItem;
     SignPreview *preview = openPreview();
     QVERIFY(preview);
     QVERIFY(item->Checked());
@@ -408,7 +409,7 @@ void TestSignPreview::closeBoxHidesThePreviewAndF5BringsItBack()
     QCOMPARE(form->signPreview, preview);  // hidden, not gone
     QVERIFY(form->isVisible());
 
-    form->signPreviewAction->Action()->trigger();
+    form->signPreviewItem->Action()->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(preview));
     QCOMPARE(preview->pos(), placed);
 }
@@ -640,7 +641,7 @@ void TestSignPreview::opensDarkAndRestartBringsTheMessageInFromTheRight()
     preview->setPaused(true);
     preview->stepForward();
     preview->close();
-    form->signPreviewAction->Action()->trigger();
+    form->signPreviewItem->Action()->trigger();
     QVERIFY(preview->isVisible());
     QCOMPARE(preview->offset(), 12L);
     QCOMPARE(litColumns(), QList<int>());
@@ -716,7 +717,7 @@ void TestSignPreview::noTimerRunsWhileHiddenOrPaused()
     QVERIFY(!preview->refreshPending());
     QCOMPARE(preview->shown(), QByteArray("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE"));
     // ...until it shows again, then at once.
-    form->signPreviewAction->Action()->trigger();
+    form->signPreviewItem->Action()->trigger();
     QCOMPARE(preview->shown(), QByteArray("HIDDEN "));
     QCOMPARE(preview->checks(), QStringList{"Byte 8 (address 0007) is a \"1\": the sign stops there."});
     QVERIFY(preview->scrolling());
@@ -866,6 +867,57 @@ void TestSignPreview::exportFontWritesTheHeader()
     QVERIFY(!QFileInfo::exists(dir->filePath("no such folder")));
 }
 
+void TestSignPreview::firstRowBringsATallFontsLettersOntoTheSign()
+{
+    form->Memo1->Lines->SetText("A");
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    preview->setPaused(true);
+    auto *firstRow = control<QSpinBox>(preview, "firstRow");
+    QVERIFY(firstRow);
+    QCOMPARE(firstRow->accessibleName(), QStringLiteral("First row"));
+    QCOMPARE(firstRow->value(), 1);
+    QCOMPARE(firstRow->maximum(), 7);
+
+    // A capital on rows 7 to 12 of a 16-dot box, as helvR08's.
+    QByteArray tall = "height 16\nchar 0x41\n";
+    for (int r = 1; r <= 16; ++r)
+        tall += r >= 7 && r <= 12 ? "##\n" : "..\n";
+    const QString path = fontFile("tall16.font", tall);
+    {
+        DialogAnswer answer(path);
+        chooseFont(preview, "Load font...");
+    }
+    QCOMPARE(firstRow->maximum(), 16);
+    const QString rowsCheck = QStringLiteral(
+        "The message's glyphs use font rows 7 to 12, but the sign shows rows 1 to 8: set First row to 7.");
+    QCOMPARE(preview->checks(),
+             (QStringList{rowsCheck, "The font is 16 dots tall, but the sign has 8 rows: only its top 8 rows show."}));
+    QLabel *label = checkLabels(preview).value(0);
+    QVERIFY(label);
+    QCOMPARE(label->text(), rowsCheck);
+    QTest::mouseClick(label, Qt::LeftButton);
+    QTRY_COMPARE(firstRow->value(), 7);
+    QCOMPARE(preview->checks(),
+             QStringList{"The font is 16 dots tall, but the sign has 8 rows: only its rows 7 to 14 show."});
+
+    const sign::SignFont shown(sign::readFontFile(path).font, sign::CodePage::Windows1252, 7);
+    showMessage(preview);
+    QVERIFY(preview->matrix().dots == sign::render(sign::ShownText("A", shown), 8, 64, preview->offset()).dots);
+    QCOMPARE(litColumns(preview->matrix()).size(), 2);
+    {
+        DialogAnswer answer(dir->filePath("tall"));
+        control<QPushButton>(preview, "exportFont")->click();
+    }
+    QCOMPARE(readAll(dir->filePath("tall.h")), sign::fontHeader(shown, "font"));
+
+    // Another font starts from its top row again.
+    chooseFont(preview, "Built-in 5×7");
+    QCOMPARE(firstRow->value(), 1);
+    QCOMPARE(firstRow->maximum(), 7);
+    QCOMPARE(preview->checks(), QStringList());
+}
+
 void TestSignPreview::commandLineFontIsChosenAndCheckedAgainstTheRows()
 {
     form->Memo1->Lines->SetText("AA");
@@ -897,14 +949,14 @@ void TestSignPreview::codePageIsOneChoiceForPreviewMenuAndEditor()
     preview->setCodePage(QStringLiteral("CP437"));
     QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("Ç╔ A"));
     QCOMPARE(form->codePage(), sign::CodePage::Cp437);
-    QVERIFY(form->codePageActions[3]->Checked());
-    QVERIFY(!form->codePageActions[0]->Checked());
+    QVERIFY(form->codePageItems[3]->Checked());
+    QVERIFY(!form->codePageItems[0]->Checked());
     QCOMPARE(form->Memo1->Lines->Text(), bytes);
     // In the menu: the preview and the editor follow.
-    form->codePageActions[4]->Action()->trigger();
+    form->codePageItems[4]->Action()->trigger();
     QCOMPARE(preview->codePage(), QStringLiteral("Font order"));
     QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("€É A"));  // as Windows-1252
-    form->codePageActions[0]->Action()->trigger();
+    form->codePageItems[0]->Action()->trigger();
     QCOMPARE(preview->codePage(), QStringLiteral("Windows-1252"));
     QCOMPARE(form->Memo1->Lines->Text(), bytes);
 }

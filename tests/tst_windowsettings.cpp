@@ -25,7 +25,7 @@ std::unique_ptr<TForm1> startWindow()
     if (cli::readChosenFont(command, font) != 0)
         qFatal("no font");
     auto form = std::make_unique<TForm1>();
-    StartWindow(*form, command, font);
+    startWindow(*form, command, font);
     return form;
 }
 
@@ -63,15 +63,17 @@ private Q_SLOTS:
             DialogAnswer answer(font);
             preview.loadFont();
             preview.setCodePage("CP437");
-            form->memorySizeActions[2]->Action()->trigger();
+            preview.setFirstRow(2);
+            form->memorySizeItems[2]->Action()->trigger();
             form->setProgrammerSettings(settings, programmer::PartMemory{"ATmega328P", 32768});
-            SaveSettings(*form);
+            saveSettings(*form);
         }
         auto form = startWindow();
         QCOMPARE(form->programmerSettings(), settings);
         QCOMPARE(form->memoryBytes(), qsizetype(32768));  // the part's, over the menu's
         QCOMPARE(form->signFontFile(), font);
         QCOMPARE(form->signFont().codePage(), sign::CodePage::Cp437);
+        QCOMPARE(form->signFont().firstRow(), 2);
         form->showSignPreview();
         const SignPreview &preview = *form->signPreview;
         QCOMPARE(preview.rows(), 16);
@@ -80,6 +82,7 @@ private Q_SLOTS:
         QCOMPARE(preview.speed(), 75);
         QCOMPARE(preview.fontName(), QString("a.font"));
         QCOMPARE(preview.recentFonts(), QStringList{font});
+        QCOMPARE(preview.firstRow(), 2);
         QCOMPARE(form->signChoices().memoryBytes, sign::memorySizes()[2].bytes);
         // The editor starts as always.
         QCOMPARE(form->Memo1->Lines->Text(), kStartText);
@@ -94,7 +97,7 @@ private Q_SLOTS:
             form->showSignPreview();
             DialogAnswer answer(font);
             form->signPreview->loadFont();
-            SaveSettings(*form);
+            saveSettings(*form);
         }
         QFile::remove(font);
         auto form = startWindow();
