@@ -35,14 +35,16 @@ const QByteArray kBdfFont = "STARTFONT 2.1\nFONT -Test-Tiny-Medium-R-Normal--3-3
 const QByteArray kBadFont = "height 2\nchar 0x41\n#\n##\n";
 
 // What --export-font writes for a font file's bytes (empty: the built-in font).
-QByteArray fontHeader(const QByteArray &fontFile, sign::CodePage page, const QByteArray &prefix = "font")
+// `saved`: the file's name when it is saved as one.
+QByteArray fontHeader(const QByteArray &fontFile, sign::CodePage page, const QByteArray &prefix = "font",
+                      const QString &saved = {})
 {
     if (fontFile.isEmpty())
-        return sign::fontHeader(sign::SignFont(sign::Font(), page), prefix);
+        return sign::fontHeader(sign::SignFont(sign::Font(), page), prefix, saved);
     const sign::FontRead read = sign::readFontBytes(fontFile, QStringLiteral("fixture"));
     if (!read.ok())
         qFatal("fixture: %s", qPrintable(read.error));
-    return sign::fontHeader(sign::SignFont(read.font, page), prefix);
+    return sign::fontHeader(sign::SignFont(read.font, page), prefix, saved);
 }
 
 struct Run {
@@ -242,7 +244,7 @@ void TestCommandLine::runsWithoutADisplay_data()
                                                       << fontHeader({}, CodePage::Windows1252) << kOld;
     QTest::newRow("--export-font of a text font to a file, CP437")
         << QStringList{"--export-font", "old.hex", "--font", "tiny.font", "--code-page", "cp437"} << none << 0 << none
-        << none << fontHeader(kTextFont, CodePage::Cp437);
+        << none << fontHeader(kTextFont, CodePage::Cp437, "font", "old.hex");
     QTest::newRow("--export-font of a BDF font, --prefix")
         << QStringList{"--export-font", "-", "--font", "tiny.bdf", "--prefix", "tiny_3"} << none << 0 << none
         << fontHeader(kBdfFont, CodePage::Windows1252, "tiny_3") << kOld;
@@ -486,7 +488,7 @@ void TestCommandLine::shellRedirectionsAndNames_data()
                                        << QByteArray("scrollhex: OUT and the font file are the same file\n")
                                        << "tiny.font" << kTextFont;
     QTest::newRow("a font from a pipe") << "\"$0\" --export-font new.h --font <(cat tiny.bdf) --code-page cp437" << 0
-                                        << none << "new.h" << fontHeader(kBdfFont, sign::CodePage::Cp437);
+                                        << none << "new.h" << fontHeader(kBdfFont, sign::CodePage::Cp437, "font", "new.h");
     // Pipes and FIFOs named as FILE are read as - is.
     QTest::newRow("a pipe as FILE") << "\"$0\" --export new.hex <(printf 'HELLO\\nWORLD\\n')" << 0 << none << "new.hex"
                                     << kHelloWorld;

@@ -852,7 +852,7 @@ void TestSignPreview::exportFontWritesTheHeader()
         QCOMPARE(answer.defaultSuffix, QStringLiteral("h"));
     }
     const sign::SignFont font(sign::readFontFile(path).font, sign::CodePage::Iso8859_15);
-    QCOMPARE(readAll(dir->filePath("sign.h")), sign::fontHeader(font, "font"));
+    QCOMPARE(readAll(dir->filePath("sign.h")), sign::fontHeader(font, "font", "sign.h"));
     QCOMPARE(log.boxes.size(), 0);
 
     DialogAnswer answer(dir->filePath("no such folder/sign.h"));
