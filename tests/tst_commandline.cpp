@@ -155,7 +155,7 @@ void TestCommandLine::runsWithoutADisplay_data()
     const QByteArray none;
     const QByteArray tooLong = "Message too long for a HEX file: 65537 bytes, at most 65536";
     QTest::newRow("--help") << QStringList{"--help"} << none << 0 << none
-                            << QByteArray("Usage: scrollhex [FILE]") << kOld;
+                            << QByteArray("Usage: scrollhex [--font FONT] [--code-page NAME] [FILE]") << kOld;
     QTest::newRow("--version") << QStringList{"--version"} << none << 0 << none
                                << QByteArray("scrollhex " SCROLLHEX_VERSION "\n") << kOld;
     QTest::newRow("unknown option") << QStringList{"--frobnicate", "msg.txt"} << none << 2
@@ -206,6 +206,12 @@ void TestCommandLine::runsWithoutADisplay_data()
         << none << kOld;
     QTest::newRow("file to file") << QStringList{"--export", "old.hex", "msg.txt"} << none << 0 << none << none
                                   << helloWorld;
+    // The text ends at a NUL, as in the window: the run goes on, and says so.
+    QTest::newRow("a NUL in the text") << QStringList{"--export", "-", "-"} << QByteArray("HELLO\r\nWORLD\0 MORE", 18)
+                                       << 0
+                                       << QByteArray("scrollhex: -: the text ends at a NUL byte (byte 13); 5 bytes "
+                                                     "after it are left out")
+                                       << helloWorld << kOld;
     QTest::newRow("- to -") << QStringList{"--export", "-", "-"} << QByteArray("HELLO\r\nWORLD") << 0 << none
                             << helloWorld << kOld;
     // Narrow rows wrap at the space, and the marker no longer fits the last row.
@@ -347,10 +353,17 @@ void TestCommandLine::helpFitsA79ColumnTerminal()
     QVERIFY(lines.size() > 4);
     for (const QByteArray &line : lines)
         QVERIFY2(line.size() <= 79, line.constData());
-    // The usage, in four lines, then a blank one.
-    QVERIFY(lines[1].contains("--export"));
-    QVERIFY(lines[2].contains("--program"));
-    QCOMPARE(lines[4], QByteArray());
+    // The usage, every form of the command a line of its own (one running on
+    // to the next), then a blank line.
+    QByteArrayList forms;
+    qsizetype blank = 0;
+    while (blank < lines.size() && !lines[blank].isEmpty()) {
+        const QList<QByteArray> words = lines[blank++].simplified().split(' ');
+        if (words.size() > 2 && words[words[0] == "Usage:" ? 1 : 0] == "scrollhex")
+            forms << words[words[0] == "Usage:" ? 2 : 1];
+    }
+    QCOMPARE(forms, QByteArrayList({"[--font", "--export", "--export-font", "--program"}));
+    QVERIFY(run.out.left(run.out.indexOf("\n\n")).contains("| --read-sign OUT"));
 }
 
 void TestCommandLine::namesAreTakenAsTheirBytes()
