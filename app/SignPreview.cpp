@@ -12,6 +12,7 @@
 #include "sign/fontfile.h"
 #include "sign/fontheader.h"
 #include "sign/position.h"
+#include "sign/remembered.h"
 #include "placement/placement.h"
 #include "vcl/forms.h"
 
@@ -298,7 +299,7 @@ void SignPreview::refresh()
 void SignPreview::takeChecks(const QByteArray &text)
 {
     std::vector<sign::MessageCheck> checks = sign::messageChecks(text, memoryBytes_, signFont_);
-    std::optional<QString> note = sign::fontCheck(signFont_, rows());
+    std::optional<QString> note = standInNote_ ? standInNote_ : sign::fontCheck(signFont_, rows());
     if (checks != checks_ || note != fontNote_) {
         checks_ = std::move(checks);
         fontNote_ = std::move(note);
@@ -521,14 +522,38 @@ void SignPreview::setSignFont(const sign::SignFont &font, const QString &fileNam
     applyFont();
 }
 
+QString SignPreview::fontFile() const
+{
+    return usingLoaded_ ? loadedFile_ : QString();
+}
+
+void SignPreview::setRecentFonts(const QStringList &files)
+{
+    recentFonts_ = files;
+    showFontChoice();
+}
+
+void SignPreview::setFontNote(const std::optional<QString> &note)
+{
+    standInNote_ = note;
+    if (isVisible())
+        takeChecks(message_.text());
+    else
+        stale_ = true;
+}
+
 void SignPreview::showFontChoice()
 {
-    // Built-in, the loaded font if any, and "Load font..." last.
+    // Built-in, the loaded font if any, the fonts loaded before, and "Load
+    // font..." last; each font's file behind its name.
     const QSignalBlocker blocker(fontBox_);
     fontBox_->clear();
     fontBox_->addItem(kBuiltInFont);
     if (!loadedFile_.isEmpty())
-        fontBox_->addItem(QFileInfo(loadedFile_).fileName());
+        fontBox_->addItem(QFileInfo(loadedFile_).fileName(), loadedFile_);
+    for (const QString &file : std::as_const(recentFonts_))
+        if (file != loadedFile_)
+            fontBox_->addItem(QFileInfo(file).fileName(), file);
     fontBox_->addItem(kLoadFont);
     fontBox_->setCurrentIndex(usingLoaded_ ? 1 : 0);
 }
@@ -539,7 +564,21 @@ void SignPreview::fontChosen(int index)
         loadFont();
         return;
     }
-    usingLoaded_ = index == 1;
+    const QString file = fontBox_->itemData(index).toString();
+    standInNote_.reset();
+    if (index >= 1 && file != loadedFile_) {
+        const sign::FontRead read = sign::readFontFile(file);
+        if (!read.ok()) {
+            showFontChoice();
+            ShowErrorMessage(read.error);
+            return;
+        }
+        loadedFont_ = read.font;
+        loadedFile_ = file;
+        recentFonts_ = sign::withRecentFont(recentFonts_, file);
+    }
+    usingLoaded_ = index >= 1;
+    showFontChoice();
     applyFont();
 }
 
@@ -557,7 +596,9 @@ void SignPreview::loadFont()
     }
     loadedFont_ = read.font;
     loadedFile_ = fontDialog_.FileName;
+    recentFonts_ = sign::withRecentFont(recentFonts_, loadedFile_);
     usingLoaded_ = true;
+    standInNote_.reset();
     showFontChoice();
     applyFont();
 }

@@ -106,6 +106,14 @@ public:
     const sign::SignFont &signFont() const { return signFont_; }
     // The Font control's choice: "Built-in 5×7" or a loaded font's file name.
     QString fontName() const;
+    // The file of the font in use; empty for the built-in font.
+    QString fontFile() const;
+    // The fonts loaded before, newest first, which the Font box lists too.
+    const QStringList &recentFonts() const { return recentFonts_; }
+    void setRecentFonts(const QStringList &files);
+    // A line listed with the checks while the built-in font stands in for a
+    // saved font that could not be read; gone once another font is chosen.
+    void setFontNote(const std::optional<QString> &note);
     QString codePage() const;
     void setCodePage(const QString &name);  // one of sign::codePageName's
     // "Load font...": the open dialog, then the font it names; a font that
@@ -172,6 +180,8 @@ private:
     sign::Font loadedFont_;
     QString loadedFile_;    // empty: no font loaded
     bool usingLoaded_ = false;
+    QStringList recentFonts_;
+    std::optional<QString> standInNote_;
     TOpenDialog fontDialog_;
     TSaveDialog exportDialog_;
     std::vector<sign::MessageCheck> checks_;
