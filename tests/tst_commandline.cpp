@@ -37,14 +37,14 @@ const QByteArray kBadFont = "height 2\nchar 0x41\n#\n##\n";
 // What --export-font writes for a font file's bytes (empty: the built-in font).
 // `saved`: the file's name when it is saved as one.
 QByteArray fontHeader(const QByteArray &fontFile, sign::CodePage page, const QByteArray &prefix = "font",
-                      const QString &saved = {})
+                      int firstRow = 1, const QString &saved = {})
 {
     if (fontFile.isEmpty())
-        return sign::fontHeader(sign::SignFont(sign::Font(), page), prefix, saved);
+        return sign::fontHeader(sign::SignFont(sign::Font(), page, firstRow), prefix, saved);
     const sign::FontRead read = sign::readFontBytes(fontFile, QStringLiteral("fixture"));
     if (!read.ok())
         qFatal("fixture: %s", qPrintable(read.error));
-    return sign::fontHeader(sign::SignFont(read.font, page), prefix, saved);
+    return sign::fontHeader(sign::SignFont(read.font, page, firstRow), prefix, saved);
 }
 
 struct Run {
@@ -250,7 +250,7 @@ void TestCommandLine::runsWithoutADisplay_data()
                                                       << fontHeader({}, CodePage::Windows1252) << kOld;
     QTest::newRow("--export-font of a text font to a file, CP437")
         << QStringList{"--export-font", "old.hex", "--font", "tiny.font", "--code-page", "cp437"} << none << 0 << none
-        << none << fontHeader(kTextFont, CodePage::Cp437, "font", "old.hex");
+        << none << fontHeader(kTextFont, CodePage::Cp437, "font", 1, "old.hex");
     QTest::newRow("--export-font of a BDF font, --prefix")
         << QStringList{"--export-font", "-", "--font", "tiny.bdf", "--prefix", "tiny_3"} << none << 0 << none
         << fontHeader(kBdfFont, CodePage::Windows1252, "tiny_3") << kOld;
@@ -276,6 +276,23 @@ void TestCommandLine::runsWithoutADisplay_data()
     QTest::newRow("--export-font of a broken BDF font")
         << QStringList{"--export-font", "old.hex", "--font", "-"} << kBdfFont.left(kBdfFont.indexOf("E0")) + "ZZ\n" << 1
         << QByteArray("scrollhex: -: Line 14: the bitmap row \"ZZ\" is not hex digits.") << none << kOld;
+    QTest::newRow("--export-font of the rows from --first-row on")
+        << QStringList{"--export-font", "-", "--font", "tiny.font", "--first-row", "2"} << none << 0 << none
+        << fontHeader(kTextFont, CodePage::Windows1252, "font", 2) << kOld;
+    QTest::newRow("--first-row past the font's rows")
+        << QStringList{"--export-font", "old.hex", "--font", "tiny.font", "--first-row", "4"} << none << 1
+        << QByteArray("scrollhex: tiny.font: the font is 3 dots tall: --first-row takes a row from 1 to 3.") << none
+        << kOld;
+    QTest::newRow("--first-row 0") << QStringList{"--export-font", "old.hex", "--first-row", "0"} << none << 2
+                                   << QByteArray("scrollhex: --first-row takes a row from 1 to 16. Try 'scrollhex "
+                                                 "--help'.")
+                                   << none << kOld;
+    QTest::newRow("--first-row without --export-font")
+        << QStringList{"--first-row", "2", "msg.txt"} << none << 2
+        << QByteArray("scrollhex: --first-row goes with --export-font. Try 'scrollhex --help'.") << none << kOld;
+    // Only a regular file, as the window reads: nobody writes the FIFO.
+    QTest::newRow("--font a FIFO") << QStringList{"--export-font", "old.hex", "--font", "fifo"} << none << 1
+                                   << QByteArray("scrollhex: fifo: Not a regular file") << none << kOld;
     QTest::newRow("--export-font of a binary file")
         << QStringList{"--export-font", "old.hex", "--font", "-"} << QByteArray("\x7f" "ELF\2\1\1\0", 8) << 1
         << QByteArray("scrollhex: -: - is not a font (neither BDF nor the program's own format).") << none << kOld;
@@ -500,8 +517,14 @@ void TestCommandLine::shellRedirectionsAndNames_data()
     QTest::newRow("OUT the font file") << "\"$0\" --export-font tiny.font --font tiny.font" << 2
                                        << QByteArray("scrollhex: OUT and the font file are the same file\n")
                                        << "tiny.font" << kTextFont;
-    QTest::newRow("a font from a pipe") << "\"$0\" --export-font new.h --font <(cat tiny.bdf) --code-page cp437" << 0
-                                        << none << "new.h" << fontHeader(kBdfFont, sign::CodePage::Cp437, "font", "new.h");
+    // A font is read from a regular file or from -, never from a pipe or FIFO
+    // that may wait for a writer forever.
+    QTest::newRow("a font from a pipe") << "\"$0\" --export-font new.h --font <(cat tiny.bdf) --code-page cp437" << 1
+                                        << QByteArray("scrollhex: /dev/fd/63: Not a regular file\n") << "new.h"
+                                        << QByteArray("<none>");
+    QTest::newRow("a font from a pipe as -")
+        << "cat tiny.bdf | \"$0\" --export-font new.h --font - --code-page cp437" << 0 << none << "new.h"
+        << fontHeader(kBdfFont, sign::CodePage::Cp437, "font", 1, "new.h");
     // Pipes and FIFOs named as FILE are read as - is.
     QTest::newRow("a pipe as FILE") << "\"$0\" --export new.hex <(printf 'HELLO\\nWORLD\\n')" << 0 << none << "new.hex"
                                     << kHelloWorld;
