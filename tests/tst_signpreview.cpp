@@ -905,7 +905,7 @@ void TestSignPreview::firstRowBringsATallFontsLettersOntoTheSign()
         DialogAnswer answer(dir->filePath("tall"));
         control<QPushButton>(preview, "exportFont")->click();
     }
-    QCOMPARE(readAll(dir->filePath("tall.h")), sign::fontHeader(shown, "font"));
+    QCOMPARE(readAll(dir->filePath("tall.h")), sign::fontHeader(shown, "font", "tall.h"));
 
     // Another font starts from its top row again.
     chooseFont(preview, "Built-in 5×7");
