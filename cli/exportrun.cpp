@@ -14,13 +14,27 @@
 
 namespace cli {
 
-QByteArray readMessageFile(const QByteArray &file)
+namespace {
+
+void report(const QByteArray &line)
 {
-    if (file == "-")
-        return files::readStandardInput();
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+}
+
+} // namespace
+
+QByteArray readMessageFile(const CommandLine &command)
+{
+    const QByteArray &file = command.file;
     if (hexfile::isHexFileName(file))
         return hexfile::readFile(file, files::FileKinds::Any).text;
-    return files::readTextFile(file, files::FileKinds::Any);
+    files::NulEnd end;
+    QByteArray text =
+        file == "-" ? files::readStandardInput(&end) : files::readTextFile(file, files::FileKinds::Any, &end);
+    // The run goes on with the text up to the NUL, as the window would load it.
+    if (end.leftOut > 0)
+        report(errorLine(command.program, file, files::nulEndText(end)));
+    return text;
 }
 
 namespace {
@@ -37,11 +51,6 @@ void writeHex(const CommandLine &command, const QByteArray &text, const RowLayou
     else
         hexfile::exportRows(
             layOutRows(text, command.textWidth, command.fromUtf8 ? command.codePage : sign::kDefaultCodePage), target);
-}
-
-void report(const QByteArray &line)
-{
-    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
 }
 
 // FILE's UTF-8 text in the code page, each replaced character told; false
@@ -66,7 +75,7 @@ int runExport(const CommandLine &command, const RowLayout &layOutRows)
     // The message's own faults (too long, a broken HEX file) name FILE.
     bool refused = false;
     const int status = runReportingErrors(command, command.file, [&] {
-        QByteArray text = readMessageFile(command.file);
+        QByteArray text = readMessageFile(command);
         refused = command.fromUtf8 && !fromUtf8(command, text);
         if (!refused)
             writeHex(command, text, layOutRows);
