@@ -79,7 +79,7 @@ void benchProgram(bench::Env &env)
         boxShown = true;
     });
     const std::vector<double> ms = bench::mediansMs(
-        {1, 9},
+        {2, 15},
         {
             {[&](int) {
                  boxShown = false;
@@ -91,6 +91,18 @@ void benchProgram(bench::Env &env)
                      bench::fail("Program sign... did not end");
              }},
             {[&](int) {
+                 programmer::Run run({settings, programmer::Operation::Write, message, 1024,
+                                      programmer::PartMemory{QStringLiteral("ATmega328P"), 1024}});
+                 bool ended = false;
+                 QObject::connect(&run, &programmer::Run::finished, [&] { ended = true; });
+                 run.start();
+                 const QDeadlineTimer deadline(120000);
+                 while (!ended && !deadline.hasExpired())
+                     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+                 if (run.outcome().status != programmer::Outcome::Status::Done)
+                     bench::fail("the run without the window failed");
+             }},
+            {[&](int) {
                  QProcess process;
                  process.start(avrdude, arguments);
                  if (!process.waitForFinished(120000) || process.exitCode() != 0)
@@ -98,5 +110,6 @@ void benchProgram(bench::Env &env)
              }},
         });
     SetMessageBoxHook({});
-    bench::ratioLine("10 Program sign..., 1 KiB of eeprom, click to box", ms[0], "avrdude alone", ms[1], 1.2);
+    bench::ratioLine("10 Program sign..., 1 KiB of eeprom, click to box", ms[0], "avrdude alone", ms[2], 1.2);
+    bench::infoLine("10   programmer::Run alone, no window", ms[1]);
 }
