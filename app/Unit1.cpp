@@ -411,6 +411,7 @@ sign::SignChoices TForm1::signChoices() const
     sign::SignChoices choices = previewChoices_;
     choices.fontFile = signFontFile_;
     choices.codePage = sign::codePageName(signFont_.codePage());
+    choices.firstRow = signFont_.firstRow();
     if (signPreview) {
         choices.rows = signPreview->rows();
         choices.columns = signPreview->columns();
@@ -419,6 +420,7 @@ sign::SignChoices TForm1::signChoices() const
         choices.fontFile = signPreview->fontFile();
         choices.recentFonts = signPreview->recentFonts();
         choices.codePage = signPreview->codePage();
+        choices.firstRow = signPreview->firstRow();
     }
     // The menu's own choice, not the part's that may stand over it.
     const auto &sizes = sign::memorySizes();

@@ -11,6 +11,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <unistd.h>
@@ -71,12 +72,14 @@ void restoreSettings(TForm1 &form, const cli::CommandLine &command)
         sign::CodePage page = command.codePage;
         if (page == sign::kDefaultCodePage && !choices.codePage.isEmpty())
             page = sign::codePageNamed(choices.codePage).value_or(page);
+        // A saved first row past the font's rows (the file changed) takes its last.
+        const auto firstRow = [&choices](const sign::Font &font) { return std::min(choices.firstRow, font.height()); };
         if (choices.fontFile.isEmpty()) {
-            form.setSignFont(sign::SignFont(sign::Font(), page));
+            form.setSignFont(sign::SignFont(sign::Font(), page, firstRow(sign::Font())));
         } else {
             const sign::FontRead read = sign::readFontFile(choices.fontFile);
             if (read.ok())
-                form.setSignFont(sign::SignFont(read.font, page), choices.fontFile);
+                form.setSignFont(sign::SignFont(read.font, page, firstRow(read.font)), choices.fontFile);
             else
                 fontNote = sign::goneFontText(choices.fontFile, read.error);
             if (!read.ok())

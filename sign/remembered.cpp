@@ -2,6 +2,7 @@
 
 #include "checks.h"
 #include "codepage.h"
+#include "font.h"
 #include "matrix.h"
 #include "position.h"
 
@@ -25,6 +26,7 @@ bool SignChoices::operator==(const SignChoices &other) const
 {
     return rows == other.rows && columns == other.columns && colour == other.colour && speed == other.speed
         && fontFile == other.fontFile && recentFonts == other.recentFonts && codePage == other.codePage
+        && firstRow == other.firstRow
         && memoryBytes == other.memoryBytes;
 }
 
@@ -48,6 +50,7 @@ SignChoices loadSignChoices(QSettings &file)
     const QString page = file.value(QStringLiteral("codePage")).toString();
     if (codePageNamed(page))
         choices.codePage = page;
+    choices.firstRow = number(file, "firstRow", choices.firstRow, [](int v) { return v >= 1 && v <= kMaxFontHeight; });
     const qsizetype memory = file.value(QStringLiteral("memoryBytes")).toString().toLongLong();
     for (const MemorySize &size : memorySizes())
         if (size.bytes == memory)
@@ -66,6 +69,7 @@ void saveSignChoices(QSettings &file, const SignChoices &choices)
     file.setValue(QStringLiteral("font"), choices.fontFile);
     file.setValue(QStringLiteral("recentFonts"), choices.recentFonts);
     file.setValue(QStringLiteral("codePage"), choices.codePage);
+    file.setValue(QStringLiteral("firstRow"), choices.firstRow);
     file.setValue(QStringLiteral("memoryBytes"), choices.memoryBytes);
     file.endGroup();
 }

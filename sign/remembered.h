@@ -20,6 +20,7 @@ struct SignChoices {
     QString fontFile;             // empty: the built-in font
     QStringList recentFonts;      // the last fonts loaded, newest first
     QString codePage;             // a code page's name; empty: the default
+    int firstRow = 1;             // the font's first row the sign shows (SignFont::firstRow)
     qsizetype memoryBytes = 0x10000;
 
     bool operator==(const SignChoices &other) const;

@@ -33,6 +33,7 @@ private Q_SLOTS:
         choices.fontFile = "/fonts/6x13.bdf";
         choices.recentFonts = {"/fonts/6x13.bdf", "/fonts/a b.font"};
         choices.codePage = "CP437";
+        choices.firstRow = 5;
         choices.memoryBytes = 1024;
         programmer::Settings settings;
         settings.port = "/dev/serial/by-id/usb-Arduino 'Uno'";
@@ -57,7 +58,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("rows, columns and speed out of range")
-            << QByteArray("[sign]\nrows=12\ncolumns=1000\nspeed=0\nmemoryBytes=1000\ncodePage=KOI8\n");
+            << QByteArray("[sign]\nrows=12\ncolumns=1000\nspeed=0\nmemoryBytes=1000\ncodePage=KOI8\nfirstRow=17\n");
         QTest::newRow("not numbers") << QByteArray("[sign]\nrows=eight\ncolumns=\nspeed=fast\nmemoryBytes=x\n");
         QTest::newRow("a broken file")
             << QByteArray("[sign\nrows=16\n\x01\x02=\xff\n[programmer]\nmemory=flash\nkind=command\n");

@@ -63,6 +63,7 @@ private Q_SLOTS:
             DialogAnswer answer(font);
             preview.loadFont();
             preview.setCodePage("CP437");
+            preview.setFirstRow(2);
             form->memorySizeActions[2]->Action()->trigger();
             form->setProgrammerSettings(settings, programmer::PartMemory{"ATmega328P", 32768});
             SaveSettings(*form);
@@ -72,6 +73,7 @@ private Q_SLOTS:
         QCOMPARE(form->memoryBytes(), qsizetype(32768));  // the part's, over the menu's
         QCOMPARE(form->signFontFile(), font);
         QCOMPARE(form->signFont().codePage(), sign::CodePage::Cp437);
+        QCOMPARE(form->signFont().firstRow(), 2);
         form->showSignPreview();
         const SignPreview &preview = *form->signPreview;
         QCOMPARE(preview.rows(), 16);
@@ -80,6 +82,7 @@ private Q_SLOTS:
         QCOMPARE(preview.speed(), 75);
         QCOMPARE(preview.fontName(), QString("a.font"));
         QCOMPARE(preview.recentFonts(), QStringList{font});
+        QCOMPARE(preview.firstRow(), 2);
         QCOMPARE(form->signChoices().memoryBytes, sign::memorySizes()[2].bytes);
         // The editor starts as always.
         QCOMPARE(form->Memo1->Lines->Text(), kStartText);
