@@ -98,7 +98,7 @@ void benchProgram(bench::Env &env)
         {
             {[&](int) {
                  boxShown = false;
-                 form.programSignAction->Action()->trigger();
+                 form.programSignItem->Action()->trigger();
                  wait(boxShown, "Program sign... did not end");
              }},
             {[&](int) {
