@@ -663,7 +663,7 @@ void SignPreview::exportFont()
         return;
     CallHandler([this] {
         files::OutputFile out{files::OutputTarget(exportDialog_.FileName)};
-        out.write(sign::fontHeader(signFont_, "font"));
+        out.write(sign::fontHeader(signFont_, "font", QFileInfo(exportDialog_.FileName).fileName()));
         out.commit();
     });
 }

@@ -7,7 +7,9 @@
 #include "editor/memoexport.h"
 #include "editor/textload.h"
 #include "editor/typingfilter.h"
+#include "files/textread.h"
 #include "hexfile/readhexfile.h"
+#include "message/error.h"
 #include "message/message.h"
 #include "placement/placement.h"
 #include "sign/checks.h"
@@ -250,7 +252,7 @@ void TForm1::OpentxtFile1Click()
 {
     if (!OpenDialog1->Execute(this))
         return;
-    loadText(*Memo1, files::readTextFile(OpenDialog1->FileName));
+    loadTextFile(QFile::encodeName(OpenDialog1->FileName));
 }
 
 void TForm1::openNamedFile(const QByteArray &localName)
@@ -260,7 +262,18 @@ void TForm1::openNamedFile(const QByteArray &localName)
     if (hex)
         loadHexMessage(hexfile::readFile(localName));
     else
-        loadText(*Memo1, files::readTextFile(localName));
+        loadTextFile(localName);
+}
+
+void TForm1::loadTextFile(const QByteArray &localName)
+{
+    files::NulEnd end;
+    loadText(*Memo1, files::readTextFile(localName, files::FileKinds::RegularOnly, &end));
+    // The text stops at a NUL byte; what that leaves out is told, not dropped unseen.
+    if (end.leftOut > 0) {
+        const QString text = files::nulEndText(end);
+        ShowMessage(message::withFullStop(text.front().toUpper() + text.mid(1)));
+    }
 }
 
 void TForm1::openHexFile()

@@ -115,6 +115,8 @@ private:
     // The record size chosen in Options › Record size, as exportHex takes it.
     int recordBytes() const;
     // A HEX file's message into the editor, its record size into the menu.
+    // A text file's text into the editor, as Open txt File loads it.
+    void loadTextFile(const QByteArray &localName);
     void loadHexMessage(const hexfile::Message &message);
     void memorySizeChosen();
     void updateMemoryGauge();

@@ -125,11 +125,13 @@ CommandLine helpFor(const QCommandLineParser &parser, const QString &program)
     CommandLine command;
     command.run = CommandLine::Run::Help;
     command.program = program;
-    // The parser's own usage line names neither form of the command, and its
+    // The parser's own usage line names none of the command's forms, and its
     // description would run past 79 columns.
     const QString text = parser.helpText();
-    command.text = QStringLiteral("Usage: %1 [FILE]\n"
+    command.text = QStringLiteral("Usage: %1 [--font FONT] [--code-page NAME] [FILE]\n"
                                   "       %1 --export OUT [--width PIXELS | --record-bytes N] FILE\n"
+                                  "       %1 --export-font OUT [--font FONT] [--code-page NAME]\n"
+                                  "                 [--prefix NAME]\n"
                                   "       %1 --program FILE | --read-sign OUT [--programmer ID] [--part ID]\n"
                                   "                 [--port PORT] [--baud RATE] [--memory eeprom|flash]\n"
                                   "\n"
