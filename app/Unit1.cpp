@@ -76,6 +76,8 @@ void TForm1::createEditor()
 {
     Memo1 = new TMemo(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    // A screen reader names the editor by this; it has no label of its own.
+    Memo1->setAccessibleName(QStringLiteral("Message"));
     setCentralWidget(Memo1);
     Memo1->Lines->Clear();
     Memo1->Lines->Add("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE");

@@ -38,7 +38,9 @@ for file in "${installed[@]}"; do
 done
 desktop-file-validate "$tree/share/applications/scrollhex.desktop"
 appstreamcli validate --no-net "$tree/share/metainfo/org.example.scrollhex.metainfo.xml"
-mandoc -T lint "$tree/share/man/man1/scrollhex.1.gz"
+# Warnings and errors fail; a style note does not (SEE ALSO names srec_cat,
+# whose page is there only with srecord installed).
+mandoc -T lint -W warning "$tree/share/man/man1/scrollhex.1.gz"
 grep -qx 'Icon=scrollhex' "$tree/share/applications/scrollhex.desktop" || die "the desktop entry names no icon"
 [[ ! -e $tree/lib ]] || die "installed more than one program: $(find "$tree/lib")"
 
