@@ -8,6 +8,7 @@
 #include "editor/textload.h"
 #include "editor/typingfilter.h"
 #include "files/textread.h"
+#include "hexfile/hexrecord.h"
 #include "hexfile/readhexfile.h"
 #include "message/error.h"
 #include "message/message.h"
@@ -127,12 +128,13 @@ void TForm1::createOptionsMenu()
     optionsMenu = new TMenuItem(QStringLiteral("&Options"), {}, this);
     recordSizeMenu = new TMenuItem(QStringLiteral("&Record size"), {}, this);
     recordPerRowItem = new TMenuItem(QStringLiteral("One record per row"), {}, this);
-    records32Item = new TMenuItem(QStringLiteral("32 bytes per record"), {}, this);
-    records16Item = new TMenuItem(QStringLiteral("16 bytes per record"), {}, this);
-
-    for (TMenuItem *item : {recordPerRowItem, records32Item, records16Item}) {
+    recordPerRowItem->SetRadioItem(true);
+    recordSizeMenu->Add(recordPerRowItem);
+    for (const int size : hexfile::kFixedRecordSizes) {
+        auto *item = new TMenuItem(QStringLiteral("%1 bytes per record").arg(size), {}, this);
         item->SetRadioItem(true);
         recordSizeMenu->Add(item);
+        fixedRecordItems.push_back(item);
     }
     recordPerRowItem->SetChecked(true);
     optionsMenu->Add(recordSizeMenu);
@@ -289,10 +291,9 @@ void TForm1::loadHexMessage(const hexfile::Message &message)
 {
     loadText(*Memo1, message.text);
     // Records of one size: Save writes the same file again.
-    if (message.recordBytes == 32)
-        records32Item->SetChecked(true);
-    else if (message.recordBytes == 16)
-        records16Item->SetChecked(true);
+    for (std::size_t i = 0; i < fixedRecordItems.size(); ++i)
+        if (message.recordBytes == hexfile::kFixedRecordSizes[i])
+            fixedRecordItems[i]->SetChecked(true);
 }
 
 void TForm1::SavetoHEXfile1Click()
@@ -309,10 +310,9 @@ void TForm1::SavetoHEXfile1Click()
 
 int TForm1::recordBytes() const
 {
-    if (records32Item->Checked())
-        return 32;
-    if (records16Item->Checked())
-        return 16;
+    for (std::size_t i = 0; i < fixedRecordItems.size(); ++i)
+        if (fixedRecordItems[i]->Checked())
+            return hexfile::kFixedRecordSizes[i];
     return hexfile::kRecordPerRow;
 }
 

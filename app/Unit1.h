@@ -38,8 +38,7 @@ public:
     TMenuItem *optionsMenu;
     TMenuItem *recordSizeMenu;
     TMenuItem *recordPerRowItem;
-    TMenuItem *records32Item;
-    TMenuItem *records16Item;
+    std::vector<TMenuItem *> fixedRecordItems;  // as hexfile::kFixedRecordSizes
     TMenuItem *memorySizeMenu;
     std::vector<TMenuItem *> memorySizeItems;  // as sign::memorySizes()
     TMenuItem *deviceMenu;

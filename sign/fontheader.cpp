@@ -1,5 +1,7 @@
 #include "fontheader.h"
 
+#include "message/message.h"
+
 #include <QByteArrayList>
 
 #include <cassert>
@@ -127,7 +129,7 @@ QByteArray commentText(const QString &text)
 
 QByteArray hex(unsigned value, int digits)
 {
-    return "0x" + QByteArray::number(value, 16).toUpper().rightJustified(digits, '0');
+    return "0x" + message::hexNumber(value, digits).toLatin1();
 }
 
 // `values` in decimal as initialiser rows of `perRow`, indented.
