@@ -57,7 +57,7 @@ void LedMatrix::setShownText(const QByteArray &shown)
 
 QString LedMatrix::description() const
 {
-    return shown_.isEmpty() ? QStringLiteral("Shows nothing") : QStringLiteral("Shows: ") + charset::decode(shown_);
+    return shown_.isEmpty() ? QStringLiteral("Shows nothing") : QStringLiteral("Shows: ") + message::decode(shown_);
 }
 
 void LedMatrix::setLitColour(const QColor &colour)

@@ -553,7 +553,7 @@ void SignPreview::loadFont()
     const sign::FontRead read = sign::readFontFile(fontDialog_.FileName);
     if (!read.ok()) {
         showFontChoice();
-        ShowErrorMessage(message::withFullStop(read.error));
+        ShowErrorMessage(read.error);  // a sentence already
         return;
     }
     loadedFont_ = read.font;
@@ -584,7 +584,7 @@ void SignPreview::exportFont()
     if (!exportDialog_.Execute(this))
         return;
     CallHandler([this] {
-        OutputFile out{OutputTarget(exportDialog_.FileName)};
+        files::OutputFile out{files::OutputTarget(exportDialog_.FileName)};
         out.write(sign::fontHeader(signFont_, "font"));
         out.commit();
     });

@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include "ProgrammerDialog.h"
+#include "ProgrammingDialog.h"
 #include "SignPreview.h"
 #include "accessibility.h"
 #include "editor/memoexport.h"
@@ -51,6 +53,7 @@ TForm1::TForm1(QWidget *parent)
     createMenu();
     createViewMenu();
     createOptionsMenu();
+    createDeviceMenu();
     createMemoryGauge();
     createDialogs();
     placeOnScreen();
@@ -143,6 +146,20 @@ void TForm1::createOptionsMenu()
     MainMenu1->Add(optionsMenu);
 }
 
+void TForm1::createDeviceMenu()
+{
+    deviceMenu = new TMenuItem(QStringLiteral("&Device"), {}, this);
+    programSignAction = new TMenuItem(QStringLiteral("&Program sign..."), QKeySequence(Qt::Key_F6), this);
+    readSignAction = new TMenuItem(QStringLiteral("&Read sign..."), {}, this);
+    programmerSettingsAction = new TMenuItem(QStringLiteral("Programmer &settings..."), {}, this);
+    programSignAction->OnClick = [this] { programSign(); };
+    readSignAction->OnClick = [this] { readSign(); };
+    programmerSettingsAction->OnClick = [this] { editProgrammerSettings(); };
+    for (TMenuItem *item : {programSignAction, readSignAction, programmerSettingsAction})
+        deviceMenu->Add(item);
+    MainMenu1->Add(deviceMenu);
+}
+
 void TForm1::createMemoryGauge()
 {
     memoryGauge = new QLabel(this);
@@ -157,7 +174,7 @@ void TForm1::createMemoryGauge()
     // The bar lays its corner out once: room for the widest text it can show,
     // in the font it has there.
     memoryGauge->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    memoryGauge->setText(sign::gaugeText(message::neededBytes(kMemoCapacity), sign::memorySizes().back().bytes));
+    memoryGauge->setText(sign::gaugeText(message::neededBytes(message::kMemoCapacity), sign::memorySizes().back().bytes));
     memoryGauge->setMinimumWidth(memoryGauge->sizeHint().width());
     // The character count is kept by the document: no walk over the text.
     connect(Memo1->document(), &QTextDocument::contentsChanged, this, &TForm1::updateMemoryGauge);
@@ -173,6 +190,8 @@ void TForm1::memorySizeChosen()
 
 qsizetype TForm1::memoryBytes() const
 {
+    if (partMemory_)
+        return partMemory_->bytes;
     const auto &sizes = sign::memorySizes();
     for (std::size_t i = 0; i < memorySizeActions.size(); ++i)
         if (memorySizeActions[i]->Checked())
@@ -230,27 +249,27 @@ void TForm1::OpentxtFile1Click()
 {
     if (!OpenDialog1->Execute(this))
         return;
-    LoadText(*Memo1, ReadTextFile(OpenDialog1->FileName));
+    LoadText(*Memo1, files::readTextFile(OpenDialog1->FileName));
 }
 
 void TForm1::openNamedFile(const QByteArray &localName)
 {
-    const bool hex = IsHexFileName(localName);
+    const bool hex = hexfile::isHexFileName(localName);
     (hex ? openHexDialog : OpenDialog1)->FileName = QFileInfo(QFile::decodeName(localName)).absoluteFilePath();
     if (hex)
-        loadHexMessage(ReadHexFile(localName));
+        loadHexMessage(hexfile::readFile(localName));
     else
-        LoadText(*Memo1, ReadTextFile(localName));
+        LoadText(*Memo1, files::readTextFile(localName));
 }
 
 void TForm1::openHexFile()
 {
     if (!openHexDialog->Execute(this))
         return;
-    loadHexMessage(ReadHexFile(openHexDialog->FileName));
+    loadHexMessage(hexfile::readFile(openHexDialog->FileName));
 }
 
-void TForm1::loadHexMessage(const HexMessage &message)
+void TForm1::loadHexMessage(const hexfile::Message &message)
 {
     LoadText(*Memo1, message.text);
     // Records of one size: Save writes the same file again.
@@ -278,7 +297,7 @@ int TForm1::recordBytes() const
         return 32;
     if (records16Action->Checked())
         return 16;
-    return kRecordPerRow;
+    return hexfile::kRecordPerRow;
 }
 
 void TForm1::Exit1Click()
@@ -313,4 +332,69 @@ void TForm1::toggleSignPreview()
         showSignPreview();
     // Triggering the item flipped its mark: it follows the window instead.
     signPreviewAction->SetChecked(signPreview->isVisible());
+}
+
+bool TForm1::editProgrammerSettings()
+{
+    ProgrammerDialog dialog(programmerSettings_, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    setProgrammerSettings(dialog.settings(), dialog.settings().custom ? std::nullopt : dialog.partMemory());
+    return true;
+}
+
+void TForm1::setProgrammerSettings(const programmer::Settings &settings,
+                                   const std::optional<programmer::PartMemory> &partMemory)
+{
+    programmerSettings_ = settings;
+    programmerChosen_ = true;
+    partMemory_ = partMemory;
+    // While the part's memory rules the gauge, the menu's sizes do not.
+    memorySizeMenu->Action()->setEnabled(!partMemory_);
+    memorySizeChosen();
+}
+
+void TForm1::programSign()
+{
+    if (!programmerChosen_ && !editProgrammerSettings())
+        return;
+    runProgrammer({programmerSettings_, programmer::Operation::Write, message::dataBytes(Memo1->Lines->Text()),
+                   memoryBytes()},
+                  QStringLiteral("Programming the sign"));
+}
+
+void TForm1::readSign()
+{
+    if (!programmerChosen_ && !editProgrammerSettings())
+        return;
+    runProgrammer({programmerSettings_, programmer::Operation::Read, {}, memoryBytes()},
+                  QStringLiteral("Reading the sign"));
+}
+
+void TForm1::runProgrammer(const programmer::Request &request, const QString &what)
+{
+    if (programming_)
+        return;
+    programming_ = true;
+    auto *dialog = new ProgrammingDialog(request, what, this);
+    const programmer::Operation operation = request.operation;
+    dialog->finished = [this, operation](const programmer::Outcome &outcome) {
+        programming_ = false;
+        CallHandler([&] { programmerFinished(outcome, operation); });
+    };
+    dialog->show();
+    dialog->start();
+}
+
+void TForm1::programmerFinished(const programmer::Outcome &outcome, programmer::Operation operation)
+{
+    using Status = programmer::Outcome::Status;
+    if (outcome.status == Status::Done && operation == programmer::Operation::Read) {
+        const QByteArray &bytes = outcome.message.bytes;
+        loadHexMessage({bytes.isEmpty() ? QByteArray() : bytes + "\r\n", programmer::kRecordBytes});
+    }
+    const QMessageBox::Icon icon = outcome.status == Status::Done        ? QMessageBox::Information
+                                 : outcome.status == Status::Cancelled   ? QMessageBox::Warning
+                                                                         : QMessageBox::Critical;
+    ShowDetailedMessage(icon, outcome.text, outcome.log);
 }

@@ -1,18 +1,24 @@
 #pragma once
-// The main window: the message editor, the File, View and Options menus, the
-// memory gauge in the menu bar's corner and the file dialogs.
+// The main window: the message editor, the File, View, Options and Device
+// menus, the memory gauge in the menu bar's corner and the file dialogs.
 
 #include "editor/memo.h"
+#include "programmer/avrdudeoutput.h"
+#include "programmer/run.h"
+#include "programmer/settings.h"
 #include "sign/font.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 #include "vcl/menus.h"
 
+#include <optional>
 #include <vector>
 
 class QLabel;
 class SignPreview;
-struct HexMessage;
+namespace hexfile {
+struct Message;
+}
 
 class TForm1 : public TForm {
 public:
@@ -35,6 +41,10 @@ public:
     TMenuItem *records16Action;
     TMenuItem *memorySizeMenu;
     std::vector<TMenuItem *> memorySizeActions;  // as sign::memorySizes()
+    TMenuItem *deviceMenu;
+    TMenuItem *programSignAction;
+    TMenuItem *readSignAction;
+    TMenuItem *programmerSettingsAction;
     QLabel *memoryGauge;
     SignPreview *signPreview = nullptr;  // made when first opened
     TOpenDialog *const OpenDialog1 = &openDialog_;
@@ -54,6 +64,17 @@ public:
     void showSignPreview();
     // F5: closes a preview in view, else opens it or brings it back.
     void toggleSignPreview();
+    // Device › Program sign... (F6): the message onto the chip, verified.
+    void programSign();
+    // Device › Read sign...: the chip's message into the editor.
+    void readSign();
+    // Device › Programmer settings...; false when cancelled.
+    bool editProgrammerSettings();
+    // The programmer's settings, and the part's memory that then rules the
+    // gauge (none: Options › Memory size does).
+    void setProgrammerSettings(const programmer::Settings &settings,
+                               const std::optional<programmer::PartMemory> &partMemory);
+    const programmer::Settings &programmerSettings() const { return programmerSettings_; }
 
     // The sign's font under its code page (--font, --code-page), and the file
     // it came from as named (empty for the built-in font); the preview draws
@@ -64,7 +85,8 @@ public:
 
     // Bytes the HEX file would hold: the message and its marker.
     qsizetype neededBytes() const;
-    // The memory chosen in Options › Memory size.
+    // The memory chosen in Options › Memory size, or the part's while a
+    // part is chosen in Device › Programmer settings.
     qsizetype memoryBytes() const;
 
 private:
@@ -74,12 +96,16 @@ private:
     void createMenu();
     void createViewMenu();
     void createOptionsMenu();
+    void createDeviceMenu();
     void createMemoryGauge();
+    // Runs `request` behind the progress dialog, then tells the outcome.
+    void runProgrammer(const programmer::Request &request, const QString &what);
+    void programmerFinished(const programmer::Outcome &outcome, programmer::Operation operation);
     void createDialogs();
     // The record size chosen in Options › Record size, as ExportHex takes it.
     int recordBytes() const;
     // A HEX file's message into the editor, its record size into the menu.
-    void loadHexMessage(const HexMessage &message);
+    void loadHexMessage(const hexfile::Message &message);
     void memorySizeChosen();
     void updateMemoryGauge();
 
@@ -89,6 +115,10 @@ private:
     bool gaugeOver_ = false;
     sign::SignFont signFont_;
     QString signFontFile_;
+    programmer::Settings programmerSettings_;
+    bool programmerChosen_ = false;  // settings chosen in the dialog or saved from an earlier run
+    std::optional<programmer::PartMemory> partMemory_;
+    bool programming_ = false;
 };
 
 extern TForm1 *Form1;

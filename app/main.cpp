@@ -19,15 +19,15 @@ namespace {
 
 // The window, unless there is no display to open it on or the font chosen
 // for it cannot be read.
-int runWindow(int argc, char *argv[], const CommandLine &command)
+int runWindow(int argc, char *argv[], const cli::CommandLine &command)
 {
     // A font that cannot be read stops the start before any window.
     sign::SignFont font;
-    if (const int status = ReadChosenFont(command, font))
+    if (const int status = cli::readChosenFont(command, font))
         return status;
     const QByteArray noDisplay = command.program.toLocal8Bit() + ": "
-                               + NoDisplayReason(qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY")).toLocal8Bit() + '\n';
-    if (!DisplayToTry(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"))) {
+                               + cli::noDisplayReason(qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY")).toLocal8Bit() + '\n';
+    if (!cli::displayToTry(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"))) {
         std::fputs(noDisplay.constData(), stderr);
         return 1;
     }
@@ -35,10 +35,10 @@ int runWindow(int argc, char *argv[], const CommandLine &command)
 }
 
 // Help and version, which fail when they cannot be written.
-int print(const CommandLine &command)
+int print(const cli::CommandLine &command)
 {
     if (std::fputs(command.text.toLocal8Bit().constData(), stdout) == EOF || std::fflush(stdout) != 0) {
-        const QByteArray line = ErrorLine(command.program, "standard output", QString::fromLocal8Bit(std::strerror(errno)));
+        const QByteArray line = cli::errorLine(command.program, "standard output", QString::fromLocal8Bit(std::strerror(errno)));
         std::fputs(line.constData(), stderr);
         return 1;
     }
@@ -51,22 +51,22 @@ int main(int argc, char *argv[])
 {
     // Before anything opens a file that could take a closed one's number.
     files::holdClosedStandardStreams();
-    const CommandLine command = ParseCommandLine(argc, argv);
+    const cli::CommandLine command = cli::parseCommandLine(argc, argv);
     switch (command.run) {
-    case CommandLine::Run::Help:
-    case CommandLine::Run::Version:
+    case cli::CommandLine::Run::Help:
+    case cli::CommandLine::Run::Version:
         return print(command);
-    case CommandLine::Run::UsageError:
+    case cli::CommandLine::Run::UsageError:
         std::fprintf(stderr, "%s\n", command.text.toLocal8Bit().constData());
-        return kUsageErrorStatus;
-    case CommandLine::Run::Export:
-        return RunExport(command, LayOutOffscreen);
-    case CommandLine::Run::ExportFont:
-        return RunFontExport(command);
-    case CommandLine::Run::Program:
-    case CommandLine::Run::ReadSign:
-        return RunProgrammer(argc, argv, command);
-    case CommandLine::Run::Window:
+        return cli::kUsageErrorStatus;
+    case cli::CommandLine::Run::Export:
+        return cli::runExport(command, LayOutOffscreen);
+    case cli::CommandLine::Run::ExportFont:
+        return cli::runFontExport(command);
+    case cli::CommandLine::Run::Program:
+    case cli::CommandLine::Run::ReadSign:
+        return cli::runProgrammer(argc, argv, command);
+    case cli::CommandLine::Run::Window:
         break;
     }
     return runWindow(argc, argv, command);

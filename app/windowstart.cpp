@@ -52,7 +52,7 @@ public:
 
 } // namespace
 
-void StartWindow(TForm1 &form, const CommandLine &command, const sign::SignFont &font)
+void StartWindow(TForm1 &form, const cli::CommandLine &command, const sign::SignFont &font)
 {
     form.setSignFont(font, QString::fromLocal8Bit(command.fontFile));
     if (!command.file.isEmpty()) {
@@ -61,7 +61,7 @@ void StartWindow(TForm1 &form, const CommandLine &command, const sign::SignFont 
     }
 }
 
-int RunWindow(int argc, char *argv[], const CommandLine &command, const sign::SignFont &font,
+int RunWindow(int argc, char *argv[], const cli::CommandLine &command, const sign::SignFont &font,
               const QByteArray &noDisplayLine)
 {
     std::optional<DisplayConnection> connecting(std::in_place, noDisplayLine);

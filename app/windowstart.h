@@ -8,7 +8,7 @@
 // open dialogs is (TForm1::openNamedFile).
 //
 //   sign::SignFont font;
-//   if (const int status = ReadChosenFont(command, font)) return status;  // cli/fontrun.h
+//   if (const int status = cli::readChosenFont(command, font)) return status;  // cli/fontrun.h
 //   TForm1 form;
 //   StartWindow(form, command, font);
 //   form.show();
@@ -17,17 +17,19 @@
 #include <QList>
 
 class TForm1;
+namespace cli {
 struct CommandLine;
+}
 namespace sign {
 class SignFont;
 }
 
-void StartWindow(TForm1 &form, const CommandLine &command, const sign::SignFont &font);
+void StartWindow(TForm1 &form, const cli::CommandLine &command, const sign::SignFont &font);
 
 // The application and the main window, started as above, until the window
 // closes; the exit status. Should Qt fail to connect to the display, the
 // process ends at once with `noDisplayLine` on standard error, status 1.
-int RunWindow(int argc, char *argv[], const CommandLine &command, const sign::SignFont &font,
+int RunWindow(int argc, char *argv[], const cli::CommandLine &command, const sign::SignFont &font,
               const QByteArray &noDisplayLine);
 
 // The rows of a file of one record per row for `text`, laid out by the main

@@ -43,7 +43,7 @@ void exportMessage(TMemo &memo, const Message &m, const QString &dir)
     const QByteArray exportedHex = written.readAll();
     const auto floor = [&](const QString &name) {
         sink(walkRows(memo));
-        OutputFile out(name);
+        files::OutputFile out(name);
         out.write(exportedHex);
         out.commit();
     };
@@ -69,13 +69,13 @@ void exportMessage(TMemo &memo, const Message &m, const QString &dir)
             hex.clear();
             std::uint32_t address = 0;
             for (const QByteArray &r : rowTexts) {
-                hexrec::appendLineRecords(hex, address, std::string_view(r.constData(), size_t(r.size())));
+                hexfile::appendLineRecords(hex, address, std::string_view(r.constData(), size_t(r.size())));
                 address += std::uint32_t(r.size());
             }
-            hex += hexrec::endRecord();
+            hex += hexfile::endRecord();
         }, {}, [&](int) { hexBytes = QByteArray::fromStdString(hex); }},
         {[&](int) {
-            OutputFile out(dir + QStringLiteral("/plain.hex"));
+            files::OutputFile out(dir + QStringLiteral("/plain.hex"));
             out.write(hexBytes);
             out.commit();
         }},

@@ -28,8 +28,8 @@ void benchLoad(Env &env)
     for (int k = 0; k < 2; ++k) {
         const QByteArray text = rowsText(kLoadBytes, 100 + k);
         writeFile(files[k], text);
-        loadedText[k] = ReadTextFile(files[k]);
-        decoded[k] = charset::decode(loadedText[k]);
+        loadedText[k] = files::readTextFile(files[k]);
+        decoded[k] = message::decode(loadedText[k]);
         if (decoded[k].size() != kLoadBytes)
             fail("the sample file did not load whole");
     }
@@ -43,24 +43,24 @@ void benchLoad(Env &env)
     const Timing t{2, 21};
     int loads = 0;
     const std::vector<double> ms = mediansMs(t, {
-        {[&](int i) { LoadText(memo, ReadTextFile(files[i % 2])); }, {}, [&](int) { ++loads; }},
+        {[&](int i) { LoadText(memo, files::readTextFile(files[i % 2])); }, {}, [&](int) { ++loads; }},
         {[&](int i) { plain.setPlainText(decoded[i % 2]); }},
         // Where the load's time goes beyond setting the text.
-        {[&](int i) { sink(quint64(ReadTextFile(files[i % 2]).size())); }},
+        {[&](int i) { sink(quint64(files::readTextFile(files[i % 2]).size())); }},
         // The no-change check at its dearest: the text shown, whole.
         {[&](int) {
             if (!memo.Lines->HasText(loadedText[(loads - 1) % 2]))
                 fail("the no-change check missed the text shown");
         }},
     });
-    if (charset::decode(memo.Lines->Text()) != decoded[(loads - 1) % 2])
+    if (message::decode(memo.Lines->Text()) != decoded[(loads - 1) % 2])
         fail("the file did not load");
     const double loadMs = ms[0], plainMs = ms[1], readMs = ms[2], sameMs = ms[3];
 
     char what[128];
-    std::snprintf(what, sizeof what, "4  load %lld B file: ReadTextFile + LoadText", (long long)kLoadBytes);
+    std::snprintf(what, sizeof what, "4  load %lld B file: readTextFile + LoadText", (long long)kLoadBytes);
     ratioLine(what, loadMs, "setPlainText", plainMs, 1.5);
-    infoLine("4    ReadTextFile", readMs);
+    infoLine("4    readTextFile", readMs);
     infoLine("4    LoadText's no-change check, text shown", sameMs);
 
     std::vector<long> loaded, base;
@@ -88,7 +88,7 @@ int loadMemoryRun(bool load, const QString &file)
     TMemo memo;
     showEditor(memo);
     if (load) {
-        LoadText(memo, ReadTextFile(file));
+        LoadText(memo, files::readTextFile(file));
         QCoreApplication::processEvents();
         if (memo.document()->characterCount() < 2)
             fail("nothing was loaded");

@@ -6,6 +6,7 @@
 #include "editor/memo.h"
 #include "editor/textload.h"
 #include "editor/typingfilter.h"
+#include "message/message.h"
 
 #include <QTest>
 
@@ -16,7 +17,7 @@ using namespace bench;
 namespace {
 
 // Room left for Enter's closing space and line break.
-constexpr qsizetype kBytes = kMemoCapacity - 3;
+constexpr qsizetype kBytes = message::kMemoCapacity - 3;
 
 QByteArray oneWord(unsigned variant)
 {
@@ -40,7 +41,7 @@ void benchLongWord(Env &env)
     // Every load ends with all rows laid out, as the first paint of a single
     // paragraph lays out all of it.
     const auto load = [&memo](const QString &file) {
-        LoadText(memo, ReadTextFile(file));
+        LoadText(memo, files::readTextFile(file));
         sink(quint64(memo.Lines->Count()));
     };
     const Timing loads{1, 5};
@@ -62,7 +63,7 @@ void benchLongWord(Env &env)
     };
     const auto setUp = [&memo](const QString &file) {
         return [&memo, file](int) {
-            LoadText(memo, ReadTextFile(file));
+            LoadText(memo, files::readTextFile(file));
             memo.Lines->Count();
             memo.moveCursor(QTextCursor::End);
         };

@@ -31,6 +31,7 @@ void benchLongWord(bench::Env &env);
 void benchSignFrame(bench::Env &env);
 void benchPreview(bench::Env &env);
 void benchSignFont(bench::Env &env);
+void benchProgram(bench::Env &env);
 int loadMemoryRun(bool load, const QString &file);
 int previewMemoryRun(bool open, const QString &file);
 
@@ -53,6 +54,7 @@ const Area kAreas[] = {
     {"longword", benchLongWord},
     {"preview", benchPreview},
     {"signfont", benchSignFont},
+    {"program", benchProgram},
 };
 
 constexpr qsizetype kMessageBytes = 65000;

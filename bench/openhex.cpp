@@ -1,5 +1,5 @@
-// 5. Opening a HEX file: ReadHexFile + LoadText against loading the same
-// message from a text file (ReadTextFile + LoadText), for files saved with
+// 5. Opening a HEX file: hexfile::readFile + LoadText against loading the same
+// message from a text file (readTextFile + LoadText), for files saved with
 // one record per row and with 16 bytes per record.
 #include "bench/benchlib.h"
 
@@ -33,8 +33,8 @@ void openHex(Env &env, const Layout &layout)
         textFiles[k] = env.dir + QStringLiteral("/open%1%2.txt").arg(layout.label).arg(k);
         LoadText(env.memo, rowsText(65000, 200 + k));
         ExportHex(*env.memo.Lines, hexFiles[k], layout.recordBytes);
-        writeFile(textFiles[k], ReadHexFile(hexFiles[k]).text);
-        if (ReadTextFile(textFiles[k]) != ReadHexFile(hexFiles[k]).text)
+        writeFile(textFiles[k], hexfile::readFile(hexFiles[k]).text);
+        if (files::readTextFile(textFiles[k]) != hexfile::readFile(hexFiles[k]).text)
             fail("the text file does not hold the HEX file's message");
     }
 
@@ -45,10 +45,10 @@ void openHex(Env &env, const Layout &layout)
 
     const Timing t{2, 21};
     const std::vector<double> ms = mediansMs(t, {
-        {[&](int i) { LoadText(hexMemo, ReadHexFile(hexFiles[i % 2]).text); }},
-        {[&](int i) { LoadText(textMemo, ReadTextFile(textFiles[i % 2])); }},
-        {[&](int i) { sink(quint64(ReadHexFile(hexFiles[i % 2]).text.size())); }},
-        {[&](int i) { sink(quint64(ReadTextFile(textFiles[i % 2]).size())); }},
+        {[&](int i) { LoadText(hexMemo, hexfile::readFile(hexFiles[i % 2]).text); }},
+        {[&](int i) { LoadText(textMemo, files::readTextFile(textFiles[i % 2])); }},
+        {[&](int i) { sink(quint64(hexfile::readFile(hexFiles[i % 2]).text.size())); }},
+        {[&](int i) { sink(quint64(files::readTextFile(textFiles[i % 2]).size())); }},
     });
     if (hexMemo.Lines->Text() != textMemo.Lines->Text())
         fail("the two editors hold different texts");
@@ -57,14 +57,14 @@ void openHex(Env &env, const Layout &layout)
     std::snprintf(what, sizeof what, "5%s open HEX, %s (%lld B file)", layout.label, layout.kind,
                   (long long)QFileInfo(hexFiles[0]).size());
     ratioLine(what, ms[0], "text file", ms[1], 1.5);
-    infoLine("5    ReadHexFile", ms[2]);
-    infoLine("5    ReadTextFile of the same message", ms[3]);
+    infoLine("5    hexfile::readFile", ms[2]);
+    infoLine("5    readTextFile of the same message", ms[3]);
 }
 
 } // namespace
 
 void benchOpenHex(Env &env)
 {
-    openHex(env, {"a", "a record per row", kRecordPerRow});
+    openHex(env, {"a", "a record per row", hexfile::kRecordPerRow});
     openHex(env, {"b", "16 B a record", 16});
 }

@@ -112,7 +112,7 @@ int previewMemoryRun(bool open, const QString &file)
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         fail("the main window did not show");
-    LoadText(*form.Memo1, ReadTextFile(file));
+    LoadText(*form.Memo1, files::readTextFile(file));
     if (open)
         form.showSignPreview();
     // Some scrolling, and an edit for the preview to follow.

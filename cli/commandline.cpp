@@ -10,6 +10,8 @@
 #include <optional>
 #include <unistd.h>
 
+namespace cli {
+
 namespace {
 
 // Latin-1 maps every byte to one character and back, so option values come
@@ -192,7 +194,7 @@ QString readNumbers(const QCommandLineParser &parser, const Options &options, Co
         int &value;
     } numbers[] = {
         {options.width, kMaxTextWidth, QStringLiteral("pixels"), command.textWidth},
-        {options.recordBytes, int(hexrec::kMaxRecordBytes), QStringLiteral("bytes"), command.recordBytes},
+        {options.recordBytes, int(hexfile::kMaxRecordBytes), QStringLiteral("bytes"), command.recordBytes},
     };
     for (const auto &n : numbers) {
         if (!parser.isSet(n.option))
@@ -345,15 +347,15 @@ CommandLine validated(const QCommandLineParser &parser, const Options &options, 
 
 } // namespace
 
-CommandLine ParseCommandLine(int argc, char *argv[])
+CommandLine parseCommandLine(int argc, char *argv[])
 {
     QByteArrayList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QByteArray(argv[i]);
-    return ParseCommandLine(arguments);
+    return parseCommandLine(arguments);
 }
 
-CommandLine ParseCommandLine(const QByteArrayList &arguments)
+CommandLine parseCommandLine(const QByteArrayList &arguments)
 {
     const QString program = arguments.isEmpty() ? QStringLiteral("scrollhex")
                                                 : QFileInfo(QString::fromLocal8Bit(arguments.first())).fileName();
@@ -368,7 +370,9 @@ CommandLine ParseCommandLine(const QByteArrayList &arguments)
     return validated(parser, options, program);
 }
 
-QByteArray ErrorLine(const QString &program, const QByteArray &name, const QString &reason)
+QByteArray errorLine(const QString &program, const QByteArray &name, const QString &reason)
 {
     return program.toLocal8Bit() + ": " + name + ": " + reason.toLocal8Bit() + '\n';
 }
+
+} // namespace cli

@@ -28,6 +28,8 @@
 
 #include <optional>
 
+namespace cli {
+
 // The programmer options given; what is not given stays as saved.
 struct ProgrammerOptions {
     std::optional<QString> programmer, part, port, baud, memory;
@@ -57,9 +59,11 @@ constexpr int kUsageErrorStatus = 2;
 
 // `arguments` as main gets them, the program's own path first. Refuses, as a
 // usage error, an OUT that is the very file FILE is, which replacing would lose.
-CommandLine ParseCommandLine(const QByteArrayList &arguments);
-CommandLine ParseCommandLine(int argc, char *argv[]);
+CommandLine parseCommandLine(const QByteArrayList &arguments);
+CommandLine parseCommandLine(int argc, char *argv[]);
 
 // An error as the command line says it, one line with its line end:
 // "scrollhex: NAME: REASON".
-QByteArray ErrorLine(const QString &program, const QByteArray &name, const QString &reason);
+QByteArray errorLine(const QString &program, const QByteArray &name, const QString &reason);
+
+} // namespace cli

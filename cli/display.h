@@ -5,10 +5,14 @@
 #include <QByteArray>
 #include <QString>
 
+namespace cli {
+
 // False when Qt would look for an X display (no platform chosen in
 // QT_QPA_PLATFORM, or xcb) and neither DISPLAY nor WAYLAND_DISPLAY is set.
-bool DisplayToTry(const QByteArray &platform, const QByteArray &display, const QByteArray &waylandDisplay);
+bool displayToTry(const QByteArray &platform, const QByteArray &display, const QByteArray &waylandDisplay);
 
 // Why the window cannot open, to follow "scrollhex: ": the display that
 // could not be opened, or that none is set.
-QString NoDisplayReason(const QByteArray &display, const QByteArray &waylandDisplay);
+QString noDisplayReason(const QByteArray &display, const QByteArray &waylandDisplay);
+
+} // namespace cli

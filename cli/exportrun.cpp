@@ -11,28 +11,30 @@
 #include <cstdio>
 #include <cstring>
 
-QByteArray ReadMessageFile(const QByteArray &file)
+namespace cli {
+
+QByteArray readMessageFile(const QByteArray &file)
 {
     if (file == "-")
-        return ReadStandardInput();
-    if (IsHexFileName(file))
-        return ReadHexFile(file, FileKinds::Any).text;
-    return ReadTextFile(file, FileKinds::Any);
+        return files::readStandardInput();
+    if (hexfile::isHexFileName(file))
+        return hexfile::readFile(file, files::FileKinds::Any).text;
+    return files::readTextFile(file, files::FileKinds::Any);
 }
 
 namespace {
 
 void writeHex(const CommandLine &command, const QByteArray &text, const RowLayout &layOutRows)
 {
-    const OutputTarget target = command.output == "-" ? OutputTarget::standardOutput()
-                                                      : OutputTarget::named(command.output);
+    const files::OutputTarget target = command.output == "-" ? files::OutputTarget::standardOutput()
+                                                      : files::OutputTarget::named(command.output);
     const QByteArray data = message::dataBytes(text);
     // Refused before any row is laid out.
     message::checkFitsHexFile(message::neededBytes(data.size()));
     if (command.recordBytes > 0)
-        ExportHexInRecords(data, target, command.recordBytes);
+        hexfile::exportInRecords(data, target, command.recordBytes);
     else
-        ExportHexRows(layOutRows(text, command.textWidth), target);
+        hexfile::exportRows(layOutRows(text, command.textWidth), target);
 }
 
 void report(const QByteArray &line)
@@ -42,26 +44,28 @@ void report(const QByteArray &line)
 
 } // namespace
 
-int RunExport(const CommandLine &command, const RowLayout &layOutRows)
+int runExport(const CommandLine &command, const RowLayout &layOutRows)
 {
     // Inherited as ignored or not, a broken pipe ends the run as it ends cat.
     std::signal(SIGPIPE, SIG_DFL);
     // The message's own faults (too long, a broken HEX file) name FILE.
-    return RunReportingErrors(command, command.file,
-                              [&] { writeHex(command, ReadMessageFile(command.file), layOutRows); });
+    return runReportingErrors(command, command.file,
+                              [&] { writeHex(command, readMessageFile(command.file), layOutRows); });
 }
 
-int RunReportingErrors(const CommandLine &command, const QByteArray &name, const std::function<void()> &work)
+int runReportingErrors(const CommandLine &command, const QByteArray &name, const std::function<void()> &work)
 {
     try {
         work();
         return 0;
     } catch (const files::FileError &e) {
         const QString reason = e.errorCode() != 0 ? QString::fromLocal8Bit(std::strerror(e.errorCode())) : e.text();
-        report(ErrorLine(command.program, e.localName(), reason));
+        report(errorLine(command.program, e.localName(), reason));
     } catch (...) {
         // The program's own words, or out of memory.
-        report(ErrorLine(command.program, name, message::currentErrorText()));
+        report(errorLine(command.program, name, message::currentErrorText()));
     }
     return 1;
 }
+
+} // namespace cli

@@ -3,7 +3,7 @@
 // .hex, .ihx or .ihex, as "Open HEX file..." does), its rows laid out as the
 // main window shows them, written by the code of "Save to HEX file".
 //
-//   return RunExport(command, layOutRows);   // the exit status
+//   return runExport(command, layOutRows);   // the exit status
 //
 // Unlike the window, it reads FILE from a pipe, FIFO or device too, waiting
 // for a writer as cat does. Reading and writing need no display; only laying
@@ -18,6 +18,8 @@
 
 #include <functional>
 
+namespace cli {
+
 // The rows of a file of one record per row for `text` laid out `textWidth`
 // pixels wide (0: the main window's width), the marker after the last.
 using RowLayout = std::function<QList<QByteArray>(const QByteArray &text, int textWidth)>;
@@ -25,7 +27,7 @@ using RowLayout = std::function<QList<QByteArray>(const QByteArray &text, int te
 // The editor text of FILE as --export reads it: "-" standard input, a HEX
 // file by its name, else a text file; pipes and FIFOs read as cat reads them.
 // Throws as the readers do.
-QByteArray ReadMessageFile(const QByteArray &file);
+QByteArray readMessageFile(const QByteArray &file);
 
 // 0 when the HEX file was written; 1 after a failure, OUT as it was, and on
 // standard error one line "scrollhex: NAME: REASON": NAME the file as given
@@ -34,9 +36,11 @@ QByteArray ReadMessageFile(const QByteArray &file);
 //
 // A reader of standard output that goes away ends the run as it ends cat:
 // by SIGPIPE.
-int RunExport(const CommandLine &command, const RowLayout &layOutRows);
+int runExport(const CommandLine &command, const RowLayout &layOutRows);
 
 // Runs `work` and gives the exit status: 0 when it throws nothing, else 1
 // after one line "scrollhex: NAME: REASON" on standard error, NAME the file a
 // files::FileError names and `name` for any other error.
-int RunReportingErrors(const CommandLine &command, const QByteArray &name, const std::function<void()> &work);
+int runReportingErrors(const CommandLine &command, const QByteArray &name, const std::function<void()> &work);
+
+} // namespace cli

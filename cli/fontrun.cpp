@@ -9,6 +9,8 @@
 
 #include <csignal>
 
+namespace cli {
+
 namespace {
 
 // Throws files::FileError for a file that cannot be read, message::Error
@@ -18,8 +20,8 @@ sign::SignFont chosenFont(const CommandLine &command)
     if (command.fontFile.isEmpty())
         return sign::SignFont(sign::Font(), command.codePage);
     const QByteArray bytes = command.fontFile == "-"
-        ? ReadStandardInputAtMost(sign::kMaxFontFileBytes)
-        : ReadFileAtMost(command.fontFile, sign::kMaxFontFileBytes, FileKinds::Any);
+        ? files::readStandardInputAtMost(sign::kMaxFontFileBytes)
+        : files::readFileAtMost(command.fontFile, sign::kMaxFontFileBytes, files::FileKinds::Any);
     const sign::FontRead read = sign::readFontBytes(bytes, QString::fromLocal8Bit(command.fontFile));
     if (!read.ok())
         throw message::Error(read.error);
@@ -28,21 +30,23 @@ sign::SignFont chosenFont(const CommandLine &command)
 
 } // namespace
 
-int ReadChosenFont(const CommandLine &command, sign::SignFont &font)
+int readChosenFont(const CommandLine &command, sign::SignFont &font)
 {
-    return RunReportingErrors(command, command.fontFile, [&] { font = chosenFont(command); });
+    return runReportingErrors(command, command.fontFile, [&] { font = chosenFont(command); });
 }
 
-int RunFontExport(const CommandLine &command)
+int runFontExport(const CommandLine &command)
 {
     // Inherited as ignored or not, a broken pipe ends the run as it ends cat.
     std::signal(SIGPIPE, SIG_DFL);
     const QByteArray name = command.fontFile.isEmpty() ? command.output : command.fontFile;
-    return RunReportingErrors(command, name, [&] {
+    return runReportingErrors(command, name, [&] {
         // Read before OUT is touched.
         const QByteArray header = sign::fontHeader(chosenFont(command), command.prefix);
-        OutputFile out(command.output == "-" ? OutputTarget::standardOutput() : OutputTarget::named(command.output));
+        files::OutputFile out(command.output == "-" ? files::OutputTarget::standardOutput() : files::OutputTarget::named(command.output));
         out.write(header);
         out.commit();
     });
 }
+
+} // namespace cli

@@ -3,9 +3,9 @@
 // --export-font, which writes it as a C header without a window:
 //
 //   sign::SignFont font;
-//   if (const int status = ReadChosenFont(command, font))   // before any window
+//   if (const int status = readChosenFont(command, font))   // before any window
 //       return status;
-//   return RunFontExport(command);                          // the exit status
+//   return runFontExport(command);                          // the exit status
 //
 // The font is --font's file (BDF or the program's text format, read as the
 // preview's "Load font..." reads it; "-" standard input, and a pipe or FIFO
@@ -15,12 +15,16 @@
 #include "cli/commandline.h"
 #include "sign/font.h"
 
+namespace cli {
+
 // 0 with `font` the chosen one; 1 after one line on standard error,
 // "scrollhex: FONT: REASON", FONT the font file as given and REASON the
 // system's text for its error or the reader's ("Line 12: ...").
-int ReadChosenFont(const CommandLine &command, sign::SignFont &font);
+int readChosenFont(const CommandLine &command, sign::SignFont &font);
 
 // 0 when the header is written to OUT ("-" standard output, a descriptor's
 // name, or a file replaced only once all of it is written); 1 after one line
-// on standard error as ReadChosenFont's, or naming OUT, and OUT as it was.
-int RunFontExport(const CommandLine &command);
+// on standard error as readChosenFont's, or naming OUT, and OUT as it was.
+int runFontExport(const CommandLine &command);
+
+} // namespace cli

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+namespace cli {
+
 namespace {
 
 // The memory a message must fit when the programmer cannot say: the largest a
@@ -24,7 +26,7 @@ void say(const QByteArray &bytes)
 
 } // namespace
 
-programmer::Settings ChosenProgrammer(const programmer::Settings &saved, const ProgrammerOptions &options)
+programmer::Settings chosenProgrammer(const programmer::Settings &saved, const ProgrammerOptions &options)
 {
     programmer::Settings settings = saved;
     const auto take = [](QString &value, const std::optional<QString> &given) {
@@ -42,18 +44,18 @@ programmer::Settings ChosenProgrammer(const programmer::Settings &saved, const P
     return settings;
 }
 
-int RunProgrammer(int argc, char *argv[], const CommandLine &command)
+int runProgrammer(int argc, char *argv[], const CommandLine &command)
 {
     QCoreApplication application(argc, argv);
     const std::unique_ptr<QSettings> saved = programmer::openUserSettings();
-    const programmer::Settings settings = ChosenProgrammer(programmer::loadSettings(*saved), command.programmerOptions);
+    const programmer::Settings settings = chosenProgrammer(programmer::loadSettings(*saved), command.programmerOptions);
     const bool write = command.run == CommandLine::Run::Program;
 
     programmer::Request request{settings, write ? programmer::Operation::Write : programmer::Operation::Read, {},
                                 kUnknownMemoryBytes};
     if (write) {
-        const int status = RunReportingErrors(command, command.file, [&] {
-            request.data = message::dataBytes(ReadMessageFile(command.file));
+        const int status = runReportingErrors(command, command.file, [&] {
+            request.data = message::dataBytes(readMessageFile(command.file));
             message::checkFitsHexFile(message::neededBytes(request.data.size()));
         });
         if (status != 0)
@@ -70,14 +72,14 @@ int RunProgrammer(int argc, char *argv[], const CommandLine &command)
     const QByteArray name = settings.custom ? QByteArray("command") : programmer::portName(settings).toLocal8Bit();
     if (outcome.status != programmer::Outcome::Status::Done) {
         for (const QString &line : outcome.text.split(QLatin1Char('\n')))
-            say(ErrorLine(command.program, name, line));
+            say(errorLine(command.program, name, line));
         return 1;
     }
     if (!write) {
-        const int status = RunReportingErrors(command, command.output, [&] {
-            const OutputTarget target = command.output == "-" ? OutputTarget::standardOutput()
-                                                              : OutputTarget::named(command.output);
-            ExportHexInRecords(outcome.message.bytes, target, programmer::kRecordBytes);
+        const int status = runReportingErrors(command, command.output, [&] {
+            const files::OutputTarget target = command.output == "-" ? files::OutputTarget::standardOutput()
+                                                              : files::OutputTarget::named(command.output);
+            hexfile::exportInRecords(outcome.message.bytes, target, programmer::kRecordBytes);
         });
         if (status != 0)
             return status;
@@ -85,3 +87,5 @@ int RunProgrammer(int argc, char *argv[], const CommandLine &command)
     say(outcome.text.toLocal8Bit() + '\n');
     return 0;
 }
+
+} // namespace cli

@@ -2,7 +2,7 @@
 // --program and --read-sign: the window's Program sign... and Read sign...
 // without a window, through the same programmer::Run.
 //
-//   return RunProgrammer(argc, argv, command);   // the exit status
+//   return runProgrammer(argc, argv, command);   // the exit status
 //
 // The programmer's own output (avrdude's progress bars) goes to standard
 // error as it comes, then the outcome's text. Exit status 0 when the message
@@ -14,7 +14,11 @@
 
 #include "programmer/settings.h"
 
-// The saved settings with the command line's choices over them.
-programmer::Settings ChosenProgrammer(const programmer::Settings &saved, const ProgrammerOptions &options);
+namespace cli {
 
-int RunProgrammer(int argc, char *argv[], const CommandLine &command);
+// The saved settings with the command line's choices over them.
+programmer::Settings chosenProgrammer(const programmer::Settings &saved, const ProgrammerOptions &options);
+
+int runProgrammer(int argc, char *argv[], const CommandLine &command);
+
+} // namespace cli

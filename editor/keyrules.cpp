@@ -12,7 +12,7 @@ QByteArray codesOf(const QString &text)
         const QChar ch = text.at(i);
         if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             ++i;
-        const int code = ch.isSurrogate() ? -1 : charset::toCode(ch);
+        const int code = ch.isSurrogate() ? -1 : message::toCode(ch);
         codes += static_cast<char>(code < 0 ? '?' : code);
     }
     return codes;

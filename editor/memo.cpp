@@ -2,8 +2,9 @@
 
 #include "editor/keyrules.h"
 #include "editor/memolayout.h"
-#include "files/textread.h"
 #include "message/charset.h"
+#include "message/error.h"
+#include "message/message.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 
@@ -38,7 +39,7 @@ TMemo::TMemo(QWidget *parent)
 
 bool TMemo::fits(qsizetype added) const
 {
-    return lines_.TextLength() - textCursor().selectedText().size() + added <= kMemoCapacity;
+    return lines_.TextLength() - textCursor().selectedText().size() + added <= message::kMemoCapacity;
 }
 
 unsigned char TMemo::filtered(unsigned char code)
@@ -111,7 +112,7 @@ void TMemo::type(unsigned char code)
         QApplication::beep();
         return;
     }
-    insertPlainText(QString(charset::toChar(code)));
+    insertPlainText(QString(message::toChar(code)));
     ensureCursorVisible();
 }
 
@@ -126,7 +127,7 @@ void TMemo::inputMethodEvent(QInputMethodEvent *event)
     for (const char c : keyrules::codesOf(commit)) {
         const unsigned char code = filtered(static_cast<unsigned char>(c));
         if (code >= 32 && code != 127 && fits(passed.size() + 1))
-            passed += charset::toChar(code);
+            passed += message::toChar(code);
     }
     QInputMethodEvent copy(event->preeditString(), event->attributes());
     copy.setCommitString(passed, event->replacementStart(), event->replacementLength());
@@ -143,9 +144,9 @@ void TMemo::insertFromMimeData(const QMimeData *source)
     // An empty clipboard under X arrives as mime data without any format.
     if (!source || !source->hasText())
         return;
-    const QString text = charset::sanitize(source->text());
+    const QString text = message::sanitize(source->text());
     if (!fits(text.size() + text.count(u'\n'))) {
-        ShowErrorMessage(QStringLiteral("Text exceeds memo capacity."));
+        ShowErrorMessage(message::withFullStop(message::memoCapacityError().text()));
         return;
     }
     QTextCursor cursor = textCursor();

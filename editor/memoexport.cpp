@@ -14,18 +14,18 @@ QList<AnsiString> RowsWithEndMarker(const TMemoStrings &lines)
     return rows;
 }
 
-void ExportHex(TMemoStrings &lines, const OutputTarget &target, int recordBytes)
+void ExportHex(TMemoStrings &lines, const files::OutputTarget &target, int recordBytes)
 {
     // Refused before the rows are laid out.
     message::checkFitsHexFile(message::neededBytes(lines.CharCount()));
-    if (recordBytes == kRecordPerRow) {
-        ExportHexRows(RowsWithEndMarker(lines), target);
+    if (recordBytes == hexfile::kRecordPerRow) {
+        hexfile::exportRows(RowsWithEndMarker(lines), target);
     } else {
         // The same bytes whatever the rows: no need to know where the marker wraps.
         AnsiString data;
         for (int i = 0, count = lines.Count(); i < count; ++i)
             data += lines.Get(i);
-        ExportHexInRecords(data, target, recordBytes);
+        hexfile::exportInRecords(data, target, recordBytes);
     }
     lines.CaretAfter(lines.Count() - 1);
 }

@@ -15,4 +15,4 @@
 // marker after it, laid out on its own.
 QList<AnsiString> RowsWithEndMarker(const TMemoStrings &lines);
 
-void ExportHex(TMemoStrings &lines, const OutputTarget &target, int recordBytes = kRecordPerRow);
+void ExportHex(TMemoStrings &lines, const files::OutputTarget &target, int recordBytes = hexfile::kRecordPerRow);

@@ -138,7 +138,7 @@ AnsiString TMemoStrings::Get(int index) const
     if (!row.block.isValid())
         return {};
     const QTextLine line = lineOf(row);
-    return charset::encode(textOf(row.block).mid(line.textStart(), line.textLength()));
+    return message::encode(textOf(row.block).mid(line.textStart(), line.textLength()));
 }
 
 void TMemoStrings::Put(int index, const AnsiString &s)
@@ -153,7 +153,7 @@ void TMemoStrings::Put(int index, const AnsiString &s)
                        QTextCursor::KeepAnchor);
     {
         NoUndo noUndo(edit_->document());
-        cursor.insertText(charset::decode(s));
+        cursor.insertText(message::decode(s));
     }
     // Inside an edit block the document reports the change only at its end.
     ++changes_;
@@ -167,12 +167,12 @@ QList<AnsiString> TMemoStrings::LinesWithAppended(int index, const AnsiString &s
         return {};
     Q_ASSERT(row.line == row.block.layout()->lineCount() - 1);
     const QTextLine line = lineOf(row);
-    const QString text = textOf(row.block).mid(line.textStart(), line.textLength()) + charset::decode(suffix);
+    const QString text = textOf(row.block).mid(line.textStart(), line.textLength()) + message::decode(suffix);
     auto *layout = dynamic_cast<TMemoLayout *>(edit_->document()->documentLayout());
     Q_ASSERT(layout);
     QList<AnsiString> lines;
     for (const QString &r : layout->rowsOf(text, row.block))
-        lines << charset::encode(r);
+        lines << message::encode(r);
     return lines;
 }
 
@@ -205,10 +205,10 @@ void TMemoStrings::Add(const AnsiString &s)
     NoUndo noUndo(doc);
     if (last.length() == 1) {
         cursor.setPosition(last.position());
-        cursor.insertText(charset::decode(s) + u'\n');
+        cursor.insertText(message::decode(s) + u'\n');
     } else {
         cursor.movePosition(QTextCursor::End);
-        cursor.insertText(u'\n' + charset::decode(s));
+        cursor.insertText(u'\n' + message::decode(s));
     }
 }
 
@@ -219,14 +219,14 @@ AnsiString TMemoStrings::Text() const
     for (QTextBlock b = edit_->document()->begin(); b.isValid(); b = b.next()) {
         if (b.position() > 0)
             text += "\r\n";
-        text += charset::encode(b.text());
+        text += message::encode(b.text());
     }
     return text;
 }
 
 void TMemoStrings::SetText(const AnsiString &text)
 {
-    edit_->setPlainText(charset::decode(text));
+    edit_->setPlainText(message::decode(text));
 }
 
 qsizetype TMemoStrings::TextLength() const
@@ -248,7 +248,7 @@ bool TMemoStrings::HasText(const AnsiString &text) const
             at += 2;
         }
         for (const QChar ch : b.text())
-            if (charset::toChar(static_cast<unsigned char>(*at++)) != ch)
+            if (message::toChar(static_cast<unsigned char>(*at++)) != ch)
                 return false;
     }
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 // Loading a text file, or the message of a HEX file, into the editor.
 //
-//   const AnsiString text = ReadTextFile(name);   // or ReadHexFile; throws, the editor untouched
+//   const AnsiString text = files::readTextFile(name);   // or hexfile::readFile; throws, the editor untouched
 //   LoadText(*Memo1, text);
 //
 #include "files/textread.h"

@@ -1,5 +1,7 @@
 #include "linebreaks.h"
 
+namespace files {
+
 QByteArray toEditorText(const QByteArray &fileBytes)
 {
     const qsizetype nul = fileBytes.indexOf('\0');
@@ -26,3 +28,5 @@ QByteArray toEditorText(const QByteArray &fileBytes)
     }
     return text;
 }
+
+} // namespace files

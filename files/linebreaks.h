@@ -5,4 +5,8 @@
 
 #include <QByteArray>
 
+namespace files {
+
 QByteArray toEditorText(const QByteArray &fileBytes);
+
+} // namespace files

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace files {
+
 using files::inOutError;
 
 namespace {
@@ -257,3 +259,5 @@ void OutputFile::commit()
         ::close(dir);
     }
 }
+
+} // namespace files

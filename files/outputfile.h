@@ -28,6 +28,8 @@
 
 struct stat;
 
+namespace files {
+
 // Where output goes: a file, or standard output.
 struct OutputTarget {
     // A name as the user chose it.
@@ -70,3 +72,5 @@ private:
     int fd_ = -1;
     qint64 written_ = 0;
 };
+
+} // namespace files

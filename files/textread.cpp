@@ -2,6 +2,7 @@
 
 #include "files/fileerror.h"
 #include "files/linebreaks.h"
+#include "message/message.h"
 
 #include <QFile>
 
@@ -10,8 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using files::inOutError;
-
+namespace files {
 namespace {
 
 class Fd {
@@ -46,53 +46,49 @@ QByteArray readAtMost(int fd, qsizetype limit, qsizetype sizeHint, const QByteAr
 // Text file bytes, read one past the editor's capacity at most, as editor text.
 QByteArray editorText(const QByteArray &bytes)
 {
-    CheckMemoCapacity(bytes.size());
+    message::checkMemoCapacity(bytes.size());
     QByteArray text = toEditorText(bytes);
-    CheckMemoCapacity(text.size());
+    message::checkMemoCapacity(text.size());
     return text;
 }
 
 } // namespace
 
-void CheckMemoCapacity(qsizetype textLength)
-{
-    if (textLength > kMemoCapacity)
-        throw message::Error(QStringLiteral("Text exceeds memo capacity"));
-}
-
-QByteArray ReadFileAtMost(const QByteArray &localName, qsizetype limit, FileKinds kinds)
+QByteArray readFileAtMost(const QByteArray &localName, qsizetype limit, FileKinds kinds)
 {
     // Only regular files: then opening a FIFO must not wait for a writer.
     const int nonBlocking = kinds == FileKinds::RegularOnly ? O_NONBLOCK : 0;
     const Fd fd(::open(localName.constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC | nonBlocking));
     if (fd.get() < 0)
-        throw files::openError(errno, localName);
+        throw openError(errno, localName);
     struct stat st;
     if (::fstat(fd.get(), &st) != 0)
-        throw files::openError(errno, localName);
+        throw openError(errno, localName);
     if (S_ISDIR(st.st_mode))
-        throw files::openError(EISDIR, localName);
+        throw openError(EISDIR, localName);
     if (kinds == FileKinds::RegularOnly && !S_ISREG(st.st_mode))
-        throw files::openError(EINVAL, localName);
+        throw openError(EINVAL, localName);
     return readAtMost(fd.get(), limit, S_ISREG(st.st_mode) ? qsizetype(st.st_size) : 0, localName);
 }
 
-QByteArray ReadStandardInputAtMost(qsizetype limit)
+QByteArray readStandardInputAtMost(qsizetype limit)
 {
     return readAtMost(STDIN_FILENO, limit, 0, "-");
 }
 
-QByteArray ReadTextFile(const QString &fileName)
+QByteArray readTextFile(const QString &fileName)
 {
-    return ReadTextFile(QFile::encodeName(fileName));
+    return readTextFile(QFile::encodeName(fileName));
 }
 
-QByteArray ReadTextFile(const QByteArray &localName, FileKinds kinds)
+QByteArray readTextFile(const QByteArray &localName, FileKinds kinds)
 {
-    return editorText(ReadFileAtMost(localName, kMemoCapacity, kinds));
+    return editorText(readFileAtMost(localName, message::kMemoCapacity, kinds));
 }
 
-QByteArray ReadStandardInput()
+QByteArray readStandardInput()
 {
-    return editorText(readAtMost(STDIN_FILENO, kMemoCapacity, 0, "-"));
+    return editorText(readAtMost(STDIN_FILENO, message::kMemoCapacity, 0, "-"));
 }
+
+} // namespace files

@@ -13,32 +13,30 @@
 #include <QByteArray>
 #include <QString>
 
+namespace files {
+
 // Which files a read takes.
 enum class FileKinds {
     RegularOnly,  // anything else fails as a file that cannot be opened
     Any,          // a folder still fails, with EISDIR
 };
 
-// The most text the editor takes, line breaks counted as two characters.
-constexpr qsizetype kMemoCapacity = 1 << 20;
-
 // The file's text (one byte a character) with its line breaks as CR LF (files/linebreaks.h).
 // Throws "Cannot open file <absolute name>" when it cannot be opened or is
 // not of `kinds`, "Text exceeds memo capacity" when it is larger than the
 // editor takes, an I/O error on a read error.
-QByteArray ReadTextFile(const QString &fileName);
+QByteArray readTextFile(const QString &fileName);
 // The same for a name as the system spells it (a command line's bytes), so a
 // name that is not valid UTF-8 opens too.
-QByteArray ReadTextFile(const QByteArray &localName, FileKinds kinds = FileKinds::RegularOnly);
+QByteArray readTextFile(const QByteArray &localName, FileKinds kinds = FileKinds::RegularOnly);
 // Standard input read to its end by the same rules, whatever it is (a pipe,
 // a terminal, a file).
-QByteArray ReadStandardInput();
-
-// Throws "Text exceeds memo capacity" for a text the editor cannot take.
-void CheckMemoCapacity(qsizetype textLength);
+QByteArray readStandardInput();
 
 // A file's bytes, at most `limit` + 1 of them so that the caller can tell a
 // file over its limit. The name is as the system spells it.
-QByteArray ReadFileAtMost(const QByteArray &localName, qsizetype limit, FileKinds kinds);
+QByteArray readFileAtMost(const QByteArray &localName, qsizetype limit, FileKinds kinds);
 // Standard input's bytes the same way; errors name it "-".
-QByteArray ReadStandardInputAtMost(qsizetype limit);
+QByteArray readStandardInputAtMost(qsizetype limit);
+
+} // namespace files

@@ -3,27 +3,29 @@
 #include "hexfile/hexrecord.h"
 #include "message/message.h"
 
+namespace hexfile {
+
 namespace {
 
 // The text is written as it stands, without a copy: a message's HEX text is
 // up to a few hundred KiB, and copying it (and growing it piece by piece)
 // cost more than everything else an export does.
-void write(const std::string &hex, const OutputTarget &target)
+void write(const std::string &hex, const files::OutputTarget &target)
 {
-    OutputFile out(target);
+    files::OutputFile out(target);
     out.write(QByteArray::fromRawData(hex.data(), qsizetype(hex.size())));
     out.commit();
 }
 
 } // namespace
 
-void ExportHexRows(const QList<QByteArray> &rowsWithMarker, const OutputTarget &target)
+void exportRows(const QList<QByteArray> &rowsWithMarker, const files::OutputTarget &target)
 {
     qsizetype bytes = 0;
-    std::size_t hexSize = hexrec::endRecord().size();
+    std::size_t hexSize = hexfile::endRecord().size();
     for (const QByteArray &row : rowsWithMarker) {
         bytes += row.size();
-        hexSize += hexrec::lineRecordsSize(std::size_t(row.size()));
+        hexSize += hexfile::lineRecordsSize(std::size_t(row.size()));
     }
     message::checkFitsHexFile(bytes);
 
@@ -31,19 +33,21 @@ void ExportHexRows(const QList<QByteArray> &rowsWithMarker, const OutputTarget &
     hex.reserve(hexSize);
     std::uint32_t address = 0;
     for (const QByteArray &row : rowsWithMarker) {
-        hexrec::appendLineRecords(hex, address, std::string_view(row.constData(), std::size_t(row.size())));
+        hexfile::appendLineRecords(hex, address, std::string_view(row.constData(), std::size_t(row.size())));
         address += std::uint32_t(row.size());
     }
-    hex += hexrec::endRecord();
+    hex += hexfile::endRecord();
     write(hex, target);
 }
 
-void ExportHexInRecords(const QByteArray &data, const OutputTarget &target, int recordBytes)
+void exportInRecords(const QByteArray &data, const files::OutputTarget &target, int recordBytes)
 {
     const QByteArray bytes = data + message::kEndMarker;
     message::checkFitsHexFile(bytes.size());
-    std::string hex = hexrec::fixedRecords(std::string_view(bytes.constData(), std::size_t(bytes.size())),
+    std::string hex = hexfile::fixedRecords(std::string_view(bytes.constData(), std::size_t(bytes.size())),
                                            std::size_t(recordBytes));
-    hex += hexrec::endRecord();
+    hex += hexfile::endRecord();
     write(hex, target);
 }
+
+} // namespace hexfile

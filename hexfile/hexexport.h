@@ -12,13 +12,17 @@
 #include <QByteArray>
 #include <QList>
 
-// Record sizes: kRecordPerRow, or a fixed size of 1..hexrec::kMaxRecordBytes.
+namespace hexfile {
+
+// Record sizes: kRecordPerRow, or a fixed size of 1..hexfile::kMaxRecordBytes.
 constexpr int kRecordPerRow = 0;
 
 // One record per row; the rows already end with the marker, which may have
 // wrapped the last one onto a row of its own.
-void ExportHexRows(const QList<QByteArray> &rowsWithMarker, const OutputTarget &target);
+void exportRows(const QList<QByteArray> &rowsWithMarker, const files::OutputTarget &target);
 
 // The message's data bytes (its lines end to end, line breaks left out) and
-// the marker, in records of `recordBytes` (1..hexrec::kMaxRecordBytes).
-void ExportHexInRecords(const QByteArray &data, const OutputTarget &target, int recordBytes);
+// the marker, in records of `recordBytes` (1..hexfile::kMaxRecordBytes).
+void exportInRecords(const QByteArray &data, const files::OutputTarget &target, int recordBytes);
+
+} // namespace hexfile

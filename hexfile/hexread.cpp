@@ -5,10 +5,11 @@
 #include "message/message.h"
 
 #include <array>
+#include <string>
 #include <cstdint>
 #include <vector>
 
-namespace hexread {
+namespace hexfile {
 namespace {
 
 constexpr unsigned char kErased = 0xFF;
@@ -169,7 +170,7 @@ Records readRecords(std::string_view file, bool wholeMemory = false)
                                         .arg(record.lengthByte));
         }
         // The data record's sum of length, address and data, less the type.
-        const auto expected = static_cast<std::uint8_t>(hexrec::checksum(record.address, record.data) - record.type);
+        const auto expected = static_cast<std::uint8_t>(hexfile::checksum(record.address, record.data) - record.type);
         if (record.checksum != expected)
             throw lineError(lineNo, QStringLiteral("has a bad checksum (is %1, should be %2)")
                                         .arg(hexNumber(record.checksum, 2), hexNumber(expected, 2)));
@@ -284,7 +285,8 @@ Message readMessage(std::string_view file)
     checkLineBytes(records, marker);
     Message message;
     message.recordBytes = fixedRecordBytes(records);
-    message.text = message.recordBytes != 0 ? records.data.substr(0, marker) + "\r\n" : linesOf(records, marker);
+    message.text = QByteArray::fromStdString(message.recordBytes != 0 ? records.data.substr(0, marker) + "\r\n"
+                                                                      : linesOf(records, marker));
     // The marker alone, with nothing before it: the empty editor.
     if (message.text == "\r\n")
         message.text.clear();
@@ -296,4 +298,4 @@ std::string readMemory(std::string_view file)
     return readRecords(file, true).data;
 }
 
-} // namespace hexread
+} // namespace hexfile

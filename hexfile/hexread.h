@@ -1,8 +1,8 @@
 #pragma once
 // A message read back from the bytes of an Intel HEX file, pure, with no file I/O.
 //
-//   const hexread::Message message = hexread::readMessage(fileBytes);  // throws message::Error
-//   LoadText(memo, AnsiString::fromStdString(message.text));
+//   const hexfile::Message message = hexfile::readMessage(fileBytes);  // throws message::Error
+//   LoadText(memo, message.text);
 //
 // What is read:
 // - records of Intel HEX, upper or lower case digits, CR LF or LF line ends;
@@ -17,15 +17,16 @@
 // The message is the data bytes without the erased memory after it (trailing
 // 0xFF bytes) and without the end marker "1" before that.
 
-#include <string>
+#include <QByteArray>
+
 #include <string_view>
 
-namespace hexread {
+namespace hexfile {
 
 struct Message {
     // The message as editor text, each line followed by CR LF; a message of
     // one empty line is the empty text.
-    std::string text;
+    QByteArray text;
     // 16 or 32 when the file is in records of that size and its message
     // is one line; 0 when each data record is a line of its own.
     int recordBytes = 0;
@@ -62,4 +63,4 @@ Message readMessage(std::string_view file);
 // Throws message::Error with the texts above, the end marker's aside.
 std::string readMemory(std::string_view file);
 
-} // namespace hexread
+} // namespace hexfile

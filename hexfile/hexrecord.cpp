@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-namespace hexrec {
+namespace hexfile {
 namespace {
 
 char *putByte(char *at, unsigned value)
@@ -85,4 +85,4 @@ std::string endRecord()
     return ":00000001FF\r\n";
 }
 
-} // namespace hexrec
+} // namespace hexfile

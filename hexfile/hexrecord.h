@@ -3,12 +3,12 @@
 //
 //   std::string text;
 //   std::uint32_t address = 0;
-//   for (line : lines) { hexrec::appendLineRecords(text, address, line); address += line.size(); }
-//   text += hexrec::endRecord();
+//   for (line : lines) { hexfile::appendLineRecords(text, address, line); address += line.size(); }
+//   text += hexfile::endRecord();
 //
 // or, for records of a fixed size whatever the lines:
 //
-//   text = hexrec::fixedRecords(bytes, 16) + hexrec::endRecord();
+//   text = hexfile::fixedRecords(bytes, 16) + hexfile::endRecord();
 //
 // Every record comes with its CR LF. Hex digits are upper case.
 
@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-namespace hexrec {
+namespace hexfile {
 
 constexpr std::size_t kMaxRecordBytes = 255;      // the length field is one byte
 
@@ -46,4 +46,4 @@ std::string fixedRecords(std::string_view data, std::size_t recordBytes);
 // The end-of-file record with its CR LF.
 std::string endRecord();
 
-} // namespace hexrec
+} // namespace hexfile

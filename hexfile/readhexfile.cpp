@@ -1,11 +1,13 @@
 #include "readhexfile.h"
 
-#include "hexfile/hexread.h"
 #include "message/error.h"
+#include "message/message.h"
 
 #include <QFile>
 
-bool IsHexFileName(const QByteArray &localName)
+namespace hexfile {
+
+bool isHexFileName(const QByteArray &localName)
 {
     for (const char *suffix : {".hex", ".ihx", ".ihex"})
         if (localName.toLower().endsWith(suffix))
@@ -13,19 +15,19 @@ bool IsHexFileName(const QByteArray &localName)
     return false;
 }
 
-HexMessage ReadHexFile(const QString &fileName)
+Message readFile(const QString &fileName)
 {
-    return ReadHexFile(QFile::encodeName(fileName));
+    return readFile(QFile::encodeName(fileName));
 }
 
-HexMessage ReadHexFile(const QByteArray &localName, FileKinds kinds)
+Message readFile(const QByteArray &localName, files::FileKinds kinds)
 {
-    const QByteArray bytes = ReadFileAtMost(localName, kMaxHexFileBytes, kinds);
-    if (bytes.size() > kMaxHexFileBytes)
-        throw message::Error(QStringLiteral("HEX file too large: more than %1 bytes").arg(kMaxHexFileBytes));
-    const hexread::Message message =
-        hexread::readMessage(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    HexMessage read{QByteArray::fromStdString(message.text), message.recordBytes};
-    CheckMemoCapacity(read.text.size());
+    const QByteArray bytes = files::readFileAtMost(localName, kMaxFileBytes, kinds);
+    if (bytes.size() > kMaxFileBytes)
+        throw message::Error(QStringLiteral("HEX file too large: more than %1 bytes").arg(kMaxFileBytes));
+    Message read = readMessage(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    message::checkMemoCapacity(read.text.size());
     return read;
 }
+
+} // namespace hexfile

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace charset {
+namespace message {
 namespace {
 
 // 0x80..0x9F; the rest of the table is Latin-1 and maps to itself.
@@ -77,4 +77,4 @@ QString sanitize(const QString &text)
     return out;
 }
 
-} // namespace charset
+} // namespace message

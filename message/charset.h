@@ -8,7 +8,7 @@
 #include <QChar>
 #include <QString>
 
-namespace charset {
+namespace message {
 
 // The editor character for code 0..255.
 QChar toChar(unsigned char code);
@@ -27,4 +27,4 @@ QByteArray encode(const QString &text);
 // a NUL ends the text, any other character outside the set becomes '?'.
 QString sanitize(const QString &text);
 
-} // namespace charset
+} // namespace message

@@ -16,6 +16,17 @@ std::string_view shownBytes(std::string_view dataBytes)
     return dataBytes.substr(0, dataBytes.find(kEndMarker));
 }
 
+Error memoCapacityError()
+{
+    return Error(QStringLiteral("Text exceeds memo capacity"));
+}
+
+void checkMemoCapacity(qsizetype textLength)
+{
+    if (textLength > kMemoCapacity)
+        throw memoCapacityError();
+}
+
 void checkFitsHexFile(qsizetype neededBytes)
 {
     if (neededBytes > kAddressSpace)

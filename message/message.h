@@ -4,6 +4,8 @@
 // the facts that the export, the reader, the preview and the command line
 // share.
 
+#include "message/error.h"
+
 #include <QByteArray>
 
 #include <string_view>
@@ -29,6 +31,16 @@ constexpr qsizetype neededBytes(qsizetype dataBytes)
 
 // The bytes the sign reads: the data bytes up to, not including, the first marker.
 std::string_view shownBytes(std::string_view dataBytes);
+
+// The most text the editor takes, line breaks counted as two characters: the
+// memo's capacity, which reading a file and the command line hold to as well.
+constexpr qsizetype kMemoCapacity = 1 << 20;
+
+// The error for a text longer than kMemoCapacity: "Text exceeds memo capacity".
+Error memoCapacityError();
+
+// Throws memoCapacityError() for a text of `textLength` characters over kMemoCapacity.
+void checkMemoCapacity(qsizetype textLength);
 
 // Throws message::Error "Message too long for a HEX file: N bytes, at most
 // 65536" when `neededBytes` do not fit the address space.

@@ -10,7 +10,7 @@ namespace programmer {
 
 SignMessage signMessage(std::string_view hexFile, qsizetype memoryBytes)
 {
-    const std::string data = hexread::readMemory(hexFile);
+    const std::string data = hexfile::readMemory(hexFile);
     const std::size_t marker = data.find(message::kEndMarker);
     const qsizetype held = std::max<qsizetype>(qsizetype(data.size()), memoryBytes);
     if (marker == std::string::npos)

@@ -44,6 +44,19 @@ std::optional<PartMemory> lookUpPart(const QString &avrdude, const Settings &set
     return parsePartMemory(process.readAll(), settings.memory);
 }
 
+QList<Choice> listChoices(const QString &avrdude, const QString &option)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(avrdude, {option, QStringLiteral("?")});
+    if (!process.waitForFinished(kLookUpMilliseconds)) {
+        process.kill();
+        process.waitForFinished(kLookUpMilliseconds);
+        return {};
+    }
+    return parseChoices(process.readAll());
+}
+
 Run::Run(Request request, QObject *parent)
     : QObject(parent), m_request(std::move(request)), m_progress(std::make_unique<Progress>(m_request.operation))
 {
@@ -123,7 +136,7 @@ bool Run::prepare()
     if (!write)
         return true;
     try {
-        ExportHexInRecords(m_request.data, OutputTarget(m_hexFile), kRecordBytes);
+        hexfile::exportInRecords(m_request.data, files::OutputTarget(m_hexFile), kRecordBytes);
     } catch (...) {
         refuse(message::currentErrorText());
         return false;

@@ -36,6 +36,11 @@ QString findAvrdude();
 // nullopt when avrdude does not know the part or does not answer in time.
 std::optional<PartMemory> lookUpPart(const QString &avrdude, const Settings &settings);
 
+// One of avrdude's lists: `option` "-c" for the programmers, "-p" for the
+// parts; empty when avrdude does not answer in time.
+struct Choice;
+QList<Choice> listChoices(const QString &avrdude, const QString &option);
+
 struct Request {
     Settings settings;
     Operation operation = Operation::Write;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace sign {
 
@@ -42,7 +43,16 @@ std::optional<CodePage> registryCodes(QByteArrayView registry, QByteArrayView en
     return CodePage::FontOrder;
 }
 
-// "1 row", "5 rows".
+// A whole number as the file writes it: its value, held to +-kHeld so that
+// sums of a few stay exact, and its text, which errors quote.
+constexpr qint64 kHeld = qint64(1) << 50;
+
+struct Number {
+    qint64 value = 0;
+    QByteArrayView text;
+    QString quotedText() const { return quoted(text); }
+};
+
 class BdfReader {
 public:
     explicit BdfReader(QByteArrayView bdf)
@@ -55,6 +65,16 @@ public:
     QString error;
 
 private:
+    // The glyph being read: STARTCHAR to ENDCHAR.
+    struct GlyphLines {
+        int start = 0;
+        Number code{-2, {}};
+        Number advance{-1, {}};
+        Number bbx[4];
+        bool haveBbx = false;
+        std::vector<unsigned char> bits; // the BITMAP rows, each (width + 7) / 8 bytes
+    };
+
     // The next line, without its line break and trailing blanks; false at the end.
     bool nextLine()
     {
@@ -81,26 +101,27 @@ private:
         return true;
     }
 
+    QByteArrayView line() const { return QByteArrayView(line_, lineEnd_ - line_); }
     QByteArrayView rest() const { return QByteArrayView(rest_, lineEnd_ - rest_); }
 
     // `count` whole numbers from what follows the keyword; at least `needed`.
-    bool numbers(long *out, int count, int needed)
+    bool numbers(Number *out, int count, int needed)
     {
         const char *p = rest_;
         int read = 0;
         for (; read < count; ++read) {
             while (p < lineEnd_ && isBlank(*p))
                 ++p;
+            const char *start = p;
             const bool negative = p < lineEnd_ && *p == '-';
             if (negative || (p < lineEnd_ && *p == '+'))
                 ++p;
             if (p == lineEnd_ || *p < '0' || *p > '9')
                 break;
-            long value = 0;
+            qint64 value = 0;
             for (; p < lineEnd_ && *p >= '0' && *p <= '9'; ++p)
-                if (value < 100000000)
-                    value = value * 10 + (*p - '0');
-            out[read] = negative ? -value : value;
+                value = std::min(kHeld, value * 10 + (*p - '0'));
+            out[read] = {negative ? -value : value, QByteArrayView(start, p - start)};
         }
         if (read >= needed)
             return true;
@@ -116,8 +137,13 @@ private:
         return false;
     }
 
+    bool fontBoundingBox();
     bool properties();
     bool glyph();
+    bool glyphLine(GlyphLines &glyph);
+    bool bitmap(GlyphLines &glyph);
+    bool addGlyph(const GlyphLines &glyph);
+    std::optional<Font> endFont();
 
     const char *next_;
     const char *end_;
@@ -131,9 +157,10 @@ private:
     QByteArray registry_;
     QByteArray encoding_;
     bool haveCharset_ = false;
-    // FONTBOUNDINGBOX: the height, and the rows above the baseline.
+    // FONTBOUNDINGBOX: its line, the height, and the rows above the baseline.
+    int boxLine_ = 0;
     int height_ = 0;
-    int ascent_ = 0;
+    qint64 ascent_ = 0;
     std::optional<FontBuilder> builder_;
 };
 
@@ -144,51 +171,62 @@ std::optional<Font> BdfReader::read()
         return std::nullopt;
     }
     while (nextLine()) {
-        if (keyword_ == "FONT") {
+        bool ok = true;
+        if (keyword_ == "FONT")
             name_ = QString::fromUtf8(rest());
-        } else if (keyword_ == "FONTBOUNDINGBOX") {
-            long box[4];
-            if (!numbers(box, 4, 4))
-                return std::nullopt;
-            if (box[1] > kMaxFontHeight) {
-                fail(lineNumber_,
-                     QStringLiteral("the font is %1 dots tall, at most %2").arg(box[1]).arg(kMaxFontHeight));
-                return std::nullopt;
-            }
-            if (box[1] < 1) {
-                fail(lineNumber_, QStringLiteral("the font's box is %1 dots tall, at least 1").arg(box[1]));
-                return std::nullopt;
-            }
-            height_ = int(box[1]);
-            ascent_ = int(box[1] + box[3]);
-        } else if (keyword_ == "STARTPROPERTIES") {
-            if (!properties())
-                return std::nullopt;
-        } else if (keyword_ == "STARTCHAR") {
-            if (!glyph())
-                return std::nullopt;
-        } else if (keyword_ == "ENDFONT") {
-            if (height_ == 0) {
-                fail(lineNumber_, QStringLiteral("the font has no FONTBOUNDINGBOX"));
-                return std::nullopt;
-            }
-            if (!builder_)
-                builder_.emplace(height_);
-            builder_->setName(name_);
-            if (!haveCharset_) {
-                // The FONT name ends in -REGISTRY-ENCODING.
-                const QList<QByteArray> fields = name_.toLatin1().split('-');
-                if (fields.size() >= 3) {
-                    registry_ = fields[fields.size() - 2];
-                    encoding_ = fields.last();
-                }
-            }
-            builder_->setCodePage(registryCodes(registry_, encoding_));
-            return builder_->build();
-        }
+        else if (keyword_ == "FONTBOUNDINGBOX")
+            ok = fontBoundingBox();
+        else if (keyword_ == "STARTPROPERTIES")
+            ok = properties();
+        else if (keyword_ == "STARTCHAR")
+            ok = glyph();
+        else if (keyword_ == "ENDFONT")
+            return endFont();
+        if (!ok)
+            return std::nullopt;
     }
     fail(lineNumber_, QStringLiteral("the font ends without ENDFONT"));
     return std::nullopt;
+}
+
+bool BdfReader::fontBoundingBox()
+{
+    // A second box would place later glyphs by other rows than the font's height.
+    if (boxLine_ > 0)
+        return fail(lineNumber_, QStringLiteral("the font's FONTBOUNDINGBOX is on line %1 already").arg(boxLine_));
+    Number box[4];
+    if (!numbers(box, 4, 4))
+        return false;
+    if (box[1].value > kMaxFontHeight)
+        return fail(lineNumber_,
+                    QStringLiteral("the font is %1 dots tall, at most %2").arg(box[1].quotedText()).arg(kMaxFontHeight));
+    if (box[1].value < 1)
+        return fail(lineNumber_, QStringLiteral("the font's box is %1 dots tall, at least 1").arg(box[1].quotedText()));
+    boxLine_ = lineNumber_;
+    height_ = int(box[1].value);
+    ascent_ = box[1].value + box[3].value;
+    return true;
+}
+
+std::optional<Font> BdfReader::endFont()
+{
+    if (height_ == 0) {
+        fail(lineNumber_, QStringLiteral("the font has no FONTBOUNDINGBOX"));
+        return std::nullopt;
+    }
+    if (!builder_)
+        builder_.emplace(height_);
+    builder_->setName(name_);
+    if (!haveCharset_) {
+        // The FONT name ends in -REGISTRY-ENCODING.
+        const QList<QByteArray> fields = name_.toLatin1().split('-');
+        if (fields.size() >= 3) {
+            registry_ = fields[fields.size() - 2];
+            encoding_ = fields.last();
+        }
+    }
+    builder_->setCodePage(registryCodes(registry_, encoding_));
+    return builder_->build();
 }
 
 bool BdfReader::properties()
@@ -210,88 +248,106 @@ bool BdfReader::properties()
 
 bool BdfReader::glyph()
 {
-    const int start = lineNumber_;
+    GlyphLines glyph;
+    glyph.start = lineNumber_;
     if (height_ == 0)
-        return fail(start, QStringLiteral("a glyph before the font's FONTBOUNDINGBOX"));
+        return fail(glyph.start, QStringLiteral("a glyph before the font's FONTBOUNDINGBOX"));
     if (!builder_)
         builder_.emplace(height_);
+    while (nextLine()) {
+        if (keyword_ == "ENDCHAR")
+            return addGlyph(glyph);
+        if (!glyphLine(glyph))
+            return false;
+        if (keyword_ == "BITMAP")
+            return bitmap(glyph) && addGlyph(glyph);
+    }
+    return fail(glyph.start, QStringLiteral("STARTCHAR without ENDCHAR"));
+}
 
-    long code = -2;
-    long width = -1;
-    long bbx[4] = {0, 0, 0, 0};
-    bool haveBbx = false;
-    std::uint16_t columns[kMaxGlyphWidth] = {};
-    bool ended = false;
-    while (!ended && nextLine()) {
-        if (keyword_ == "ENCODING") {
-            if (!numbers(&code, 1, 1))
-                return false;
-            if (code < -1 || code > 0x10FFFF)
-                return fail(lineNumber_, QStringLiteral("ENCODING %1 is not a code").arg(code));
-        } else if (keyword_ == "DWIDTH") {
-            if (!numbers(&width, 1, 1))
-                return false;
-        } else if (keyword_ == "BBX") {
-            if (!numbers(bbx, 4, 4))
-                return false;
-            if (bbx[0] < 0 || bbx[1] < 0)
-                return fail(lineNumber_, QStringLiteral("BBX %1 %2 has no size").arg(bbx[0]).arg(bbx[1]));
-            haveBbx = true;
-        } else if (keyword_ == "BITMAP") {
-            if (!haveBbx)
-                return fail(lineNumber_, QStringLiteral("BITMAP before the glyph's BBX"));
-            if (width < 0)
-                width = bbx[0] + bbx[2];
-            const long kept = std::min<long>(width, kMaxGlyphWidth); // a wider glyph fails below, unless left out
-            const long digits = (bbx[0] + 3) / 4;
-            // The font row of the bitmap's first row: its top stands bbx[3] + bbx[1] above the baseline.
-            long fontRow = ascent_ - (bbx[3] + bbx[1]);
-            for (long row = 0; row < bbx[1]; ++row, ++fontRow) {
-                if (!nextLine() || keyword_ == "ENDCHAR")
-                    return fail(lineNumber_,
-                                QStringLiteral("the bitmap ends after %1 of the %2 its BBX gives")
-                                    .arg(row)
-                                    .arg(countOf(bbx[1], "row")));
-                const auto rowText = [this] { return QString::fromLatin1(line_, lineEnd_ - line_); };
-                if (lineEnd_ - line_ < digits)
-                    return fail(lineNumber_,
-                                QStringLiteral("the bitmap row \"%1\" is too short for a BBX %2 wide")
-                                    .arg(rowText(), countOf(bbx[0], "dot")));
-                const bool inBox = fontRow >= 0 && fontRow < height_;
-                const long rowDigits = lineEnd_ - line_; // padding past the BBX's width is checked, not drawn
-                for (long d = 0; d < rowDigits; ++d) {
-                    const int nibble = hexDigit(line_[d]);
-                    if (nibble < 0)
-                        return fail(lineNumber_,
-                                    QStringLiteral("the bitmap row \"%1\" is not hex digits").arg(rowText()));
-                    if (!inBox || nibble == 0 || d >= digits)
-                        continue;
-                    for (int bit = 0; bit < 4; ++bit) {
-                        const long x = bbx[2] + d * 4 + bit;
-                        if ((nibble >> (3 - bit)) & 1 && d * 4 + bit < bbx[0] && x >= 0 && x < kept)
-                            columns[x] |= std::uint16_t(1u << fontRow);
-                    }
-                }
-            }
-            if (!nextLine() || keyword_ != "ENDCHAR")
-                return fail(lineNumber_,
-                            QStringLiteral("ENDCHAR expected: the glyph's BBX is %1 tall").arg(countOf(bbx[1], "row")));
-            ended = true;
-        } else if (keyword_ == "ENDCHAR") {
-            ended = true;
+// One of ENCODING, DWIDTH and BBX; other lines are passed over.
+bool BdfReader::glyphLine(GlyphLines &glyph)
+{
+    if (keyword_ == "ENCODING") {
+        if (!numbers(&glyph.code, 1, 1))
+            return false;
+        if (glyph.code.value < -1 || glyph.code.value > 0x10FFFF)
+            return fail(lineNumber_, QStringLiteral("ENCODING %1 is not a code").arg(glyph.code.quotedText()));
+    } else if (keyword_ == "DWIDTH") {
+        if (!numbers(&glyph.advance, 1, 1))
+            return false;
+    } else if (keyword_ == "BBX") {
+        if (!numbers(glyph.bbx, 4, 4))
+            return false;
+        if (glyph.bbx[0].value < 0 || glyph.bbx[1].value < 0)
+            return fail(lineNumber_, QStringLiteral("BBX %1 %2 has no size")
+                                         .arg(glyph.bbx[0].quotedText(), glyph.bbx[1].quotedText()));
+        glyph.haveBbx = true;
+    }
+    return true;
+}
+
+// The BITMAP's rows, as many as the BBX gives, then ENDCHAR.
+bool BdfReader::bitmap(GlyphLines &glyph)
+{
+    if (!glyph.haveBbx)
+        return fail(lineNumber_, QStringLiteral("BITMAP before the glyph's BBX"));
+    const Number &width = glyph.bbx[0];
+    const Number &rows = glyph.bbx[1];
+    const qint64 digits = (width.value + 3) / 4;
+    const qint64 pitch = (width.value + 7) / 8;
+    for (qint64 row = 0; row < rows.value; ++row) {
+        if (!nextLine() || keyword_ == "ENDCHAR")
+            return fail(lineNumber_, QStringLiteral("the bitmap ends after %1 of the %2 %3 its BBX gives")
+                                         .arg(row)
+                                         .arg(rows.quotedText(), rows.value == 1 ? "row" : "rows"));
+        // Padding past the BBX's width is checked, not drawn.
+        if (lineEnd_ - line_ < digits)
+            return fail(lineNumber_, QStringLiteral("the bitmap row \"%1\" is too short for a BBX %2 %3 wide")
+                                         .arg(quoted(line()), width.quotedText(), width.value == 1 ? "dot" : "dots"));
+        const std::size_t first = glyph.bits.size();
+        glyph.bits.resize(first + std::size_t(pitch), 0);
+        for (qint64 d = 0; d < lineEnd_ - line_; ++d) {
+            const int nibble = hexDigit(line_[d]);
+            if (nibble < 0)
+                return fail(lineNumber_, QStringLiteral("the bitmap row \"%1\" is not hex digits").arg(quoted(line())));
+            if (d < digits)
+                glyph.bits[first + std::size_t(d / 2)] |= static_cast<unsigned char>(d % 2 ? nibble : nibble << 4);
         }
     }
-    if (!ended)
-        return fail(start, QStringLiteral("STARTCHAR without ENDCHAR"));
-    if (code == -2)
-        return fail(start, QStringLiteral("the glyph has no ENCODING"));
-    if (width < 0)
-        width = bbx[0] + bbx[2];
-    if (code < 0 || width < 1)
+    if (!nextLine() || keyword_ != "ENDCHAR")
+        return fail(lineNumber_, QStringLiteral("ENDCHAR expected: the glyph's BBX is %1 %2 tall")
+                                     .arg(rows.quotedText(), rows.value == 1 ? "row" : "rows"));
+    return true;
+}
+
+// The glyph by the one column rule (glyphColumns), unless it is left out.
+bool BdfReader::addGlyph(const GlyphLines &glyph)
+{
+    if (glyph.code.value == -2)
+        return fail(glyph.start, QStringLiteral("the glyph has no ENCODING"));
+    const Number *bbx = glyph.bbx;
+    // Without a DWIDTH, the glyph ends where its box does.
+    const qint64 advance = glyph.advance.value >= 0 ? glyph.advance.value : bbx[0].value + bbx[2].value;
+    if (glyph.code.value < 0 || advance < 1)
         return true;
-    if (width > kMaxGlyphWidth)
-        return fail(start, QStringLiteral("the glyph is %1 dots wide, at most %2").arg(width).arg(kMaxGlyphWidth));
-    builder_->addGlyph(char32_t(code), int(width), columns);
+    GlyphBitmap bitmap;
+    const bool drawn = !glyph.bits.empty();
+    bitmap.width = drawn ? int(bbx[0].value) : 0;
+    bitmap.rows = drawn ? int(bbx[1].value) : 0;
+    bitmap.pitch = int((bitmap.width + 7) / 8);
+    bitmap.bits = glyph.bits.data();
+    bitmap.left = bbx[2].value;
+    // Its top stands bbx[3] + bbx[1] above the baseline.
+    bitmap.top = ascent_ - (bbx[3].value + bbx[1].value);
+    bitmap.advance = advance;
+    const GlyphColumns columns = glyphColumns(bitmap, height_);
+    if (columns.width > kMaxGlyphWidth) {
+        const QString width =
+            columns.width == glyph.advance.value ? glyph.advance.quotedText() : QString::number(columns.width);
+        return fail(glyph.start, QStringLiteral("the glyph is %1 dots wide, at most %2").arg(width).arg(kMaxGlyphWidth));
+    }
+    builder_->addGlyph(char32_t(glyph.code.value), int(columns.width), columns.columns.data());
     return true;
 }
 

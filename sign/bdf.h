@@ -11,9 +11,11 @@
 // STARTCHAR, ENCODING, DWIDTH, BBX, BITMAP and ENDCHAR; ENDFONT ends it. Other
 // lines (COMMENT, SIZE, SWIDTH, other properties) are passed over.
 //
-// A glyph is DWIDTH's x dots wide (proportional or fixed alike; without a
-// DWIDTH, its BBX's width and x offset) and stands on the font's baseline by
-// its BBX offsets; dots outside its width or the font's box are cut off. A
+// A glyph stands on the font's baseline by its BBX offsets and takes the
+// columns from the leftmost of its origin and its first lit dot to the
+// rightmost of its advance (DWIDTH's x; without a DWIDTH, its BBX's width and
+// x offset) and its last lit dot (glyphColumns() in font.h), so every dot of
+// a proportional glyph shows; dots outside the font's box are cut off. A
 // glyph with ENCODING -1 (no standard code) or a DWIDTH below 1 (it would
 // not move on) is left out.
 //

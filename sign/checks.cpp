@@ -19,7 +19,7 @@ QString memoryText(qsizetype neededBytes, qsizetype memoryBytes)
 
 QString word(const char *begin, const char *end)
 {
-    return charset::decode(QByteArray(begin, end - begin));
+    return message::decode(QByteArray(begin, end - begin));
 }
 
 // "byte B at address AAAA" and the like: B from 1, the address from 0.
@@ -149,9 +149,13 @@ std::vector<MessageCheck> messageChecks(const QByteArray &text, qsizetype memory
     }
 
     std::vector<MessageCheck> checks;
-    if (overMemory(message::neededBytes(dataSize), memoryBytes))
+    if (overMemory(message::neededBytes(dataSize), memoryBytes)) {
+        // The data bytes the memory holds beside the end marker: the first
+        // byte past them is where deleting makes the message fit.
+        const qsizetype fitting = std::max<qsizetype>(memoryBytes - message::neededBytes(0), 0);
         checks.push_back({memoryText(message::neededBytes(dataSize), memoryBytes),
-                          {CheckPlace::Byte, std::min(memoryBytes, dataSize)}});
+                          {CheckPlace::Byte, std::min(fitting, dataSize)}});
+    }
     if (firstOne >= 0)
         checks.push_back({QStringLiteral("Byte %1 (address %2) is a \"1\": the sign stops there.")
                               .arg(byteNumber(firstOne), address(firstOne)),

@@ -49,7 +49,8 @@ struct MessageCheck {
 };
 
 // The message checks, in this order: too big for the memory (its place the
-// first byte the memory does not hold), an early "1", lines that run
+// first byte that must go for the message and its end marker to fit: byte
+// 256 of a longer text in 256 bytes), an early "1", lines that run
 // together (at most kListedJoins, then "... and K more"), characters without
 // a glyph (the first one's place); empty when all is well. One pass over the
 // text. `text` is the editor's text with its hard line breaks as CR LF

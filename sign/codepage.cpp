@@ -89,7 +89,7 @@ char32_t toUnicode(CodePage page, unsigned char byte)
 {
     switch (page) {
     case CodePage::Windows1252:
-        return charset::toChar(byte).unicode(); // the editor's own character set
+        return message::toChar(byte).unicode(); // the editor's own character set
     case CodePage::Iso8859_15:
         for (const Change &change : kIso8859_15Changes)
             if (change.byte == byte)

@@ -2,12 +2,14 @@
 
 #include "fonttext.h"
 
+#include <QChar>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace sign {
 
@@ -76,6 +78,41 @@ std::vector<char32_t> Font::codes() const
     for (const Data::Entry &e : d->entries)
         codes.push_back(e.code);
     return codes;
+}
+
+GlyphColumns glyphColumns(const GlyphBitmap &bitmap, int height)
+{
+    using Dots = std::int64_t;
+    const auto lit = [&bitmap](Dots row, Dots x) {
+        return (bitmap.bits[row * bitmap.pitch + x / 8] >> (7 - x % 8)) & 1;
+    };
+    // Only the rows inside the font's box.
+    const Dots firstRow = std::max<Dots>(0, -bitmap.top);
+    const Dots endRow = std::min<Dots>(bitmap.rows, height - bitmap.top);
+    Dots firstLit = bitmap.width;
+    Dots lastLit = -1;
+    for (Dots row = firstRow; row < endRow; ++row)
+        for (Dots x = 0; x < bitmap.width; ++x)
+            if (lit(row, x)) {
+                firstLit = std::min(firstLit, x);
+                lastLit = std::max(lastLit, x);
+            }
+    // In dots from the origin.
+    Dots left = 0;
+    Dots right = std::max<Dots>(0, bitmap.advance);
+    if (lastLit >= 0) {
+        left = std::min(left, bitmap.left + firstLit);
+        right = std::max(right, bitmap.left + lastLit + 1);
+    }
+    GlyphColumns glyph;
+    glyph.width = right - left;
+    if (glyph.width > kMaxGlyphWidth)
+        return glyph;
+    for (Dots row = firstRow; row < endRow; ++row)
+        for (Dots x = firstLit; x <= lastLit; ++x)
+            if (lit(row, x))
+                glyph.columns[std::size_t(bitmap.left + x - left)] |= std::uint16_t(1u << (bitmap.top + row));
+    return glyph;
 }
 
 FontBuilder::FontBuilder(int height)
@@ -215,6 +252,68 @@ int SignFont::height() const
 QString countOf(long n, const char *noun)
 {
     return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(noun)).arg(n == 1 ? "" : "s");
+}
+
+namespace {
+
+// The code point of the UTF-8 sequence at the start of `bytes` and its
+// length; length 0 when it is not one (a stray byte, an overlong form, a
+// surrogate, past U+10FFFF).
+std::pair<char32_t, int> utf8At(QByteArrayView bytes)
+{
+    const auto byte = [&bytes](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(0);
+    int length = 0;
+    char32_t code = 0;
+    char32_t least = 0;
+    if (lead < 0x80)
+        return {lead, 1};
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2, code = lead & 0x1F, least = 0x80;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3, code = lead & 0x0F, least = 0x800;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4, code = lead & 0x07, least = 0x10000;
+    else
+        return {0, 0};
+    if (bytes.size() < length)
+        return {0, 0};
+    for (int i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return {0, 0};
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return {0, 0};
+    return {code, length};
+}
+
+} // namespace
+
+QString quoted(QByteArrayView bytes)
+{
+    QString out;
+    int shown = 0;
+    for (qsizetype i = 0; i < bytes.size();) {
+        auto [code, length] = utf8At(bytes.sliced(i));
+        const bool printable = length > 0 && QChar::isPrint(code);
+        QString piece;
+        if (printable) {
+            piece = QString::fromUcs4(&code, 1);
+        } else {
+            length = std::max(length, 1);
+            for (int b = 0; b < length; ++b)
+                piece += QStringLiteral("\\x") +
+                    QString::number(static_cast<unsigned char>(bytes[i + b]), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        }
+        const int characters = printable ? 1 : int(piece.size());
+        if (shown + characters > kQuotedCharacters)
+            return out + QChar(0x2026);
+        out += piece;
+        shown += characters;
+        i += length;
+    }
+    return out;
 }
 
 } // namespace sign

@@ -32,6 +32,7 @@
 
 #include "codepage.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <array>
@@ -56,6 +57,34 @@ struct Glyph {
     bool isNull() const { return columns == nullptr; }
     bool lit(int row, int column) const { return (columns[column] >> row) & 1; }
 };
+
+// A glyph's dots as a font file places them, for glyphColumns(): a bitmap
+// of `width` by `rows` dots, each row `pitch` bytes, bit 7 of a byte its
+// leftmost dot (BDF's BITMAP lines as bytes, FreeType's mono bitmaps).
+struct GlyphBitmap {
+    int width = 0;
+    int rows = 0;
+    int pitch = 0;
+    const unsigned char *bits = nullptr;
+    std::int64_t left = 0;    // its first column's x from the glyph's origin (BDF's BBX x offset, FreeType's bitmap_left)
+    std::int64_t top = 0;     // the font row of its first row, 0 the font's top row (the box's top, ascent above the baseline)
+    std::int64_t advance = 0; // from the origin to the next glyph's origin (BDF's DWIDTH, FreeType's advance.x)
+};
+
+// The dot columns of a glyph: `width` of them, and bit r of columns[c] lit
+// for font row r. When `width` is over kMaxGlyphWidth, the glyph is too wide
+// for the sign (a reader refuses it) and no column is filled.
+struct GlyphColumns {
+    std::int64_t width = 0;
+    std::array<std::uint16_t, kMaxGlyphWidth> columns{};
+};
+
+// A glyph takes the columns from the leftmost of its origin and its first lit
+// dot to the rightmost of its advance and its last lit dot, so that every dot
+// shows and none is lost to the advance. Dots above row 0 or from row
+// `height` on fall outside the font's box: they are neither drawn nor
+// counted. Width 0 when the glyph has no advance and nothing lit.
+GlyphColumns glyphColumns(const GlyphBitmap &bitmap, int height);
 
 class FontBuilder;
 
@@ -170,5 +199,14 @@ private:
 
 // "1 row", "5 dots": a count with its noun, as the font readers' errors say it.
 QString countOf(long n, const char *noun);
+
+// The most characters of a font file's text that an error quotes.
+constexpr int kQuotedCharacters = 60;
+
+// A piece of a font file as an error quotes it: at most kQuotedCharacters
+// characters, with "…" after a cut (a 50 MB line must not become a 50 MB
+// error), and every byte that is a control character or not UTF-8 as \xNN
+// (an ESC from a font must not reach a terminal).
+QString quoted(QByteArrayView bytes);
 
 } // namespace sign

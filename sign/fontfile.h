@@ -6,10 +6,12 @@
 //   if (!read.ok())
 //       return showError(read.error);
 //
-// Errors: "Cannot open file NAME" (NAME absolute) for a file that cannot be
-// opened or is not a regular file, "Cannot read file NAME: REASON", "Font
-// file too large: more than N bytes", "NAME is a PCF font: convert it to BDF
-// with pcf2bdf", "NAME is compressed: unpack it first (gunzip)", and the
+// Errors, each a sentence ending in a full stop: "Cannot open file NAME:
+// REASON." (NAME absolute; REASON the system's words, or "Not a regular
+// file"), "Cannot read file NAME: REASON.", "Font file too large: more than N
+// bytes.", "NAME is a PCF font: convert it to BDF with pcf2bdf.", "NAME is
+// compressed: unpack it first (gunzip).", "NAME is not a font (neither BDF
+// nor the program's own format)." for a file with a NUL byte, and the
 // readers' own, which name the line.
 
 #include "font.h"

@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
 
 namespace sign {
 
@@ -169,71 +170,74 @@ struct Reader {
         return true;
     }
 
-    bool keyword(int line, QByteArrayView word, QByteArrayView rest)
+    // The line of each keyword; `rest` is what follows the keyword.
+    bool readHeight(int line, QByteArrayView rest)
     {
-        const bool inHeader = !anyGlyph;
-        if (word == "height") {
-            if (!inHeader)
-                return fail(line, QStringLiteral("the height comes before the first glyph"));
-            if (height > 0)
-                return fail(line, QStringLiteral("the font's height is on line %1 already").arg(heightLine));
-            const std::optional<int> value = parseDecimal(rest);
-            if (!value || *value == 0)
-                return fail(line,
-                            QStringLiteral("\"%1\" is not a height: a number of dots from 1 to %2")
-                                .arg(QString::fromUtf8(rest))
-                                .arg(kMaxFontHeight));
-            if (*value > kMaxFontHeight)
-                return fail(line,
-                            QStringLiteral("the font is %1 dots tall, at most %2").arg(*value).arg(kMaxFontHeight));
-            height = *value;
-            heightLine = line;
+        if (anyGlyph)
+            return fail(line, QStringLiteral("the height comes before the first glyph"));
+        if (height > 0)
+            return fail(line, QStringLiteral("the font's height is on line %1 already").arg(heightLine));
+        const std::optional<int> value = parseDecimal(rest);
+        if (!value || *value == 0)
+            return fail(line, QStringLiteral("\"%1\" is not a height: a number of dots from 1 to %2")
+                                  .arg(quoted(rest))
+                                  .arg(kMaxFontHeight));
+        if (*value > kMaxFontHeight)
+            return fail(line, QStringLiteral("the font is %1 dots tall, at most %2").arg(*value).arg(kMaxFontHeight));
+        height = *value;
+        heightLine = line;
+        return true;
+    }
+
+    bool readName(int line, QByteArrayView rest)
+    {
+        if (anyGlyph)
+            return fail(line, QStringLiteral("the name comes before the first glyph"));
+        name = QString::fromUtf8(rest);
+        return true;
+    }
+
+    bool readCodes(int line, QByteArrayView rest)
+    {
+        if (anyGlyph)
+            return fail(line, QStringLiteral("the codes line comes before the first glyph"));
+        const QString value = QString::fromUtf8(rest);
+        if (value.compare(QLatin1String("Unicode"), Qt::CaseInsensitive) == 0) {
+            page.reset();
             return true;
         }
-        if (word == "name") {
-            if (!inHeader)
-                return fail(line, QStringLiteral("the name comes before the first glyph"));
-            name = QString::fromUtf8(rest);
-            return true;
-        }
-        if (word == "codes") {
-            if (!inHeader)
-                return fail(line, QStringLiteral("the codes line comes before the first glyph"));
-            const QString value = QString::fromUtf8(rest);
-            if (value.compare(QLatin1String("Unicode"), Qt::CaseInsensitive) == 0) {
-                page.reset();
-                return true;
-            }
-            page = codePageNamed(value);
-            if (!page)
-                return fail(line,
-                            QStringLiteral("unknown codes \"%1\": Unicode, Windows-1252, ISO-8859-1, ISO-8859-15, "
-                                           "CP437 or Font order")
-                                .arg(value));
-            return true;
-        }
-        if (word == "missing") {
-            if (!rest.isEmpty())
-                return fail(line, QStringLiteral("nothing follows \"missing\" but a comment"));
-            if (!startGlyph(line))
-                return false;
-            if (missingLine > 0)
-                return fail(line, QStringLiteral("the missing glyph is on line %1 already").arg(missingLine));
-            missingLine = line;
-            isMissing = true;
-            return true;
-        }
-        // "char"
+        page = codePageNamed(value);
+        if (!page)
+            return fail(line, QStringLiteral("unknown codes \"%1\": Unicode, Windows-1252, ISO-8859-1, ISO-8859-15, "
+                                             "CP437 or Font order")
+                                  .arg(quoted(rest)));
+        return true;
+    }
+
+    bool readMissing(int line, QByteArrayView rest)
+    {
+        if (!rest.isEmpty())
+            return fail(line, QStringLiteral("nothing follows \"missing\" but a comment"));
+        if (!startGlyph(line))
+            return false;
+        if (missingLine > 0)
+            return fail(line, QStringLiteral("the missing glyph is on line %1 already").arg(missingLine));
+        missingLine = line;
+        isMissing = true;
+        return true;
+    }
+
+    bool readChar(int line, QByteArrayView rest)
+    {
         const std::optional<char32_t> value = parseCode(rest);
         if (!value)
-            return fail(
-                line, QStringLiteral("\"%1\" is not a code: a number such as 65 or 0x41").arg(QString::fromUtf8(rest)));
+            return fail(line,
+                        QStringLiteral("\"%1\" is not a code: a number such as 65 or 0x41").arg(quoted(rest)));
         const char32_t last = page ? 0xFF : 0x10FFFF;
         if (*value > last)
-            return fail(
-                line,
-                QStringLiteral("code %1 is past %2, the last of %3")
-                    .arg(codeText(*value), codeText(last), page ? codePageName(*page) : QStringLiteral("Unicode")));
+            return fail(line, QStringLiteral("code %1 is past %2, the last of %3")
+                                  .arg(codeText(*value), codeText(last),
+                                       page ? codePageName(*page) : QStringLiteral("Unicode")));
         if (!startGlyph(line))
             return false;
         const int earlier = codeLines.value(*value);
@@ -244,6 +248,26 @@ struct Reader {
         isMissing = false;
         code = *value;
         return true;
+    }
+
+    // A line that is not a row: a keyword and what follows it.
+    bool keywordLine(int line, QByteArrayView content)
+    {
+        using Handler = bool (Reader::*)(int, QByteArrayView);
+        static const std::pair<const char *, Handler> kKeywords[] = {
+            {"height", &Reader::readHeight}, {"name", &Reader::readName},       {"codes", &Reader::readCodes},
+            {"char", &Reader::readChar},     {"missing", &Reader::readMissing},
+        };
+        qsizetype space = 0;
+        while (space < content.size() && !isSpace(content[space]))
+            ++space;
+        const QByteArrayView word = content.first(space);
+        for (const auto &[keyword, handler] : kKeywords)
+            if (word == keyword)
+                return (this->*handler)(line, trimmed(content.sliced(space)));
+        return fail(line, QStringLiteral("\"%1\" is neither a row of # and . nor a height, name, codes, char or "
+                                         "missing line (a comment starts with \"# \")")
+                              .arg(quoted(content)));
     }
 
     std::optional<Font> read(QByteArrayView text)
@@ -274,19 +298,7 @@ struct Reader {
                     return std::nullopt;
                 continue;
             }
-            qsizetype space = 0;
-            while (space < content.size() && !isSpace(content[space]))
-                ++space;
-            const QByteArrayView word = content.first(space);
-            const QByteArrayView rest = trimmed(content.sliced(space));
-            if (word != "height" && word != "name" && word != "codes" && word != "char" && word != "missing") {
-                fail(line,
-                     QStringLiteral("\"%1\" is neither a row of # and . nor a height, name, codes, char or "
-                                    "missing line (a comment starts with \"# \")")
-                         .arg(QString::fromUtf8(content)));
-                return std::nullopt;
-            }
-            if (!keyword(line, word, rest))
+            if (!keywordLine(line, content))
                 return std::nullopt;
         }
         if (!endGlyph())

@@ -110,7 +110,7 @@ private Q_SLOTS:
         QFile hex(file);
         QVERIFY(hex.open(QIODevice::ReadOnly));
         const QByteArray bytes = hex.readAll();
-        QCOMPARE(QByteArray::fromStdString(hexread::readMessage(bytes.toStdString()).text), QByteArray("HELLO WORLD \r\n"));
+        QCOMPARE(hexfile::readMessage(bytes.toStdString()).text, QByteArray("HELLO WORLD \r\n"));
     }
 
     void tooBigIsRefusedBeforeAvrdudeRuns()

@@ -17,9 +17,9 @@ void TestCharset::everyCodeRoundTrips()
     QByteArray all;
     for (int c = 1; c < 256; ++c)
         all += char(c);
-    const QString text = charset::decode(all);
+    const QString text = message::decode(all);
     QCOMPARE(text.size(), all.size());
-    QCOMPARE(charset::encode(text), all);
+    QCOMPARE(message::encode(text), all);
     QCOMPARE(QSet<QChar>(text.begin(), text.end()).size(), 255); // no two codes share a character
 }
 
@@ -43,8 +43,8 @@ void TestCharset::windows1252AndItsGaps()
 {
     QFETCH(int, code);
     QFETCH(int, unicode);
-    QCOMPARE(int(charset::toChar(uchar(code)).unicode()), unicode);
-    QCOMPARE(charset::toCode(QChar(char16_t(unicode))), code);
+    QCOMPARE(int(message::toChar(uchar(code)).unicode()), unicode);
+    QCOMPARE(message::toCode(QChar(char16_t(unicode))), code);
 }
 
 void TestCharset::sanitize_data()
@@ -62,7 +62,7 @@ void TestCharset::sanitize()
 {
     QFETCH(QString, input);
     QFETCH(QString, expected);
-    QCOMPARE(charset::sanitize(input), expected);
+    QCOMPARE(message::sanitize(input), expected);
 }
 
 QTEST_GUILESS_MAIN(TestCharset)

@@ -260,14 +260,17 @@ void TestCommandLine::runsWithoutADisplay_data()
         << QByteArray("scrollhex: missing.bdf: No such file or directory") << none << kOld;
     QTest::newRow("--export-font of a broken font")
         << QStringList{"--export-font", "old.hex", "--font", "bad.font"} << none << 1
-        << QByteArray("scrollhex: bad.font: Line 4: the row has 2 dots, but the glyph's first row has 1") << none
+        << QByteArray("scrollhex: bad.font: Line 4: the row has 2 dots, but the glyph's first row has 1.") << none
         << kOld;
     QTest::newRow("--export-font of a font too tall")
         << QStringList{"--export-font", "old.hex", "--font", "-"} << QByteArray("height 20\n") << 1
-        << QByteArray("scrollhex: -: Line 1: the font is 20 dots tall, at most 16") << none << kOld;
+        << QByteArray("scrollhex: -: Line 1: the font is 20 dots tall, at most 16.") << none << kOld;
     QTest::newRow("--export-font of a broken BDF font")
         << QStringList{"--export-font", "old.hex", "--font", "-"} << kBdfFont.left(kBdfFont.indexOf("E0")) + "ZZ\n" << 1
-        << QByteArray("scrollhex: -: Line 14: the bitmap row \"ZZ\" is not hex digits") << none << kOld;
+        << QByteArray("scrollhex: -: Line 14: the bitmap row \"ZZ\" is not hex digits.") << none << kOld;
+    QTest::newRow("--export-font of a binary file")
+        << QStringList{"--export-font", "old.hex", "--font", "-"} << QByteArray("\x7f" "ELF\2\1\1\0", 8) << 1
+        << QByteArray("scrollhex: -: - is not a font (neither BDF nor the program's own format).") << none << kOld;
     QTest::newRow("--export-font to a full disk") << QStringList{"--export-font", "/dev/full"} << none << 1
                                                   << QByteArray("scrollhex: /dev/full: No space left on device")
                                                   << none << kOld;
@@ -306,7 +309,7 @@ void TestCommandLine::runsWithoutADisplay_data()
         << QByteArray("scrollhex: --font can be given once only. Try 'scrollhex --help'.") << none << kOld;
     // Read before the window: a font that cannot be read stops the start.
     QTest::newRow("the window with a broken font") << QStringList{"--font", "bad.font", "msg.txt"} << none << 1
-        << QByteArray("scrollhex: bad.font: Line 4: the row has 2 dots, but the glyph's first row has 1") << none
+        << QByteArray("scrollhex: bad.font: Line 4: the row has 2 dots, but the glyph's first row has 1.") << none
         << kOld;
     QTest::newRow("the window with a font, without a display")
         << QStringList{"--font", "tiny.bdf", "--code-page", "cp437", "msg.txt"} << none << 1

@@ -19,7 +19,7 @@ namespace {
 const QByteArray kEnd = ":00000001FF\r\n";
 
 // The message of the error ExportHex raises, or "" when it succeeds.
-QString exportError(TMemoStrings &lines, const QString &fileName, int recordBytes = kRecordPerRow)
+QString exportError(TMemoStrings &lines, const QString &fileName, int recordBytes = hexfile::kRecordPerRow)
 {
     try {
         ExportHex(lines, fileName, recordBytes);
@@ -218,7 +218,7 @@ void TestExport::writesFixedSizeRecords_data()
                                      << QByteArray(":0D00000048454C4C4F20574F524C44203186\r\n" + kEnd);
     QTest::newRow("empty line inside, 32, no empty record")
         << QByteArray("AB\r\n\r\nC") << 32 << QByteArray(":040000004142433105\r\n" + kEnd);
-    QTest::newRow("empty line inside, rows") << QByteArray("AB\r\n\r\nC") << kRecordPerRow
+    QTest::newRow("empty line inside, rows") << QByteArray("AB\r\n\r\nC") << hexfile::kRecordPerRow
                                              << QByteArray(":0200000041427B\r\n:00000200FE\r\n:02000200433188\r\n" + kEnd);
     QTest::newRow("empty last line, 16") << QByteArray("AB\r\n\r\n") << 16 << QByteArray(":0300000041423149\r\n" + kEnd);
     QTest::newRow("16 bytes, the marker in a record of its own")
@@ -256,11 +256,11 @@ void TestExport::recordSizesCarryTheSameBytes()
     QFETCH(QByteArray, text);
     memo->Lines->SetText(text);
     const QByteArray bytes = QByteArray(text).replace("\r\n", "") + '1';
-    for (const int size : {kRecordPerRow, 32, 16}) {
+    for (const int size : {hexfile::kRecordPerRow, 32, 16}) {
         const QString hex = dir->filePath(QStringLiteral("msg%1.hex").arg(size));
         QCOMPARE(exportError(*memo->Lines, hex, size), QString());
         QCOMPARE(objcopyBinary(hex), bytes);
-        if (size == kRecordPerRow)
+        if (size == hexfile::kRecordPerRow)
             continue;
         const QList<QByteArray> records = readAll(hex).split('\n');
         QCOMPARE(records.size(), int((bytes.size() + size - 1) / size) + 2); // the end record, then nothing

@@ -109,7 +109,7 @@ void TestForm1::menuHasCaptionsAndShortcuts()
     QFETCH(QString, caption);
     QFETCH(QString, shortcut);
     const QList<QAction *> bar = form->menuBar()->actions();
-    QCOMPARE(bar.size(), 3);
+    QCOMPARE(bar.size(), 4);  // File, View, Options, Device
     QCOMPARE(bar[0]->text(), QStringLiteral("&File"));
     const QList<QAction *> items = bar[0]->menu()->actions();
     QCOMPARE(items.size(), 5);
@@ -145,7 +145,7 @@ void TestForm1::mnemonicsDifferWithinEachMenu()
     QStringList bar;
     for (const QAction *menu : form->menuBar()->actions())
         bar << QKeySequence::mnemonic(menu->text()).toString();
-    QCOMPARE(bar, (QStringList{"Alt+F", "Alt+V", "Alt+O"}));
+    QCOMPARE(bar, (QStringList{"Alt+F", "Alt+V", "Alt+O", "Alt+D"}));
     for (qsizetype i = 0; i < menus.size(); ++i) {
         for (const QAction *item : menus[i]->actions())
             if (item->menu())
@@ -320,10 +320,10 @@ void TestForm1::commandLineFontReachesTheWindow()
     QByteArrayList arguments{"scrollhex"};
     for (const QString &option : options)
         arguments << QFile::encodeName(QString(option).replace(QStringLiteral("{font}"), font));
-    const CommandLine command = ParseCommandLine(arguments << QFile::encodeName(message));
-    QCOMPARE(command.run, CommandLine::Run::Window);
+    const cli::CommandLine command = cli::parseCommandLine(arguments << QFile::encodeName(message));
+    QCOMPARE(command.run, cli::CommandLine::Run::Window);
     sign::SignFont chosen;
-    QCOMPARE(ReadChosenFont(command, chosen), 0);
+    QCOMPARE(cli::readChosenFont(command, chosen), 0);
 
     StartWindow(*form, command, chosen);
     QCOMPARE(form->signFont().codePage(), page);

@@ -12,10 +12,10 @@ const QByteArray kEnd = ":00000001FF\r\n";
 QByteArray read(const QByteArray &file, int *recordBytes = nullptr)
 {
     try {
-        const hexread::Message message = hexread::readMessage(file.toStdString());
+        const hexfile::Message message = hexfile::readMessage(file.toStdString());
         if (recordBytes)
             *recordBytes = message.recordBytes;
-        return QByteArray::fromStdString(message.text);
+        return message.text;
     } catch (const message::Error &e) {
         return "error: " + e.text().toUtf8();
     }
@@ -28,7 +28,7 @@ QByteArray fileOf(const QByteArrayList &records, const QByteArray &beforeEnd = {
     std::string file;
     std::uint16_t address = 0;
     for (const QByteArray &data : records) {
-        file += hexrec::dataRecord(address, data.toStdString()) + "\r\n";
+        file += hexfile::dataRecord(address, data.toStdString()) + "\r\n";
         address += std::uint16_t(data.size());
     }
     return QByteArray::fromStdString(file) + beforeEnd + kEnd;

@@ -45,9 +45,9 @@ void TestHexRecord::lineRecords()
     QFETCH(QByteArray, records);
     // The export appends every line's records to one text sized beforehand.
     std::string text = "before";
-    hexrec::appendLineRecords(text, address, line.toStdString());
+    hexfile::appendLineRecords(text, address, line.toStdString());
     QCOMPARE(QByteArray::fromStdString(text), "before" + records);
-    QCOMPARE(hexrec::lineRecordsSize(std::size_t(line.size())), std::size_t(records.size()));
+    QCOMPARE(hexfile::lineRecordsSize(std::size_t(line.size())), std::size_t(records.size()));
 }
 
 void TestHexRecord::fixedRecords_data()
@@ -85,7 +85,7 @@ void TestHexRecord::fixedRecords()
     QFETCH(QByteArray, data);
     QFETCH(int, size);
     QFETCH(QByteArray, records);
-    const QByteArray out = QByteArray::fromStdString(hexrec::fixedRecords(data.toStdString(), std::size_t(size)));
+    const QByteArray out = QByteArray::fromStdString(hexfile::fixedRecords(data.toStdString(), std::size_t(size)));
     if (data.size() == 0x10000) {
         QCOMPARE(out.count('\n'), 0x1000);
         QVERIFY(out.endsWith(records));
@@ -96,7 +96,7 @@ void TestHexRecord::fixedRecords()
 
 void TestHexRecord::endRecordIsFixed()
 {
-    QCOMPARE(hexrec::endRecord(), std::string(":00000001FF\r\n"));
+    QCOMPARE(hexfile::endRecord(), std::string(":00000001FF\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestHexRecord)

@@ -28,7 +28,7 @@ void TestLineBreaks::toEditorText()
 {
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, text);
-    QCOMPARE(::toEditorText(file), text);
+    QCOMPARE(files::toEditorText(file), text);
 }
 
 QTEST_GUILESS_MAIN(TestLineBreaks)

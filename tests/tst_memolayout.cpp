@@ -3,6 +3,7 @@
 #include "editor/textload.h"
 #include "editor/typingfilter.h"
 #include "message/charset.h"
+#include "message/message.h"
 #include "testsupport.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -67,7 +68,7 @@ QStringList memoRows(TMemo &memo)
     QStringList rows;
     const int count = memo.Lines->Count();
     for (int i = 0; i < count; ++i)
-        rows << charset::decode(memo.Lines->Get(i));
+        rows << message::decode(memo.Lines->Get(i));
     return rows;
 }
 
@@ -108,7 +109,7 @@ QString repeated(const QString &piece, int times)
 
 QString everyCode()
 {
-    return charset::decode(everyCodeButLineBreaks());
+    return message::decode(everyCodeButLineBreaks());
 }
 
 } // namespace
@@ -185,7 +186,7 @@ void TestMemoLayout::rowsAreQtsRows_data()
     // The window's font and --width 148. Kerned pairs make the sum of single
     // advances up to 1.37 times the word as laid out (Y followed by „), or
     // 0.96 times (A after A): only Qt's measure tells whether a word fits.
-    const QString kerned = charset::decode("Y\x84");
+    const QString kerned = message::decode("Y\x84");
     row("kerned word that fits, as --export --width 148 has it", kerned.repeated(15) + " BB", 148, 8);
     row("kerned word that fits, before a long word", kerned.repeated(15) + " BB " + QString(300, u'W'), 148, 8);
     row("kerned word a little too long", kerned.repeated(17) + " BB " + kerned.repeated(17), 148, 8);
@@ -418,7 +419,7 @@ void TestMemoLayout::scratchLayoutOfARowIsTheRowItself_data()
     QTest::newRow("long word") << QString(1000, u'A');
     QTest::newRow("words") << repeated("HELLO WORLD ", 30);
     // Its letters add up to more than 1.25 rows; as laid out it fits.
-    QTest::newRow("kerned word that fits") << charset::decode("Y\x84").repeated(65) + " BB";
+    QTest::newRow("kerned word that fits") << message::decode("Y\x84").repeated(65) + " BB";
 }
 
 // A layout of the text alone, apart from the document (as the export makes
@@ -456,7 +457,7 @@ void TestMemoLayout::overlongWordsAreFound()
 void TestMemoLayout::oneWordAtTheCapacityLoadsAndTakesEnter()
 {
     // Room left for Enter's closing space and line break.
-    const QByteArray word(kMemoCapacity - 3, 'A');
+    const QByteArray word(message::kMemoCapacity - 3, 'A');
     LoadText(*memo, word);
     QVERIFY(memo->Lines->Count() > 10000);
     memo->moveCursor(QTextCursor::End);
@@ -465,7 +466,7 @@ void TestMemoLayout::oneWordAtTheCapacityLoadsAndTakesEnter()
             typingfilter::addClosingSpace(*memo->Lines);
     };
     QTest::keyClick(memo.get(), Qt::Key_Return);
-    QCOMPARE(memo->Lines->TextLength(), kMemoCapacity);
+    QCOMPARE(memo->Lines->TextLength(), message::kMemoCapacity);
     QCOMPARE(memo->Lines->Text(), word + " \r\n");
     QByteArray joined;
     for (int i = 0; i < memo->Lines->Count(); ++i)

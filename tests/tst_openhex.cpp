@@ -2,6 +2,7 @@
 #include "editor/textload.h"
 #include "hexfile/hexrecord.h"
 #include "hexfile/readhexfile.h"
+#include "message/message.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -102,8 +103,8 @@ void TestOpenHex::ctrlShiftOShowsItsOwnDialog()
 void TestOpenHex::recordSizeMenuOffersThreeSizes()
 {
     const QList<QAction *> bar = form->menuBar()->actions();
-    QCOMPARE(bar.last()->text(), QStringLiteral("&Options"));
-    const QList<QAction *> options = bar.last()->menu()->actions();
+    QCOMPARE(bar[2]->text(), QStringLiteral("&Options"));
+    const QList<QAction *> options = bar[2]->menu()->actions();
     QCOMPARE(options.size(), 2);
     QCOMPARE(options[0]->text(), QStringLiteral("&Record size"));
     const QList<QAction *> sizes = options[0]->menu()->actions();
@@ -150,8 +151,8 @@ void TestOpenHex::savedFileOpensAndSavesAgainUnchanged()
     save(dir->filePath("first"));
     const QByteArray first = readAll(dir->filePath("first.hex"));
     if (size != 0)
-        QCOMPARE(first, QByteArray::fromStdString(hexrec::fixedRecords(bytes.toStdString(), std::size_t(size))
-                                                  + hexrec::endRecord()));
+        QCOMPARE(first, QByteArray::fromStdString(hexfile::fixedRecords(bytes.toStdString(), std::size_t(size))
+                                                  + hexfile::endRecord()));
 
     memo->Lines->SetText("SOMETHING ELSE");
     open(dir->filePath("first"));
@@ -187,7 +188,7 @@ void TestOpenHex::recordsOfOneSizeOpenAsOneLineAndSetTheRecordSize_data()
     QTest::addColumn<bool>("savesTheSame");  // with the size it shows afterwards
 
     const auto inRecords = [](const std::string &bytes, std::size_t size) {
-        return QByteArray::fromStdString(hexrec::fixedRecords(bytes, size) + hexrec::endRecord());
+        return QByteArray::fromStdString(hexfile::fixedRecords(bytes, size) + hexfile::endRecord());
     };
     const std::string message = "HAPPY NEW YEAR OPEN DAILY FROM NINE1";
     const QByteArray line = "HAPPY NEW YEAR OPEN DAILY FROM NINE\r\n";
@@ -241,8 +242,8 @@ void TestOpenHex::hexFileNamedOrDroppedOpensAsHex()
     QFETCH(QString, name);
     QFETCH(bool, hex);
     const QString path = dir->filePath(name);
-    const QByteArray file = QByteArray::fromStdString(hexrec::fixedRecords("HELLO WORLD FROM THE SIGN1", 16)
-                                                      + hexrec::endRecord());
+    const QByteArray file = QByteArray::fromStdString(hexfile::fixedRecords("HELLO WORLD FROM THE SIGN1", 16)
+                                                      + hexfile::endRecord());
     writeAll(path, file);
 
     MessageLog log;
@@ -297,13 +298,13 @@ void TestOpenHex::failuresShowTheErrorAndKeepTheEditor()
     case TooLarge: {
         QFile huge(path);
         QVERIFY(huge.open(QIODevice::WriteOnly));
-        QVERIFY(huge.resize(kMaxHexFileBytes + 1)); // sparse
+        QVERIFY(huge.resize(hexfile::kMaxFileBytes + 1)); // sparse
         break;
     }
     case OverCapacity: {
         // Each empty record is a line of the editor, two characters with its break.
         QByteArray records;
-        for (qsizetype i = 0; i < kMemoCapacity / 2; ++i)
+        for (qsizetype i = 0; i < message::kMemoCapacity / 2; ++i)
             records += ":0000000000\r\n";
         writeAll(path, records + ":0100000031CE\r\n:00000001FF\r\n");
         break;

@@ -171,10 +171,13 @@ void TestSignChecks::checksLeadToTheirPlace_data()
         << QByteArray("GO \r\nNORTH\r\n\r\nEAST") << big << QList<Place>{{Place::LineEnd, 2}};
     QTest::newRow("no glyph: the first such byte")
         << QByteArray("A\tB\x7f") << big << QList<Place>{{Place::Byte, 1}};
-    QTest::newRow("memory: the first byte it does not hold")
-        << QByteArray(300, 'A') << qsizetype(256) << QList<Place>{{Place::Byte, 256}};
-    QTest::newRow("memory: only the marker over, its place after the text")
-        << QByteArray(256, 'A') << qsizetype(256) << QList<Place>{{Place::Byte, 256}};
+    // Deleting from the place on leaves the message and its marker in the memory.
+    QTest::newRow("memory: byte 256 of 329 in 256, the marker taking the last")
+        << QByteArray(329, 'A') << qsizetype(256) << QList<Place>{{Place::Byte, 255}};
+    QTest::newRow("memory: only the marker over, the text's last byte")
+        << QByteArray(256, 'A') << qsizetype(256) << QList<Place>{{Place::Byte, 255}};
+    QTest::newRow("memory: counted in data bytes, line breaks left out")
+        << QByteArray("AB \r\nCD") << qsizetype(4) << QList<Place>{{Place::Byte, 3}};
 }
 
 void TestSignChecks::checksLeadToTheirPlace()

@@ -6,11 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 using sign::CodePage;
 using sign::Font;
@@ -48,6 +50,60 @@ QStringList describe(const Font &font)
     return lines;
 }
 
+// Each glyph of a BDF file, by its ENCODING, as its own lines draw it: the
+// BITMAP rows placed by the BBX in the font's box, from the leftmost of its
+// origin and its first lit dot to the rightmost of its DWIDTH and its last
+// lit dot.
+QHash<int, QString> bitmapPictures(const QByteArray &bdf)
+{
+    const QList<QByteArray> lines = bdf.split('\n');
+    QHash<int, QString> pictures;
+    int boxHeight = 0, boxBottom = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QList<QByteArray> words = lines[i].split(' ');
+        if (words[0] == "FONTBOUNDINGBOX") {
+            boxHeight = words[2].toInt();
+            boxBottom = words[4].toInt();
+        }
+        if (words[0] != "ENCODING")
+            continue;
+        const int encoding = words[1].toInt();
+        int dwidth = 0, w = 0, h = 0, x = 0, y = 0;
+        for (++i; !lines[i].startsWith("BITMAP"); ++i) {
+            const QList<QByteArray> f = lines[i].split(' ');
+            if (f[0] == "DWIDTH")
+                dwidth = f[1].toInt();
+            if (f[0] == "BBX")
+                w = f[1].toInt(), h = f[2].toInt(), x = f[3].toInt(), y = f[4].toInt();
+        }
+        // The lit dots as (row, x from the origin).
+        QList<QPair<int, int>> dots;
+        const int top = boxHeight + boxBottom - (y + h);
+        for (int r = 0; r < h; ++r) {
+            const QByteArray &row = lines[i + 1 + r];
+            for (int c = 0; c < w; ++c)
+                if ((QByteArray(1, row[c / 4]).toInt(nullptr, 16) >> (3 - c % 4)) & 1)
+                    dots.append({top + r, x + c});
+        }
+        int left = 0, right = dwidth;
+        for (const auto &[r, c] : dots)
+            left = std::min(left, c), right = std::max(right, c + 1);
+        QStringList rows(boxHeight, QString(right - left, QLatin1Char('.')));
+        for (const auto &[r, c] : dots)
+            rows[r][c - left] = QLatin1Char('#');
+        pictures.insert(encoding, rows.join(QLatin1Char('|')));
+    }
+    return pictures;
+}
+
+QByteArray fileBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(fileName));
+    return file.readAll();
+}
+
 Font textFont(const QByteArray &text)
 {
     const sign::FontRead read = sign::readFontText(text);
@@ -82,9 +138,10 @@ QByteArray bdfFont(const QByteArray &box, const QByteArray &registry, const QByt
 }
 
 // Glyphs on the baseline of a box 5 dots tall with 4 above the baseline: a
-// dotted i, a g below the baseline, a quote moved right, a comma moved left,
-// a glyph wider than its advance, one taller than the box, one without
-// DWIDTH, and two that are left out (ENCODING -1, DWIDTH 0).
+// dotted i, a g below the baseline, a quote moved right, a comma moved left
+// (a column wider, left of its origin), a glyph wider than its advance (as
+// wide as its dots), one taller than the box, one without DWIDTH, and two
+// that are left out (ENCODING -1, DWIDTH 0).
 const QByteArray kProportionalGlyphs = bdfGlyph("105", "2", "1 4 0 0", "80 00 80 80") +
     bdfGlyph("103", "3", "2 3 0 -1", "C0 40 C0") + bdfGlyph("39", "3", "1 1 1 2", "80") +
     bdfGlyph("44", "2", "2 2 -1 -1", "C0 40") + bdfGlyph("87", "2", "3 1 0 0", "E0") +
@@ -127,6 +184,8 @@ private Q_SLOTS:
     void realFontLoadsEveryGlyph();
     void realFontMatchesItsBitmapLines_data();
     void realFontMatchesItsBitmapLines();
+    void proportionalFontsKeepEveryDot_data();
+    void proportionalFontsKeepEveryDot();
 
     void builtInFontIsFiveBySevenForCodes32To126();
     void lowerCaseLettersShareTheXHeightAndTheBottomRow();
@@ -150,18 +209,27 @@ private Q_SLOTS:
 private:
     QTemporaryDir dir_;
     QString realBdf_; // Debian's 5x7 ISO8859-1 font through pcf2bdf
+    // Debian's proportional helvR08 (16 dots, ISO10646) and timR10 (13 dots, ISO8859-1).
+    QString helvetica_;
+    QString times_;
 };
 
 void TestSignFont::initTestCase()
 {
     QVERIFY(dir_.isValid());
+    const auto convert = [](const QString &pcf, const QString &bdf) {
+        QProcess pcf2bdf;
+        pcf2bdf.start(QStringLiteral("pcf2bdf"), {QStringLiteral("-o"), bdf, pcf});
+        QVERIFY2(pcf2bdf.waitForFinished(), "pcf2bdf (package pcf2bdf) did not run");
+        QCOMPARE(pcf2bdf.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(pcf2bdf.exitCode() == 0, qPrintable(pcf + QLatin1String(": ") + pcf2bdf.readAllStandardError()));
+    };
     realBdf_ = dir_.filePath(QStringLiteral("5x7.bdf"));
-    QProcess pcf2bdf;
-    pcf2bdf.start(QStringLiteral("pcf2bdf"),
-                  {QStringLiteral("-o"), realBdf_, QStringLiteral("/usr/share/fonts/X11/misc/5x7-ISO8859-1.pcf.gz")});
-    QVERIFY2(pcf2bdf.waitForFinished(), "pcf2bdf (package pcf2bdf) did not run");
-    QCOMPARE(pcf2bdf.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(pcf2bdf.exitCode() == 0, pcf2bdf.readAllStandardError().constData());
+    helvetica_ = dir_.filePath(QStringLiteral("helvR08.bdf"));
+    times_ = dir_.filePath(QStringLiteral("timR10.bdf"));
+    convert(QStringLiteral("/usr/share/fonts/X11/misc/5x7-ISO8859-1.pcf.gz"), realBdf_);
+    convert(QStringLiteral("/usr/share/fonts/X11/75dpi/helvR08.pcf.gz"), helvetica_);       // xfonts-75dpi
+    convert(QStringLiteral("/usr/share/fonts/X11/75dpi/timR10-ISO8859-1.pcf.gz"), times_); // xfonts-75dpi
 }
 
 void TestSignFont::readsTextFonts_data()
@@ -283,9 +351,9 @@ void TestSignFont::readsBdfFonts_data()
         << QStringList{"height 5",
                        "name -Test-Tiny-Medium-R-Normal--5-50-75-75-P-30-X-Y",
                        "0x27 ...|.#.|...|...|...",
-                       "0x2C ..|..|..|#.|#.",
+                       "0x2C ...|...|...|##.|.#.",
                        "0x2D ...|...|.##|...|...",
-                       "0x57 ..|..|..|##|..",
+                       "0x57 ...|...|...|###|...",
                        "0x67 ...|...|##.|.#.|##.",
                        "0x69 #.|..|#.|#.|..",
                        "0x7C #|#|#|#|#",
@@ -393,16 +461,24 @@ void TestSignFont::fontFilesOfEitherKind_data()
     QTest::addColumn<int>("height");
     QTest::newRow("BDF") << "a.bdf" << kProportionalBdf << QString() << 5;
     QTest::newRow("the text format, whatever its name") << "a.bdf.txt" << kNarrowFont << QString() << 3;
-    QTest::newRow("BDF errors") << "b.bdf" << QByteArray("STARTFONT 2.1\n") << "Line 1: the font ends without ENDFONT"
+    // Every error a sentence, with its full stop.
+    QTest::newRow("BDF errors") << "b.bdf" << QByteArray("STARTFONT 2.1\n") << "Line 1: the font ends without ENDFONT."
                                 << 0;
     QTest::newRow("text errors") << "b.font" << QByteArray("height 99\n")
-                                 << "Line 1: the font is 99 dots tall, at most 16" << 0;
-    QTest::newRow("no such file") << "none.font" << QByteArray() << "Cannot open file %1" << 0;
-    QTest::newRow("a folder") << "." << QByteArray() << "Cannot open file %1" << 0;
+                                 << "Line 1: the font is 99 dots tall, at most 16." << 0;
+    QTest::newRow("an error ending in a quotation") << "empty.font" << QByteArray("")
+                                                    << "Line 1: the font has no height line, such as \"height 7\"." << 0;
+    QTest::newRow("no such file") << "none.font" << QByteArray() << "Cannot open file %1: No such file or directory."
+                                  << 0;
+    QTest::newRow("a folder") << "." << QByteArray() << "Cannot open file %1: Is a directory." << 0;
+    // Refused before it is opened, which would wait for a writer.
+    QTest::newRow("a FIFO") << "font.fifo" << QByteArray() << "Cannot open file %1: Not a regular file." << 0;
     QTest::newRow("PCF") << "c.pcf" << QByteArray("\1fcp\0\0\0", 8)
-                         << "c.pcf is a PCF font: convert it to BDF with pcf2bdf" << 0;
+                         << "c.pcf is a PCF font: convert it to BDF with pcf2bdf." << 0;
     QTest::newRow("gzip") << "c.pcf.gz" << QByteArray("\x1f\x8b\x08\0", 4)
-                          << "c.pcf.gz is compressed: unpack it first (gunzip)" << 0;
+                          << "c.pcf.gz is compressed: unpack it first (gunzip)." << 0;
+    QTest::newRow("a binary file") << "logo.png" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                                   << "logo.png is not a font (neither BDF nor the program's own format)." << 0;
 }
 
 void TestSignFont::fontFilesOfEitherKind()
@@ -412,6 +488,8 @@ void TestSignFont::fontFilesOfEitherKind()
     QFETCH(QString, error);
     QFETCH(int, height);
     const QString fileName = dir_.filePath(name);
+    if (name.endsWith(QLatin1String(".fifo")))
+        QCOMPARE(::mkfifo(QFile::encodeName(fileName).constData(), 0600), 0);
     if (!content.isNull()) {
         QFile file(fileName);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -460,44 +538,39 @@ void TestSignFont::realFontMatchesItsBitmapLines()
     if (encoding < 0)
         return;
 
-    // The glyph as the file has it: its BITMAP rows placed by its BBX in the font's box.
-    QFile file(realBdf_);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    int boxHeight = 0, boxBottom = 0;
-    QStringList expected;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QList<QByteArray> words = lines[i].split(' ');
-        if (words[0] == "FONTBOUNDINGBOX") {
-            boxHeight = words[2].toInt();
-            boxBottom = words[4].toInt();
-            expected = QStringList(boxHeight, QString());
-        }
-        if (words[0] != "ENCODING" || words[1].toInt() != encoding)
-            continue;
-        int dwidth = 0, w = 0, h = 0, x = 0, y = 0;
-        for (++i; !lines[i].startsWith("BITMAP"); ++i) {
-            const QList<QByteArray> f = lines[i].split(' ');
-            if (f[0] == "DWIDTH")
-                dwidth = f[1].toInt();
-            if (f[0] == "BBX") {
-                w = f[1].toInt(), h = f[2].toInt(), x = f[3].toInt(), y = f[4].toInt();
-            }
-        }
-        for (QString &row : expected)
-            row = QString(dwidth, QLatin1Char('.'));
-        const int top = boxHeight + boxBottom - (y + h);
-        for (int r = 0; r < h; ++r) {
-            const uint bits = lines[i + 1 + r].toUInt(nullptr, 16);
-            const int digits = int(lines[i + 1 + r].size());
-            for (int c = 0; c < w; ++c)
-                if ((bits >> (digits * 4 - 1 - c)) & 1)
-                    expected[top + r][x + c] = QLatin1Char('#');
-        }
-        break;
+    const QString expected = bitmapPictures(fileBytes(realBdf_)).value(encoding);
+    QVERIFY(expected.contains(QLatin1Char('#')));
+    QCOMPARE(picture(font.glyph(static_cast<unsigned char>(byte)), font.height()), expected);
+}
+
+void TestSignFont::proportionalFontsKeepEveryDot_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("capitalF"); // the glyph that lost a dot of its top bar
+    QTest::newRow("helvR08") << helvetica_ << 16
+                             << "......|......|......|......|......|......|..####|..#...|..###.|..#...|..#...|"
+                                "..#...|......|......|......|......";
+    QTest::newRow("timR10") << times_ << 13 << QString();
+}
+
+void TestSignFont::proportionalFontsKeepEveryDot()
+{
+    QFETCH(QString, file);
+    QFETCH(int, height);
+    QFETCH(QString, capitalF);
+    const sign::FontRead read = sign::readFontFile(file);
+    QCOMPARE(read.error, QString());
+    QCOMPARE(read.font.height(), height);
+    const QHash<int, QString> pictures = bitmapPictures(fileBytes(file));
+    const SignFont font(read.font, CodePage::Windows1252);
+    for (int byte = 0x20; byte <= 0x7E; ++byte) {
+        const auto b = static_cast<unsigned char>(byte);
+        QVERIFY2(font.hasGlyph(b), qPrintable(QString(QChar(byte))));
+        QCOMPARE(picture(font.glyph(b), height), pictures.value(byte));
     }
-    QVERIFY(expected.join(QString()).contains(QLatin1Char('#')));
-    QCOMPARE(picture(font.glyph(static_cast<unsigned char>(byte)), font.height()), expected.join(QLatin1Char('|')));
+    if (!capitalF.isEmpty())
+        QCOMPARE(picture(font.glyph('F'), height), capitalF);
 }
 
 void TestSignFont::builtInFontIsFiveBySevenForCodes32To126()

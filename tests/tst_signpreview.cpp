@@ -1,7 +1,7 @@
 #include "app/SignPreview.h"
 #include "app/Unit1.h"
-#include "files/textread.h"
 #include "message/error.h"
+#include "message/message.h"
 #include "sign/checks.h"
 #include "sign/fontfile.h"
 #include "sign/fontheader.h"
@@ -203,7 +203,7 @@ void TestSignPreview::gaugeShowsNeededOverChosenBytes_data()
     QTest::newRow("line breaks add no byte") << QByteArray("AB\r\nCD\r\n") << qsizetype(65536) << "5 / 65536 bytes" << false;
     QTest::newRow("256 B just full") << QByteArray(255, 'A') << qsizetype(256) << "256 / 256 bytes" << false;
     QTest::newRow("256 B with 300 characters") << QByteArray(300, 'A') << qsizetype(256) << "301 / 256 bytes" << true;
-    QTest::newRow("all the editor holds") << QByteArray(kMemoCapacity, 'A') << qsizetype(65536)
+    QTest::newRow("all the editor holds") << QByteArray(message::kMemoCapacity, 'A') << qsizetype(65536)
                                           << "1048577 / 65536 bytes" << true;
 }
 
@@ -525,10 +525,11 @@ void TestSignPreview::activatingACheckSelectsItsPlaceInTheEditor_data()
         << QByteArray("GO \r\nHELLO\r\n\r\nWORLD") << qsizetype(65536) << 0 << 9 << "" << false;
     QTest::newRow("no glyph, on the second line")
         << QByteArray("GO \r\nNO\x7fRTH") << qsizetype(65536) << 0 << 7 << "\x7f" << true;
-    QTest::newRow("memory: the first byte it does not hold")
-        << QByteArray(150, 'A') + "\r\n" + QByteArray(150, 'B') << qsizetype(256) << 0 << 258 << "B" << false;
-    QTest::newRow("memory: only the marker over, after the last byte")
-        << QByteArray(256, 'A') + "\r\n" << qsizetype(256) << 0 << 256 << "" << true;
+    // Byte 256, the first that must go for the message and its marker to fit.
+    QTest::newRow("memory: the first byte that must go")
+        << QByteArray(150, 'A') + "\r\n" + QByteArray(150, 'B') << qsizetype(256) << 0 << 257 << "B" << false;
+    QTest::newRow("memory: only the marker over, the last byte")
+        << QByteArray(256, 'A') + "\r\n" << qsizetype(256) << 0 << 256 << "A" << true;
 }
 
 void TestSignPreview::activatingACheckSelectsItsPlaceInTheEditor()
@@ -766,6 +767,8 @@ void TestSignPreview::unusableFontIsRefusedAndTheFontStays_data()
     QTest::newRow("uneven row, built-in") << uneven << "Line 4: " << false;
     QTest::newRow("uneven row, loaded") << uneven << "Line 4: " << true;
     QTest::newRow("too tall") << QByteArray("height 20\n") << "Line 1: " << false;
+    QTest::newRow("a binary file") << QByteArray("\x7f" "ELF\2\1\1\0", 8)
+                                   << "bad.font is not a font (neither BDF nor the program's own format)." << false;
 }
 
 void TestSignPreview::unusableFontIsRefusedAndTheFontStays()
@@ -793,7 +796,8 @@ void TestSignPreview::unusableFontIsRefusedAndTheFontStays()
     QCOMPARE(log.boxes.size(), 1);
     QCOMPARE(log.boxes[0].icon, QMessageBox::Critical);
     QVERIFY2(log.boxes[0].text.startsWith(line), qPrintable(log.boxes[0].text));
-    QCOMPARE(log.boxes[0].text, message::withFullStop(sign::readFontFile(path).error));
+    QCOMPARE(log.boxes[0].text, sign::readFontFile(path).error);
+    QVERIFY(log.boxes[0].text.endsWith(u'.'));
     QCOMPARE(preview->fontName(), fontBefore);
     QVERIFY(!items(control<QComboBox>(preview, "font")).contains("bad.font"));
     preview->stepForward();

@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 #include "editor/textload.h"
 #include "files/fileerror.h"
+#include "message/message.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>
@@ -193,7 +194,7 @@ void TestTextLoad::failuresLeaveTheEditorAsItWas()
     case OverCapacity: {
         QFile big(path);
         QVERIFY(big.open(QIODevice::WriteOnly));
-        QVERIFY(big.resize(kMemoCapacity + 1)); // sparse: all NUL but the read sees every byte
+        QVERIFY(big.resize(message::kMemoCapacity + 1)); // sparse: all NUL but the read sees every byte
         break;
     }
     }
@@ -222,7 +223,7 @@ void TestTextLoad::aFolderIsNotOpened()
     QVERIFY(QDir(dir->path()).mkdir("folder.txt"));
     const QString folder = dir->filePath("folder.txt");
     try {
-        ReadTextFile(folder);
+        files::readTextFile(folder);
         QFAIL("a folder was read");
     } catch (const files::FileError &e) {
         QCOMPARE(e.text(), "Cannot open file " + folder);

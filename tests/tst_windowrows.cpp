@@ -66,7 +66,7 @@ void TestWindowRows::exportWithoutTheWindowIsTheWindowsSave()
         DialogAnswer answer(fromWindow);
         form.SavetoHEXfile1->Action()->trigger();
     }
-    ExportHexInRecords(QByteArray(text).replace("\r\n", ""), withoutWindow, 16);
+    hexfile::exportInRecords(QByteArray(text).replace("\r\n", ""), withoutWindow, 16);
     QCOMPARE(readAll(withoutWindow), readAll(fromWindow));
 }
 

@@ -11,15 +11,17 @@ TFileDialog::ExecHook gExecHook;
 MessageBoxHook gMessageBoxHook;
 QuestionBoxHook gQuestionBoxHook;
 
-void showBox(QMessageBox::Icon icon, const QString &text)
+void showBox(QMessageBox::Icon icon, const QString &text, const QString &details = QString())
 {
     const QString title = ApplicationTitle();
     if (gMessageBoxHook) {
-        gMessageBoxHook({icon, title, text});
+        gMessageBoxHook({icon, title, text, details});
         return;
     }
     // No parent: the box is centred on the screen, not on the window.
     QMessageBox box(icon, title, text, QMessageBox::Ok);
+    if (!details.isEmpty())
+        box.setDetailedText(details);
     box.setWindowModality(Qt::ApplicationModal);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     box.exec();
@@ -78,6 +80,11 @@ void ShowMessage(const QString &text)
 void ShowErrorMessage(const QString &text)
 {
     showBox(QMessageBox::Critical, text);
+}
+
+void ShowDetailedMessage(QMessageBox::Icon icon, const QString &text, const QString &details)
+{
+    showBox(icon, text, details);
 }
 
 void SetQuestionBoxHook(QuestionBoxHook hook)

@@ -62,6 +62,7 @@ struct MessageBoxRequest {
     QMessageBox::Icon icon;
     QString title;
     QString text;
+    QString details = {};  // behind the box's details button; empty: none
 };
 using MessageBoxHook = std::function<void(const MessageBoxRequest &)>;
 void SetMessageBoxHook(MessageBoxHook hook);
@@ -70,6 +71,8 @@ void SetMessageBoxHook(MessageBoxHook hook);
 void ShowMessage(const QString &text);
 // Error box: stop icon, one OK button; shows the text as given.
 void ShowErrorMessage(const QString &text);
+// A box of `icon` with `details` (a program's whole log) behind a button.
+void ShowDetailedMessage(QMessageBox::Icon icon, const QString &text, const QString &details);
 
 // Question box: warning icon, Yes (the default) and No, Esc meaning No;
 // true when the answer is Yes.

@@ -1,0 +1,62 @@
+#include "ProgrammingDialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ProgrammingDialog::ProgrammingDialog(const programmer::Request &request, const QString &what, QWidget *parent)
+    : QDialog(parent), run_(request)
+{
+    setObjectName(QStringLiteral("programmingDialog"));
+    setWindowTitle(what);
+    setWindowModality(Qt::WindowModal);
+    auto *layout = new QVBoxLayout(this);
+    label_ = new QLabel(what + QStringLiteral("..."), this);
+    bar_ = new QProgressBar(this);
+    bar_->setObjectName(QStringLiteral("programmingBar"));
+    bar_->setRange(0, 100);
+    bar_->setMinimumWidth(360);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    cancelButton_ = buttons->button(QDialogButtonBox::Cancel);
+    cancelButton_->setText(QStringLiteral("&Cancel"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &ProgrammingDialog::reject);
+    layout->addWidget(label_);
+    layout->addWidget(bar_);
+    layout->addWidget(buttons);
+    connect(&run_, &programmer::Run::progressed, this, &ProgrammingDialog::progressed);
+    connect(&run_, &programmer::Run::finished, this, &ProgrammingDialog::ended);
+}
+
+void ProgrammingDialog::start()
+{
+    run_.start();
+}
+
+void ProgrammingDialog::reject()
+{
+    if (!run_.isRunning())
+        return;
+    label_->setText(QStringLiteral("Stopping..."));
+    cancelButton_->setEnabled(false);
+    run_.cancel();
+}
+
+void ProgrammingDialog::progressed(int percent)
+{
+    // A programmer that tells nothing: a busy bar.
+    if (percent < 0)
+        bar_->setRange(0, 0);
+    else
+        bar_->setValue(percent);
+}
+
+void ProgrammingDialog::ended()
+{
+    hide();
+    const programmer::Outcome outcome = run_.outcome();
+    if (finished)
+        finished(outcome);
+    deleteLater();
+}
