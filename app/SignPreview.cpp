@@ -12,6 +12,7 @@
 #include "sign/fontfile.h"
 #include "sign/fontheader.h"
 #include "sign/position.h"
+#include "sign/remembered.h"
 #include "placement/placement.h"
 #include "vcl/forms.h"
 
@@ -127,6 +128,9 @@ void SignPreview::createFontControls()
     pageBox_->setObjectName(QStringLiteral("codePage"));
     for (const sign::CodePage page : sign::kCodePages)
         pageBox_->addItem(sign::codePageName(page));
+    firstRowBox_ = new QSpinBox(this);
+    firstRowBox_->setObjectName(QStringLiteral("firstRow"));
+    firstRowBox_->setRange(1, signFont_.font().height());
     exportFontButton_ = new QPushButton(QStringLiteral("E&xport font..."), this);
     exportFontButton_->setObjectName(QStringLiteral("exportFont"));
     fontDialog_.Title = QStringLiteral("Load font...");
@@ -138,6 +142,7 @@ void SignPreview::createFontControls()
 
     connect(fontBox_, &QComboBox::activated, this, &SignPreview::fontChosen);
     connect(pageBox_, &QComboBox::currentIndexChanged, this, &SignPreview::applyFont);
+    connect(firstRowBox_, &QSpinBox::valueChanged, this, &SignPreview::applyFont);
     connect(exportFontButton_, &QPushButton::clicked, this, &SignPreview::exportFont);
 }
 
@@ -184,6 +189,7 @@ void SignPreview::layOutControls()
     addLabelled(2, 0, QStringLiteral("Fo&nt"), fontBox_);
     addLabelled(2, 2, QStringLiteral("Code pa&ge"), pageBox_);
     controls->addWidget(exportFontButton_, 2, 4, 1, 2);
+    addLabelled(3, 0, QStringLiteral("First ro&w"), firstRowBox_);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(matrixView_, 1);
@@ -299,9 +305,11 @@ void SignPreview::refresh()
 void SignPreview::takeChecks(const QByteArray &text)
 {
     std::vector<sign::MessageCheck> checks = sign::messageChecks(text, memoryBytes_, signFont_);
-    std::optional<QString> note = sign::fontCheck(signFont_, rows());
-    if (checks != checks_ || note != fontNote_) {
+    std::optional<sign::RowsCheck> rowsCheck = sign::rowsCheck(shown_, signFont_, rows());
+    std::optional<QString> note = standInNote_ ? standInNote_ : sign::fontCheck(signFont_, rows());
+    if (checks != checks_ || rowsCheck != rowsCheck_ || note != fontNote_) {
         checks_ = std::move(checks);
+        rowsCheck_ = std::move(rowsCheck);
         fontNote_ = std::move(note);
         showChecks();
     }
@@ -318,6 +326,9 @@ void SignPreview::showChecks()
     for (std::size_t i = 0; i < checks_.size(); ++i)
         checkList_->insertWidget(checkList_->count() - 1,  // before the stretch
                                  new CheckLabel(checks_[i].text, [this, i] { activateCheck(int(i)); }));
+    if (rowsCheck_)
+        checkList_->insertWidget(checkList_->count() - 1,
+                                 new CheckLabel(rowsCheck_->text, [this] { activateCheck(int(checks_.size())); }));
     // The font's is about the sign, not a place in the message: nothing to go to.
     if (fontNote_)
         checkList_->insertWidget(checkList_->count() - 1, new CheckLabel(*fontNote_, [] {}));
@@ -326,6 +337,8 @@ void SignPreview::showChecks()
 QStringList SignPreview::checks() const
 {
     QStringList texts = sign::checkTexts(checks_);
+    if (rowsCheck_)
+        texts << rowsCheck_->text;
     if (fontNote_)
         texts << *fontNote_;
     return texts;
@@ -333,6 +346,12 @@ QStringList SignPreview::checks() const
 
 void SignPreview::activateCheck(int index)
 {
+    if (std::size_t(index) == checks_.size() && rowsCheck_) {
+        // The sign's rows change, not the message; after the event, as the
+        // new checks replace the label it came to.
+        QTimer::singleShot(0, this, [this, row = rowsCheck_->firstRow] { setFirstRow(row); });
+        return;
+    }
     if (std::size_t(index) >= checks_.size())
         return;  // the font's check: no place in the message
     const sign::CheckPlace place = checks_[std::size_t(index)].place;
@@ -509,6 +528,16 @@ void SignPreview::setCodePage(const QString &name)
     pageBox_->setCurrentText(name);
 }
 
+int SignPreview::firstRow() const
+{
+    return firstRowBox_->value();
+}
+
+void SignPreview::setFirstRow(int row)
+{
+    firstRowBox_->setValue(row);
+}
+
 void SignPreview::setSignFont(const sign::SignFont &font, const QString &fileName)
 {
     usingLoaded_ = !fileName.isEmpty();
@@ -519,17 +548,49 @@ void SignPreview::setSignFont(const sign::SignFont &font, const QString &fileNam
     showFontChoice();
     const QSignalBlocker blocker(pageBox_);
     pageBox_->setCurrentText(sign::codePageName(font.codePage()));
+    showFirstRow(font.font(), font.firstRow());
     applyFont();
+}
+
+void SignPreview::showFirstRow(const sign::Font &font, int row)
+{
+    const QSignalBlocker blocker(firstRowBox_);
+    firstRowBox_->setRange(1, font.height());
+    firstRowBox_->setValue(row);
+}
+
+QString SignPreview::fontFile() const
+{
+    return usingLoaded_ ? loadedFile_ : QString();
+}
+
+void SignPreview::setRecentFonts(const QStringList &files)
+{
+    recentFonts_ = files;
+    showFontChoice();
+}
+
+void SignPreview::setFontNote(const std::optional<QString> &note)
+{
+    standInNote_ = note;
+    if (isVisible())
+        takeChecks(message_.text());
+    else
+        stale_ = true;
 }
 
 void SignPreview::showFontChoice()
 {
-    // Built-in, the loaded font if any, and "Load font..." last.
+    // Built-in, the loaded font if any, the fonts loaded before, and "Load
+    // font..." last; each font's file behind its name.
     const QSignalBlocker blocker(fontBox_);
     fontBox_->clear();
     fontBox_->addItem(kBuiltInFont);
     if (!loadedFile_.isEmpty())
-        fontBox_->addItem(QFileInfo(loadedFile_).fileName());
+        fontBox_->addItem(QFileInfo(loadedFile_).fileName(), loadedFile_);
+    for (const QString &file : std::as_const(recentFonts_))
+        if (file != loadedFile_)
+            fontBox_->addItem(QFileInfo(file).fileName(), file);
     fontBox_->addItem(kLoadFont);
     fontBox_->setCurrentIndex(usingLoaded_ ? 1 : 0);
 }
@@ -540,7 +601,22 @@ void SignPreview::fontChosen(int index)
         loadFont();
         return;
     }
-    usingLoaded_ = index == 1;
+    const QString file = fontBox_->itemData(index).toString();
+    standInNote_.reset();
+    if (index >= 1 && file != loadedFile_) {
+        const sign::FontRead read = sign::readFontFile(file);
+        if (!read.ok()) {
+            showFontChoice();
+            ShowErrorMessage(read.error);
+            return;
+        }
+        loadedFont_ = read.font;
+        loadedFile_ = file;
+        recentFonts_ = sign::withRecentFont(recentFonts_, file);
+    }
+    usingLoaded_ = index >= 1;
+    showFontChoice();
+    showFirstRow(usingLoaded_ ? loadedFont_ : sign::Font(), 1);
     applyFont();
 }
 
@@ -558,8 +634,11 @@ void SignPreview::loadFont()
     }
     loadedFont_ = read.font;
     loadedFile_ = fontDialog_.FileName;
+    recentFonts_ = sign::withRecentFont(recentFonts_, loadedFile_);
     usingLoaded_ = true;
+    standInNote_.reset();
     showFontChoice();
+    showFirstRow(loadedFont_, 1);
     applyFont();
 }
 
@@ -568,7 +647,7 @@ void SignPreview::applyFont()
     const sign::Font font = usingLoaded_ ? loadedFont_ : sign::Font();
     // A font in its own order draws byte B as glyph B whatever the page.
     pageBox_->setEnabled(font.codePage() != sign::CodePage::FontOrder);
-    signFont_ = sign::SignFont(font, sign::kCodePages[std::max(pageBox_->currentIndex(), 0)]);
+    signFont_ = sign::SignFont(font, sign::kCodePages[std::max(pageBox_->currentIndex(), 0)], firstRowBox_->value());
     const sign::ShownText after(shown_, signFont_);
     offset_ = sign::offsetAfterEdit(text_, after, offset_, columns(), rows());
     text_ = after;

@@ -106,8 +106,20 @@ public:
     const sign::SignFont &signFont() const { return signFont_; }
     // The Font control's choice: "Built-in 5×7" or a loaded font's file name.
     QString fontName() const;
+    // The file of the font in use; empty for the built-in font.
+    QString fontFile() const;
+    // The fonts loaded before, newest first, which the Font box lists too.
+    const QStringList &recentFonts() const { return recentFonts_; }
+    void setRecentFonts(const QStringList &files);
+    // A line listed with the checks while the built-in font stands in for a
+    // saved font that could not be read; gone once another font is chosen.
+    void setFontNote(const std::optional<QString> &note);
     QString codePage() const;
     void setCodePage(const QString &name);  // one of sign::codePageName's
+    // The font's first row that the sign shows, counted from 1 at its top;
+    // 1 to start and whenever another font is chosen.
+    int firstRow() const;
+    void setFirstRow(int row);  // 1 to the font's height
     // "Load font...": the open dialog, then the font it names; a font that
     // cannot be used goes to the error box and the font in use stays.
     void loadFont();
@@ -145,6 +157,7 @@ private:
     void sizeChanged();
     void fontChosen(int index);
     void showFontChoice();
+    void showFirstRow(const sign::Font &font, int row);
     void applyFont();
     void takeChecks(const QByteArray &text);
 
@@ -161,6 +174,7 @@ private:
     QPushButton *restartButton_;
     QComboBox *fontBox_;
     QComboBox *pageBox_;
+    QSpinBox *firstRowBox_;
     QPushButton *exportFontButton_;
     QScrollArea *checksArea_;  // a label a check, none when all is well
     QVBoxLayout *checkList_;
@@ -172,10 +186,13 @@ private:
     sign::Font loadedFont_;
     QString loadedFile_;    // empty: no font loaded
     bool usingLoaded_ = false;
+    QStringList recentFonts_;
+    std::optional<QString> standInNote_;
     TOpenDialog fontDialog_;
     TSaveDialog exportDialog_;
     std::vector<sign::MessageCheck> checks_;
-    std::optional<QString> fontNote_;  // listed after the message checks
+    std::optional<sign::RowsCheck> rowsCheck_;  // listed after the message checks
+    std::optional<QString> fontNote_;  // listed last
     long offset_ = 0;
     int drawnRows_ = 8;  // of the matrix drawn last
     int frames_ = 0;

@@ -11,6 +11,7 @@
 #include "message/message.h"
 #include "placement/placement.h"
 #include "sign/checks.h"
+#include "sign/codepage.h"
 #include "windowrows.h"
 
 #include <QFile>
@@ -320,6 +321,12 @@ void TForm1::showSignPreview()
         signPreview->setMemorySize(memoryBytes());
         signPreview->setSignFont(signFont_, signFontFile_);
         signPreview->shownChanged = [this] { signPreviewAction->SetChecked(signPreview->isVisible()); };
+        signPreview->setRows(previewChoices_.rows);
+        signPreview->setColumns(previewChoices_.columns);
+        signPreview->setColour(previewChoices_.colour);
+        signPreview->setSpeed(previewChoices_.speed);
+        signPreview->setRecentFonts(previewChoices_.recentFonts);
+        signPreview->setFontNote(fontNote_);
     }
     signPreview->open();
 }
@@ -359,7 +366,7 @@ void TForm1::programSign()
     if (!programmerChosen_ && !editProgrammerSettings())
         return;
     runProgrammer({programmerSettings_, programmer::Operation::Write, message::dataBytes(Memo1->Lines->Text()),
-                   memoryBytes()},
+                   memoryBytes(), partMemory_},
                   QStringLiteral("Programming the sign"));
 }
 
@@ -367,7 +374,7 @@ void TForm1::readSign()
 {
     if (!programmerChosen_ && !editProgrammerSettings())
         return;
-    runProgrammer({programmerSettings_, programmer::Operation::Read, {}, memoryBytes()},
+    runProgrammer({programmerSettings_, programmer::Operation::Read, {}, memoryBytes(), partMemory_},
                   QStringLiteral("Reading the sign"));
 }
 
@@ -397,4 +404,47 @@ void TForm1::programmerFinished(const programmer::Outcome &outcome, programmer::
                                  : outcome.status == Status::Cancelled   ? QMessageBox::Warning
                                                                          : QMessageBox::Critical;
     ShowDetailedMessage(icon, outcome.text, outcome.log);
+}
+
+sign::SignChoices TForm1::signChoices() const
+{
+    sign::SignChoices choices = previewChoices_;
+    choices.fontFile = signFontFile_;
+    choices.codePage = sign::codePageName(signFont_.codePage());
+    choices.firstRow = signFont_.firstRow();
+    if (signPreview) {
+        choices.rows = signPreview->rows();
+        choices.columns = signPreview->columns();
+        choices.colour = signPreview->colour();
+        choices.speed = signPreview->speed();
+        choices.fontFile = signPreview->fontFile();
+        choices.recentFonts = signPreview->recentFonts();
+        choices.codePage = signPreview->codePage();
+        choices.firstRow = signPreview->firstRow();
+    }
+    // The menu's own choice, not the part's that may stand over it.
+    const auto &sizes = sign::memorySizes();
+    for (std::size_t i = 0; i < memorySizeActions.size(); ++i)
+        if (memorySizeActions[i]->Checked())
+            choices.memoryBytes = sizes[i].bytes;
+    return choices;
+}
+
+void TForm1::applySignChoices(const sign::SignChoices &choices, const std::optional<QString> &fontNote)
+{
+    previewChoices_ = choices;
+    fontNote_ = fontNote;
+    const auto &sizes = sign::memorySizes();
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        if (sizes[i].bytes == choices.memoryBytes)
+            memorySizeActions[i]->SetChecked(true);
+    memorySizeChosen();
+    if (signPreview) {
+        signPreview->setRows(choices.rows);
+        signPreview->setColumns(choices.columns);
+        signPreview->setColour(choices.colour);
+        signPreview->setSpeed(choices.speed);
+        signPreview->setRecentFonts(choices.recentFonts);
+        signPreview->setFontNote(fontNote);
+    }
 }

@@ -7,6 +7,7 @@
 #include "programmer/run.h"
 #include "programmer/settings.h"
 #include "sign/font.h"
+#include "sign/remembered.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 #include "vcl/menus.h"
@@ -75,6 +76,15 @@ public:
     void setProgrammerSettings(const programmer::Settings &settings,
                                const std::optional<programmer::PartMemory> &partMemory);
     const programmer::Settings &programmerSettings() const { return programmerSettings_; }
+    bool programmerChosen() const { return programmerChosen_; }
+    const std::optional<programmer::PartMemory> &partMemory() const { return partMemory_; }
+
+    // The sign's choices as they stand (the preview's, once it is open), and
+    // the saved ones put back, the preview's kept for it until it opens; the
+    // font and code page go through setSignFont. `fontNote` is listed with
+    // the checks while the built-in font stands in for a saved one.
+    sign::SignChoices signChoices() const;
+    void applySignChoices(const sign::SignChoices &choices, const std::optional<QString> &fontNote = std::nullopt);
 
     // The sign's font under its code page (--font, --code-page), and the file
     // it came from as named (empty for the built-in font); the preview draws
@@ -119,6 +129,8 @@ private:
     bool programmerChosen_ = false;  // settings chosen in the dialog or saved from an earlier run
     std::optional<programmer::PartMemory> partMemory_;
     bool programming_ = false;
+    sign::SignChoices previewChoices_;  // for the preview, until it opens
+    std::optional<QString> fontNote_;
 };
 
 extern TForm1 *Form1;

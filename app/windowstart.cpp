@@ -4,9 +4,14 @@
 #include "cli/commandline.h"
 #include "editor/memoexport.h"
 #include "windowrows.h"
+#include "programmer/store.h"
+#include "sign/codepage.h"
+#include "sign/fontfile.h"
+#include "sign/remembered.h"
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <unistd.h>
@@ -52,9 +57,55 @@ public:
 
 } // namespace
 
+namespace {
+
+// The saved choices back; the command line's font and code page stand over
+// the saved ones.
+void restoreSettings(TForm1 &form, const cli::CommandLine &command)
+{
+    const std::unique_ptr<QSettings> file = programmer::openUserSettings();
+    if (programmer::hasSettings(*file))
+        form.setProgrammerSettings(programmer::loadSettings(*file), programmer::loadPartMemory(*file));
+    const sign::SignChoices choices = sign::loadSignChoices(*file);
+    std::optional<QString> fontNote;
+    if (command.fontFile.isEmpty()) {
+        sign::CodePage page = command.codePage;
+        if (page == sign::kDefaultCodePage && !choices.codePage.isEmpty())
+            page = sign::codePageNamed(choices.codePage).value_or(page);
+        // A saved first row past the font's rows (the file changed) takes its last.
+        const auto firstRow = [&choices](const sign::Font &font) { return std::min(choices.firstRow, font.height()); };
+        if (choices.fontFile.isEmpty()) {
+            form.setSignFont(sign::SignFont(sign::Font(), page, firstRow(sign::Font())));
+        } else {
+            const sign::FontRead read = sign::readFontFile(choices.fontFile);
+            if (read.ok())
+                form.setSignFont(sign::SignFont(read.font, page, firstRow(read.font)), choices.fontFile);
+            else
+                fontNote = sign::goneFontText(choices.fontFile, read.error);
+            if (!read.ok())
+                form.setSignFont(sign::SignFont(sign::Font(), page));
+        }
+    }
+    form.applySignChoices(choices, fontNote);
+}
+
+} // namespace
+
+void SaveSettings(const TForm1 &form)
+{
+    const std::unique_ptr<QSettings> file = programmer::openUserSettings();
+    sign::saveSignChoices(*file, form.signChoices());
+    if (form.programmerChosen()) {
+        programmer::saveSettings(*file, form.programmerSettings());
+        programmer::savePartMemory(*file, form.partMemory());
+    }
+    file->sync();
+}
+
 void StartWindow(TForm1 &form, const cli::CommandLine &command, const sign::SignFont &font)
 {
     form.setSignFont(font, QString::fromLocal8Bit(command.fontFile));
+    restoreSettings(form, command);
     if (!command.file.isEmpty()) {
         const QByteArray file = command.file;
         QTimer::singleShot(0, &form, [&form, file] { CallHandler([&] { form.openNamedFile(file); }); });
@@ -72,6 +123,7 @@ int RunWindow(int argc, char *argv[], const cli::CommandLine &command, const sig
     StartWindow(form, command, font);
     form.show();
     application.Run();
+    SaveSettings(form);
     Form1 = nullptr;
     return 0;
 }

@@ -24,7 +24,13 @@ namespace sign {
 class SignFont;
 }
 
+// Also puts back the choices saved by the last run (SaveSettings): the
+// sign's, under the command line's font and code page where it gives them,
+// and the programmer's.
 void StartWindow(TForm1 &form, const cli::CommandLine &command, const sign::SignFont &font);
+
+// The sign's and the programmer's choices into the user's configuration file.
+void SaveSettings(const TForm1 &form);
 
 // The application and the main window, started as above, until the window
 // closes; the exit status. Should Qt fail to connect to the display, the

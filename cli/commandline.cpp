@@ -2,6 +2,7 @@
 
 #include "files/samefile.h"
 #include "hexfile/hexrecord.h"
+#include "sign/font.h"
 #include "sign/fontheader.h"
 
 #include <QCommandLineParser>
@@ -60,6 +61,11 @@ struct Options {
         QStringLiteral("prefix"),
         QStringLiteral("With --export-font, the C name every name in the header starts with (font without it)."),
         QStringLiteral("NAME")};
+    QCommandLineOption firstRow{
+        QStringLiteral("first-row"),
+        QStringLiteral("With --export-font, the font's first row that the sign shows, counted from 1 at its top "
+                       "(1 without it)."),
+        QStringLiteral("N")};
     QCommandLineOption program{
         QStringLiteral("program"),
         QStringLiteral("Without a window, write FILE's message onto the sign's chip through avrdude and verify it "
@@ -95,7 +101,7 @@ struct Options {
 void setUpParser(QCommandLineParser &parser, const Options &options)
 {
     parser.addOptions({options.help, options.version, options.exportTo, options.width, options.recordBytes,
-                       options.exportFont, options.font, options.codePage, options.prefix, options.program,
+                       options.exportFont, options.font, options.codePage, options.prefix, options.firstRow, options.program,
                        options.readSign, options.programmer, options.part, options.port, options.baud,
                        options.memory});
     parser.addPositionalArgument(
@@ -166,7 +172,7 @@ QString conflicts(const QCommandLineParser &parser, const Options &options)
 {
     for (const QCommandLineOption *option :
          {&options.exportTo, &options.width, &options.recordBytes, &options.exportFont, &options.font, &options.codePage,
-          &options.prefix, &options.program, &options.readSign, &options.programmer, &options.part, &options.port,
+          &options.prefix, &options.firstRow, &options.program, &options.readSign, &options.programmer, &options.part, &options.port,
           &options.baud, &options.memory})
         if (parser.values(*option).size() > 1)
             return QStringLiteral("--%1 can be given once only.").arg(option->names().constLast());
@@ -225,8 +231,9 @@ QString readFontOptions(const QCommandLineParser &parser, const Options &options
         if (parser.isSet(*option)
             && (parser.isSet(options.exportTo) || parser.isSet(options.program) || parser.isSet(options.readSign)))
             return QStringLiteral("--%1 goes with the window or --export-font.").arg(option->names().constLast());
-    if (parser.isSet(options.prefix) && !parser.isSet(options.exportFont))
-        return QStringLiteral("--prefix goes with --export-font.");
+    for (const QCommandLineOption *option : {&options.prefix, &options.firstRow})
+        if (parser.isSet(*option) && !parser.isSet(options.exportFont))
+            return QStringLiteral("--%1 goes with --export-font.").arg(option->names().constLast());
     if (parser.isSet(options.font)) {
         command.fontFile = toBytes(parser.value(options.font));
         if (command.fontFile.isEmpty())
@@ -244,6 +251,12 @@ QString readFontOptions(const QCommandLineParser &parser, const Options &options
         command.prefix = toBytes(parser.value(options.prefix));
         if (!sign::isCName(command.prefix))
             return QStringLiteral("--prefix takes a C name: letters, digits and _, not starting with a digit.");
+    }
+    if (parser.isSet(options.firstRow)) {
+        bool number = false;
+        command.firstRow = parser.value(options.firstRow).toInt(&number);
+        if (!number || command.firstRow < 1 || command.firstRow > sign::kMaxFontHeight)
+            return QStringLiteral("--first-row takes a row from 1 to %1.").arg(sign::kMaxFontHeight);
     }
     return {};
 }

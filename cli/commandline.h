@@ -4,7 +4,7 @@
 //   scrollhex [--font FONT] [--code-page NAME] [FILE]   the window, FILE loaded
 //   scrollhex --export OUT.hex [--width PIXELS] FILE   no window: FILE to OUT.hex
 //   scrollhex --export OUT.hex --record-bytes N FILE    records of N bytes, no layout
-//   scrollhex --export-font OUT.h [--font FONT] [--code-page NAME] [--prefix NAME]
+//   scrollhex --export-font OUT.h [--font FONT] [--code-page NAME] [--prefix NAME] [--first-row N]
 //   scrollhex --program FILE [PROGRAMMER OPTIONS]      FILE onto the sign's chip
 //   scrollhex --read-sign OUT.hex [PROGRAMMER OPTIONS] the chip's message to OUT.hex
 //   scrollhex --help | --version
@@ -47,6 +47,7 @@ struct CommandLine {
     QByteArray fontFile; // --font; empty: the built-in font
     sign::CodePage codePage = sign::kDefaultCodePage;  // --code-page
     QByteArray prefix = "font";  // --prefix: the C names of --export-font's header
+    int firstRow = 1;    // --first-row: the font's first row in --export-font's header
     QString text;        // what Help and Version print; UsageError's line, "scrollhex: " and all
     ProgrammerOptions programmerOptions;  // with --program and --read-sign
 };

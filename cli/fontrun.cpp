@@ -1,31 +1,50 @@
 #include "fontrun.h"
 
 #include "cli/exportrun.h"
+#include "files/fileerror.h"
 #include "files/outputfile.h"
 #include "files/textread.h"
 #include "message/error.h"
 #include "sign/fontfile.h"
 #include "sign/fontheader.h"
 
+#include <cerrno>
 #include <csignal>
 
 namespace cli {
 
 namespace {
 
+// A regular file, as the window reads fonts: a FIFO without a writer would
+// hold the run forever. Refused in the window's words.
+QByteArray regularFileBytes(const QByteArray &localName)
+{
+    try {
+        return files::readFileAtMost(localName, sign::kMaxFontFileBytes, files::FileKinds::RegularOnly);
+    } catch (const files::FileError &e) {
+        if (e.errorCode() != EINVAL) // what readFileAtMost says of a file that is not regular
+            throw;
+        throw files::FileError(QStringLiteral("Not a regular file"), 0, localName);
+    }
+}
+
 // Throws files::FileError for a file that cannot be read, message::Error
-// with the reader's text for one that is no font.
+// with the reader's text for one that is no font or has no row `firstRow`.
 sign::SignFont chosenFont(const CommandLine &command)
 {
-    if (command.fontFile.isEmpty())
-        return sign::SignFont(sign::Font(), command.codePage);
-    const QByteArray bytes = command.fontFile == "-"
-        ? files::readStandardInputAtMost(sign::kMaxFontFileBytes)
-        : files::readFileAtMost(command.fontFile, sign::kMaxFontFileBytes, files::FileKinds::Any);
-    const sign::FontRead read = sign::readFontBytes(bytes, QString::fromLocal8Bit(command.fontFile));
-    if (!read.ok())
-        throw message::Error(read.error);
-    return sign::SignFont(read.font, command.codePage);
+    sign::Font font;
+    if (!command.fontFile.isEmpty()) {
+        const QByteArray bytes = command.fontFile == "-" ? files::readStandardInputAtMost(sign::kMaxFontFileBytes)
+                                                         : regularFileBytes(command.fontFile);
+        const sign::FontRead read = sign::readFontBytes(bytes, QString::fromLocal8Bit(command.fontFile));
+        if (!read.ok())
+            throw message::Error(read.error);
+        font = read.font;
+    }
+    if (command.firstRow > font.height())
+        throw message::Error(QStringLiteral("the font is %1 dots tall: --first-row takes a row from 1 to %1.")
+                                 .arg(font.height()));
+    return sign::SignFont(font, command.codePage, command.firstRow);
 }
 
 } // namespace

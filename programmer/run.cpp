@@ -100,7 +100,7 @@ void Run::start()
             return refuse(notInstalledText());
         m_program = QStringLiteral("avrdude");
         // A part avrdude does not know is avrdude's to refuse, in its words.
-        const std::optional<PartMemory> part = lookUpPart(avrdude, settings);
+        const std::optional<PartMemory> part = m_request.part ? m_request.part : lookUpPart(avrdude, settings);
         m_partName = part ? part->partName : settings.part;
         m_memoryBytes = part ? part->bytes : m_request.memoryBytes;
         if (const std::optional<QString> problem = portPermissionProblem(settings.port))

@@ -9,6 +9,7 @@
 //   connect(&run, &programmer::Run::finished, ...);   // then run.outcome()
 //   run.start();
 
+#include "avrdudeoutput.h"
 #include "readback.h"
 #include "settings.h"
 
@@ -26,7 +27,6 @@ class QTimer;
 namespace programmer {
 
 class Progress;
-struct PartMemory;
 
 // avrdude's path when it is on PATH; empty when it is not.
 QString findAvrdude();
@@ -46,6 +46,9 @@ struct Request {
     Operation operation = Operation::Write;
     QByteArray data;             // Write: the message's data bytes, without the marker
     qsizetype memoryBytes = 0;   // the memory size when avrdude cannot give the part's (another programmer)
+    // The part's memory when the caller knows it already (the settings
+    // dialog asked avrdude); otherwise avrdude is asked before the run.
+    std::optional<PartMemory> part = std::nullopt;
 };
 
 struct Outcome {

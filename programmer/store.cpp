@@ -1,5 +1,7 @@
 #include "store.h"
 
+#include "avrdudeoutput.h"
+
 namespace programmer {
 namespace {
 
@@ -16,6 +18,28 @@ std::unique_ptr<QSettings> openUserSettings()
 bool isUsable(const QSettings &file)
 {
     return file.status() == QSettings::NoError;
+}
+
+bool hasSettings(QSettings &file)
+{
+    return isUsable(file) && file.contains(kGroup + QStringLiteral("/kind"));
+}
+
+std::optional<PartMemory> loadPartMemory(QSettings &file)
+{
+    if (!isUsable(file))
+        return std::nullopt;
+    const QString name = file.value(kGroup + QStringLiteral("/partName")).toString();
+    const qsizetype bytes = file.value(kGroup + QStringLiteral("/partBytes")).toString().toLongLong();
+    if (name.isEmpty() || bytes <= 0)
+        return std::nullopt;
+    return PartMemory{name, bytes};
+}
+
+void savePartMemory(QSettings &file, const std::optional<PartMemory> &part)
+{
+    file.setValue(kGroup + QStringLiteral("/partName"), part ? part->partName : QString());
+    file.setValue(kGroup + QStringLiteral("/partBytes"), part ? part->bytes : 0);
 }
 
 Settings loadSettings(QSettings &file)

@@ -1,5 +1,7 @@
 #include "checks.h"
 
+#include <bitset>
+
 #include "font.h"
 #include "message/charset.h"
 #include "message/message.h"
@@ -179,11 +181,55 @@ QStringList checkTexts(const std::vector<MessageCheck> &checks)
 
 std::optional<QString> fontCheck(const SignFont &font, int rows)
 {
-    if (font.font().fitsRows(rows))
+    if (font.fitsRows(rows))
         return std::nullopt;
-    return QStringLiteral("The font is %1 dots tall, but the sign has %2 rows: only its top %2 rows show.")
-        .arg(font.height())
-        .arg(rows);
+    const FontRows shown = shownRows(font, rows);
+    const QString which = shown.first == 1 ? QStringLiteral("its top %1 rows").arg(rows)
+                                           : QStringLiteral("its rows %1 to %2").arg(shown.first).arg(shown.last);
+    return QStringLiteral("The font is %1 dots tall, but the sign has %2 rows: only %3 show.")
+        .arg(font.font().height())
+        .arg(rows)
+        .arg(which);
+}
+
+FontRows shownRows(const SignFont &font, int rows)
+{
+    return {font.firstRow(), std::min(font.font().height(), font.firstRow() + rows - 1)};
+}
+
+std::optional<RowsCheck> rowsCheck(const QByteArray &shown, const SignFont &font, int rows)
+{
+    // Each byte's glyph once, in all of the font's rows.
+    std::bitset<256> present;
+    for (const char c : shown)
+        present.set(static_cast<unsigned char>(c));
+    unsigned lit = 0;
+    for (int byte = 0; byte < 256; ++byte) {
+        if (!present[std::size_t(byte)])
+            continue;
+        const auto b = static_cast<unsigned char>(byte);
+        const Glyph glyph = font.hasGlyph(b) ? font.font().glyph(char32_t(font.fontCode(b))) : font.font().missingGlyph();
+        for (int c = 0; c < glyph.width; ++c)
+            lit |= glyph.columns[c];
+    }
+    if (lit == 0)
+        return std::nullopt;
+    int first = 1;
+    while (!(lit & (1u << (first - 1))))
+        ++first;
+    int last = font.font().height();
+    while (!(lit & (1u << (last - 1))))
+        --last;
+    const FontRows sign = shownRows(font, rows);
+    if ((first >= sign.first && last <= sign.last) || first == sign.first)
+        return std::nullopt;
+    return RowsCheck{QStringLiteral("The message's glyphs use font rows %1 to %2, but the sign shows rows %3 to %4: "
+                                    "set First row to %1.")
+                         .arg(first)
+                         .arg(last)
+                         .arg(sign.first)
+                         .arg(sign.last),
+                     first};
 }
 
 } // namespace sign

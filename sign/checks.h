@@ -72,8 +72,31 @@ std::vector<MessageCheck> messageChecks(const QByteArray &text, qsizetype memory
 QStringList checkTexts(const std::vector<MessageCheck> &checks);
 
 // The check of the font against the sign's `rows`: "The font is N dots tall,
-// but the sign has 8 rows: only its top 8 rows show."; nullopt when every dot
-// row shows.
+// but the sign has 8 rows: only its top 8 rows show." (with a first row F
+// past 1: "only its rows F to L show."); nullopt when every drawn row shows.
 std::optional<QString> fontCheck(const SignFont &font, int rows);
+
+// The font rows, counted from 1 at the font's top, that the sign shows:
+// from font.firstRow() on, as many as it has rows.
+struct FontRows {
+    int first;
+    int last;
+    bool operator==(const FontRows &other) const { return first == other.first && last == other.last; }
+    bool operator!=(const FontRows &other) const { return !(*this == other); }
+};
+FontRows shownRows(const SignFont &font, int rows);
+
+// The check of the message's lit dots against the rows the sign shows: "The
+// message's glyphs use font rows R1 to R2, but the sign shows rows F to L:
+// set First row to R1.", and R1, the first row that mends it. `shown` is the
+// bytes the sign reads. Nullopt when every lit dot shows, or when First row
+// is R1 already (the letters are taller than the sign: fontCheck says so).
+struct RowsCheck {
+    QString text;
+    int firstRow;
+    bool operator==(const RowsCheck &other) const { return text == other.text && firstRow == other.firstRow; }
+    bool operator!=(const RowsCheck &other) const { return !(*this == other); }
+};
+std::optional<RowsCheck> rowsCheck(const QByteArray &shown, const SignFont &font, int rows);
 
 } // namespace sign

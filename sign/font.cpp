@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -199,14 +200,19 @@ SignFont::SignFont()
     d = builtIn.d;
 }
 
-SignFont::SignFont(const Font &font, CodePage page)
+SignFont::SignFont(const Font &font, CodePage page, int firstRow)
 {
+    assert(firstRow >= 1 && firstRow <= font.height());
     auto data = std::make_shared<Data>();
     data->font = font;
     data->page = page;
+    data->firstRow = firstRow;
     const std::optional<CodePage> fontPage = font.codePage();
     const bool ownOrder = page == CodePage::FontOrder || fontPage == CodePage::FontOrder;
     const Glyph missing = font.missingGlyph();
+    // The rows above the first drawn one go.
+    const auto drawn = [firstRow](std::uint16_t column) { return std::uint16_t(column >> (firstRow - 1)); };
+    std::array<Glyph, 256> fontGlyphs{};
     for (int byte = 0; byte < 256; ++byte) {
         long code = byte;
         if (!ownOrder) {
@@ -216,16 +222,21 @@ SignFont::SignFont(const Font &font, CodePage page)
         const Glyph glyph = code >= 0 ? font.glyph(char32_t(code)) : Glyph{};
         data->has[std::size_t(byte)] = !glyph.isNull();
         data->codes[std::size_t(byte)] = glyph.isNull() ? -1 : code;
-        data->glyphs[std::size_t(byte)] = glyph.isNull() ? missing : glyph;
+        fontGlyphs[std::size_t(byte)] = glyph.isNull() ? missing : glyph;
     }
     Strip &strip = data->strip;
     for (int byte = 0; byte <= 256; ++byte) {
-        const Glyph glyph = byte < 256 ? data->glyphs[std::size_t(byte)] : Glyph{};
+        const Glyph glyph = byte < 256 ? fontGlyphs[std::size_t(byte)] : Glyph{};
         strip.first[std::size_t(byte)] = std::uint32_t(strip.columns.size());
         strip.advance[std::size_t(byte)] = std::uint16_t(glyph.width + 1);
-        strip.columns.insert(strip.columns.end(), glyph.columns, glyph.columns + glyph.width);
+        std::transform(glyph.columns, glyph.columns + glyph.width, std::back_inserter(strip.columns), drawn);
         strip.columns.push_back(0);
     }
+    // Once the strip is whole, its columns stay where they are.
+    for (int byte = 0; byte < 256; ++byte)
+        data->glyphs[std::size_t(byte)] = {fontGlyphs[std::size_t(byte)].width,
+                                           strip.columns.data() + strip.first[std::size_t(byte)]};
+    std::transform(missing.columns, missing.columns + missing.width, std::back_inserter(data->missing), drawn);
     const int first = data->glyphs[0].width;
     data->fixedWidth =
         std::all_of(data->glyphs.begin(), data->glyphs.end(), [first](const Glyph &g) { return g.width == first; })
@@ -244,9 +255,14 @@ CodePage SignFont::codePage() const
     return d->page;
 }
 
+int SignFont::firstRow() const
+{
+    return d->firstRow;
+}
+
 int SignFont::height() const
 {
-    return d->font.height();
+    return d->font.height() - d->firstRow + 1;
 }
 
 QString countOf(long n, const char *noun)

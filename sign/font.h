@@ -152,22 +152,32 @@ private:
 };
 
 // A font as the sign draws bytes with it under a code page: a glyph for each
-// byte 0..255, the font's missing glyph for a byte it has none for. Build it
-// once when the font or the page changes (256 look-ups); copies are cheap.
+// byte 0..255, the font's missing glyph for a byte it has none for, and the
+// font's rows from `firstRow` on (counted from 1 at the font's top row), so
+// that a tall font's letters reach a sign of 8 rows. Build it once when the
+// font, the page or the first row changes (256 look-ups); copies are cheap.
 class SignFont {
 public:
     // The built-in font in Windows-1252: the preview's font until one is chosen.
     SignFont();
-    explicit SignFont(const Font &font, CodePage page = kDefaultCodePage);
+    // `firstRow` from 1 (every row, the default) to font.height().
+    explicit SignFont(const Font &font, CodePage page = kDefaultCodePage, int firstRow = 1);
 
     const Font &font() const;
     CodePage codePage() const;
+    int firstRow() const;
+    // The dot rows drawn: the font's from firstRow() on.
     int height() const;
+    // Whether every drawn row shows on a matrix of `rows` LED rows (Font::fitsRows).
+    bool fitsRows(int rows) const { return height() <= rows; }
 
     // Whether `byte` has a glyph of its own, not the missing one.
     bool hasGlyph(unsigned char byte) const { return d->has[byte]; }
-    // The glyph drawn for `byte`: its own, or the missing glyph.
+    // The glyph drawn for `byte`: its own, or the missing glyph; its bit r is
+    // font row firstRow() - 1 + r.
     Glyph glyph(unsigned char byte) const { return d->glyphs[byte]; }
+    // The font's missing glyph, in the drawn rows.
+    Glyph missingGlyph() const { return {int(d->missing.size()), d->missing.data()}; }
     // The width every byte is drawn with when all are alike, else 0.
     int fixedWidth() const { return d->fixedWidth; }
     // The font's own code drawn for `byte`, -1 when it has none.
@@ -188,7 +198,9 @@ private:
     struct Data {
         Font font;
         CodePage page = kDefaultCodePage;
-        std::array<Glyph, 256> glyphs{};
+        int firstRow = 1;
+        std::array<Glyph, 256> glyphs{}; // views into strip.columns
+        std::vector<std::uint16_t> missing;
         std::array<long, 256> codes{};
         std::bitset<256> has;
         int fixedWidth = 0;

@@ -7,21 +7,25 @@
 //   const QByteArray header = sign::fontHeader(signFont, prefix);   // write it to PREFIX.h
 //
 // With the prefix "font" the header holds (it compiles with
-// gcc -std=c99 -Wall -Wextra -Werror):
+// gcc -std=c99 -Wall -Wextra -Werror, and with avr-gcc):
 //
-//   #define FONT_HEIGHT 7          dots, 1..16
-//   #define FONT_WIDTH 5           only when every glyph is that wide
+//   FONT_PROGMEM                   1 on AVR (tables in program memory), else 0;
+//                                  a firmware may define it first
+//   #define FONT_HEIGHT 7          dots, 1..16: the font's rows from SignFont::firstRow() on
+//   #define FONT_WIDTH 5           only when every byte's glyph is that wide
 //   typedef uint8_t font_column_t; uint16_t for a font of 9..16 dots
-//   static const uint8_t font_widths[256];    a glyph's columns; 0: no glyph
+//   static const uint8_t font_widths[256];    a byte's columns
 //   static const uint16_t font_offsets[256];  its first column in font_columns
-//   static const font_column_t font_columns[];
-//   static inline uint8_t font_width(unsigned char c);
-//   static inline const font_column_t *font_glyph(unsigned char c);
+//   static const font_column_t font_columns[]; every glyph once, then the missing glyph
+//   static inline uint8_t font_width(unsigned char c);          these read the
+//   static inline const font_column_t *font_glyph(unsigned char c);  tables with
+//   static inline font_column_t font_column(const font_column_t *, uint8_t);  pgm_read_*
+//   static inline uint8_t font_missing(unsigned char c);        on AVR
 //
-// A byte without a glyph has width 0 (and offset 0): it draws nothing, where
-// the preview shows the missing glyph. Bytes drawn with the same glyph share
-// its columns. The header's opening comment has a ten-line C function that
-// draws a character from it.
+// A byte without a glyph draws the font's missing glyph, as the preview does;
+// font_missing() tells such a byte. Bytes drawn with the same glyph share its
+// columns. The header's opening comment has a ten-line C function that draws
+// a character from it.
 
 #include "font.h"
 

@@ -35,14 +35,15 @@ const QByteArray kBdfFont = "STARTFONT 2.1\nFONT -Test-Tiny-Medium-R-Normal--3-3
 const QByteArray kBadFont = "height 2\nchar 0x41\n#\n##\n";
 
 // What --export-font writes for a font file's bytes (empty: the built-in font).
-QByteArray fontHeader(const QByteArray &fontFile, sign::CodePage page, const QByteArray &prefix = "font")
+QByteArray fontHeader(const QByteArray &fontFile, sign::CodePage page, const QByteArray &prefix = "font",
+                      int firstRow = 1)
 {
     if (fontFile.isEmpty())
-        return sign::fontHeader(sign::SignFont(sign::Font(), page), prefix);
+        return sign::fontHeader(sign::SignFont(sign::Font(), page, firstRow), prefix);
     const sign::FontRead read = sign::readFontBytes(fontFile, QStringLiteral("fixture"));
     if (!read.ok())
         qFatal("fixture: %s", qPrintable(read.error));
-    return sign::fontHeader(sign::SignFont(read.font, page), prefix);
+    return sign::fontHeader(sign::SignFont(read.font, page, firstRow), prefix);
 }
 
 struct Run {
@@ -268,6 +269,23 @@ void TestCommandLine::runsWithoutADisplay_data()
     QTest::newRow("--export-font of a broken BDF font")
         << QStringList{"--export-font", "old.hex", "--font", "-"} << kBdfFont.left(kBdfFont.indexOf("E0")) + "ZZ\n" << 1
         << QByteArray("scrollhex: -: Line 14: the bitmap row \"ZZ\" is not hex digits.") << none << kOld;
+    QTest::newRow("--export-font of the rows from --first-row on")
+        << QStringList{"--export-font", "-", "--font", "tiny.font", "--first-row", "2"} << none << 0 << none
+        << fontHeader(kTextFont, CodePage::Windows1252, "font", 2) << kOld;
+    QTest::newRow("--first-row past the font's rows")
+        << QStringList{"--export-font", "old.hex", "--font", "tiny.font", "--first-row", "4"} << none << 1
+        << QByteArray("scrollhex: tiny.font: the font is 3 dots tall: --first-row takes a row from 1 to 3.") << none
+        << kOld;
+    QTest::newRow("--first-row 0") << QStringList{"--export-font", "old.hex", "--first-row", "0"} << none << 2
+                                   << QByteArray("scrollhex: --first-row takes a row from 1 to 16. Try 'scrollhex "
+                                                 "--help'.")
+                                   << none << kOld;
+    QTest::newRow("--first-row without --export-font")
+        << QStringList{"--first-row", "2", "msg.txt"} << none << 2
+        << QByteArray("scrollhex: --first-row goes with --export-font. Try 'scrollhex --help'.") << none << kOld;
+    // Only a regular file, as the window reads: nobody writes the FIFO.
+    QTest::newRow("--font a FIFO") << QStringList{"--export-font", "old.hex", "--font", "fifo"} << none << 1
+                                   << QByteArray("scrollhex: fifo: Not a regular file") << none << kOld;
     QTest::newRow("--export-font of a binary file")
         << QStringList{"--export-font", "old.hex", "--font", "-"} << QByteArray("\x7f" "ELF\2\1\1\0", 8) << 1
         << QByteArray("scrollhex: -: - is not a font (neither BDF nor the program's own format).") << none << kOld;
@@ -485,8 +503,14 @@ void TestCommandLine::shellRedirectionsAndNames_data()
     QTest::newRow("OUT the font file") << "\"$0\" --export-font tiny.font --font tiny.font" << 2
                                        << QByteArray("scrollhex: OUT and the font file are the same file\n")
                                        << "tiny.font" << kTextFont;
-    QTest::newRow("a font from a pipe") << "\"$0\" --export-font new.h --font <(cat tiny.bdf) --code-page cp437" << 0
-                                        << none << "new.h" << fontHeader(kBdfFont, sign::CodePage::Cp437);
+    // A font is read from a regular file or from -, never from a pipe or FIFO
+    // that may wait for a writer forever.
+    QTest::newRow("a font from a pipe") << "\"$0\" --export-font new.h --font <(cat tiny.bdf) --code-page cp437" << 1
+                                        << QByteArray("scrollhex: /dev/fd/63: Not a regular file\n") << "new.h"
+                                        << QByteArray("<none>");
+    QTest::newRow("a font from a pipe as -")
+        << "cat tiny.bdf | \"$0\" --export-font new.h --font - --code-page cp437" << 0 << none << "new.h"
+        << fontHeader(kBdfFont, sign::CodePage::Cp437);
     // Pipes and FIFOs named as FILE are read as - is.
     QTest::newRow("a pipe as FILE") << "\"$0\" --export new.hex <(printf 'HELLO\\nWORLD\\n')" << 0 << none << "new.hex"
                                     << kHelloWorld;

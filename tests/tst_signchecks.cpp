@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <tuple>
+
 Q_DECLARE_METATYPE(sign::CodePage)
 
 namespace {
@@ -77,6 +79,8 @@ private Q_SLOTS:
     void fontTallerThanTheRowsIsChecked();
     void checksLeadToTheirPlace_data();
     void checksLeadToTheirPlace();
+    void rowsCheckLeadsToTheFirstRow_data();
+    void rowsCheckLeadsToTheFirstRow();
     void tenJoinsAreListedThenTheRestCounted_data();
     void tenJoinsAreListedThenTheRestCounted();
     void gaugeAndSaveQuestion_data();
@@ -218,23 +222,72 @@ void TestSignChecks::glyphCheckFollowsTheFontAndCodePage()
 void TestSignChecks::fontTallerThanTheRowsIsChecked_data()
 {
     QTest::addColumn<int>("height"); // 0: the built-in font
+    QTest::addColumn<int>("firstRow");
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("check"); // empty: none
     const QString tall = QStringLiteral("The font is %1 dots tall, but the sign has 8 rows: only its top 8 rows show.");
-    QTest::newRow("built-in on 8 rows") << 0 << 8 << QString();
-    QTest::newRow("8 dots on 8 rows") << 8 << 8 << QString();
-    QTest::newRow("9 dots on 8 rows") << 9 << 8 << tall.arg(9);
-    QTest::newRow("16 dots on 8 rows") << 16 << 8 << tall.arg(16);
-    QTest::newRow("16 dots on 16 rows") << 16 << 16 << QString();
+    QTest::newRow("built-in on 8 rows") << 0 << 1 << 8 << QString();
+    QTest::newRow("8 dots on 8 rows") << 8 << 1 << 8 << QString();
+    QTest::newRow("9 dots on 8 rows") << 9 << 1 << 8 << tall.arg(9);
+    QTest::newRow("16 dots on 8 rows") << 16 << 1 << 8 << tall.arg(16);
+    QTest::newRow("16 dots on 16 rows") << 16 << 1 << 16 << QString();
+    QTest::newRow("16 dots from row 5 on 8 rows")
+        << 16 << 5 << 8 << "The font is 16 dots tall, but the sign has 8 rows: only its rows 5 to 12 show.";
+    QTest::newRow("16 dots from row 9 on 8 rows") << 16 << 9 << 8 << QString();
 }
 
 void TestSignChecks::fontTallerThanTheRowsIsChecked()
 {
     QFETCH(int, height);
+    QFETCH(int, firstRow);
     QFETCH(int, rows);
     QFETCH(QString, check);
-    const sign::SignFont font(height == 0 ? sign::Font() : fontOfHeight(height));
+    const sign::SignFont font(height == 0 ? sign::Font() : fontOfHeight(height), sign::kDefaultCodePage, firstRow);
     QCOMPARE(sign::fontCheck(font, rows), check.isEmpty() ? std::nullopt : std::optional<QString>(check));
+}
+
+void TestSignChecks::rowsCheckLeadsToTheFirstRow_data()
+{
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addColumn<int>("firstRow");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("check"); // empty: none
+    QTest::addColumn<int>("suggested");
+    const QString check = QStringLiteral("The message's glyphs use font rows %1 to %2, but the sign shows rows %3 to "
+                                         "%4: set First row to %1.");
+    // A capital on rows 7 to 12 of 16, as helvR08's; a y down to row 14.
+    QTest::newRow("capitals below 8 rows") << QByteArray("A A") << 1 << 8 << check.arg(7).arg(12).arg(1).arg(8) << 7;
+    QTest::newRow("capitals from row 5") << QByteArray("A") << 5 << 8 << QString() << 0;
+    QTest::newRow("a descender below") << QByteArray("Ay") << 5 << 8 << check.arg(7).arg(14).arg(5).arg(12) << 7;
+    QTest::newRow("from the capitals' top") << QByteArray("Ay") << 7 << 8 << QString() << 0;
+    QTest::newRow("16 rows show all") << QByteArray("Ay") << 1 << 16 << QString() << 0;
+    QTest::newRow("16 rows from row 9") << QByteArray("A") << 9 << 16 << check.arg(7).arg(12).arg(9).arg(16) << 7;
+    QTest::newRow("spaces light nothing") << QByteArray("  ") << 9 << 8 << QString() << 0;
+    // B has no glyph: the missing one, all 16 rows, taller than the sign.
+    QTest::newRow("the missing glyph") << QByteArray("B") << 3 << 8 << check.arg(1).arg(16).arg(3).arg(10) << 1;
+    QTest::newRow("taller than the sign from its top: the font's check says so")
+        << QByteArray("B") << 1 << 8 << QString() << 0;
+}
+
+void TestSignChecks::rowsCheckLeadsToTheFirstRow()
+{
+    QFETCH(QByteArray, shown);
+    QFETCH(int, firstRow);
+    QFETCH(int, rows);
+    QFETCH(QString, check);
+    QFETCH(int, suggested);
+    QByteArray font = "height 16\nchar 0x20\n";
+    for (int r = 1; r <= 16; ++r)
+        font += ".\n";
+    for (const auto &[code, top, bottom] : {std::tuple{"0x41", 7, 12}, std::tuple{"0x79", 9, 14}}) {
+        font += QByteArray("char ") + code + '\n';
+        for (int r = 1; r <= 16; ++r)
+            font += r >= top && r <= bottom ? "#\n" : ".\n";
+    }
+    const sign::SignFont signFont(textFont(font), sign::kDefaultCodePage, firstRow);
+    const std::optional<sign::RowsCheck> found = sign::rowsCheck(shown, signFont, rows);
+    QCOMPARE(found ? found->text : QString(), check);
+    QCOMPARE(found ? found->firstRow : 0, suggested);
 }
 
 void TestSignChecks::tenJoinsAreListedThenTheRestCounted_data()

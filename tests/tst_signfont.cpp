@@ -176,6 +176,8 @@ private Q_SLOTS:
     void readsBdfFonts();
     void bdfErrorsNameTheLine_data();
     void bdfErrorsNameTheLine();
+    void hostileFontsGetShortPlainErrors_data();
+    void hostileFontsGetShortPlainErrors();
     void fontTextReadsBackTheSameFont_data();
     void fontTextReadsBackTheSameFont();
     void fontFilesOfEitherKind_data();
@@ -205,6 +207,8 @@ private Q_SLOTS:
     void cNames();
     void cHeaderDrawsEveryByteAsTheFont_data();
     void cHeaderDrawsEveryByteAsTheFont();
+    void cHeaderLinksForAnAvrWithItsTablesInFlash_data();
+    void cHeaderLinksForAnAvrWithItsTablesInFlash();
 
 private:
     QTemporaryDir dir_;
@@ -212,6 +216,7 @@ private:
     // Debian's proportional helvR08 (16 dots, ISO10646) and timR10 (13 dots, ISO8859-1).
     QString helvetica_;
     QString times_;
+    QString sixByThirteen_; // Debian's 6x13, ISO10646, for the firmware's header
 };
 
 void TestSignFont::initTestCase()
@@ -227,6 +232,8 @@ void TestSignFont::initTestCase()
     realBdf_ = dir_.filePath(QStringLiteral("5x7.bdf"));
     helvetica_ = dir_.filePath(QStringLiteral("helvR08.bdf"));
     times_ = dir_.filePath(QStringLiteral("timR10.bdf"));
+    sixByThirteen_ = dir_.filePath(QStringLiteral("6x13.bdf"));
+    convert(QStringLiteral("/usr/share/fonts/X11/misc/6x13.pcf.gz"), sixByThirteen_);
     convert(QStringLiteral("/usr/share/fonts/X11/misc/5x7-ISO8859-1.pcf.gz"), realBdf_);
     convert(QStringLiteral("/usr/share/fonts/X11/75dpi/helvR08.pcf.gz"), helvetica_);       // xfonts-75dpi
     convert(QStringLiteral("/usr/share/fonts/X11/75dpi/timR10-ISO8859-1.pcf.gz"), times_); // xfonts-75dpi
@@ -434,6 +441,62 @@ void TestSignFont::bdfErrorsNameTheLine()
     QFETCH(QByteArray, bdf);
     QFETCH(QString, error);
     QCOMPARE(sign::readBdf(bdf).error, error);
+}
+
+void TestSignFont::hostileFontsGetShortPlainErrors_data()
+{
+    QTest::addColumn<QByteArray>("font"); // BDF when it starts with STARTFONT
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("length");
+
+    const auto bdf = [](const QByteArray &glyphs) { return bdfFont("3 3 0 -1", "ISO10646", "1", glyphs); };
+    const auto glyph = [](const QByteArray &lines) { return "STARTCHAR x\n" + lines + "ENDCHAR\n"; };
+    const QByteArray megabyte(1 << 20, 'Z');
+    const QString sixty(60, QLatin1Char('Z'));
+    const QString ellipsis(QChar(0x2026));
+    QTest::newRow("a 1 MB bitmap row") << bdf(glyph("ENCODING 65\nBBX 3 1 0 -1\nBITMAP\n" + megabyte + "\n"))
+                                       << "Line 16: the bitmap row \"" + sixty + ellipsis + "\" is not hex digits" << 105;
+    QTest::newRow("ESC and BEL in a bitmap row")
+        << bdf(glyph("ENCODING 65\nBBX 3 1 0 -1\nBITMAP\n4\x1b[31m\x07\n"))
+        << "Line 16: the bitmap row \"4\\x1B[31m\\x07\" is not hex digits" << 57;
+    QTest::newRow("a 1 MB line in the text format") << QByteArray("height 7\n" + megabyte + "\n")
+                                                    << "Line 2: \"" + sixty + ellipsis +
+            "\" is neither a row of # and . nor a height, name, codes, char or missing line (a comment starts "
+            "with \"# \")"
+                                                    << 176;
+    QTest::newRow("a cut after a whole escape")
+        << QByteArray("height 7\nchar " + QByteArray(58, '1') + "\x1b\n")
+        << "Line 2: \"" + QString(58, QLatin1Char('1')) + ellipsis + "\" is not a code: a number such as 65 or 0x41"
+        << 112;
+    QTest::newRow("bytes that are not UTF-8, and UTF-8 that is")
+        << QByteArray("height 7\ncodes \xff\xfe caf\xc3\xa9 \xc2\x9b\n")
+        << "Line 2: unknown codes \"\\xFF\\xFE caf\u00e9 \\xC2\\x9B\": Unicode, Windows-1252, ISO-8859-1, "
+           "ISO-8859-15, CP437 or Font order"
+        << 115;
+    QTest::newRow("a second FONTBOUNDINGBOX")
+        << bdf("FONTBOUNDINGBOX 8 16 0 -2\n" + glyph("ENCODING 65\nBBX 3 1 0 -1\nBITMAP\n40\n"))
+        << "Line 12: the font's FONTBOUNDINGBOX is on line 5 already" << 56;
+    QTest::newRow("rows past nine digits") << bdf(glyph("ENCODING 65\nBBX 5 2000000000 0 0\nBITMAP\n"))
+                                           << "Line 16: the bitmap ends after 0 of the 2000000000 rows its BBX gives"
+                                           << 69;
+    QTest::newRow("a code of 20 digits") << bdf(glyph("ENCODING 99999999999999999999\n"))
+                                         << "Line 13: ENCODING 99999999999999999999 is not a code" << 52;
+    QTest::newRow("an advance of 20 digits")
+        << bdf(glyph("ENCODING 65\nDWIDTH 12345678901234567890 0\nBBX 3 1 0 -1\nBITMAP\n40\n"))
+        << "Line 12: the glyph is 12345678901234567890 dots wide, at most 32" << 64;
+    QTest::newRow("a height of 20 digits") << bdfFont("8 12345678901234567890 0 -4", "", "", QByteArray())
+                                           << "Line 5: the font is 12345678901234567890 dots tall, at most 16" << 62;
+}
+
+void TestSignFont::hostileFontsGetShortPlainErrors()
+{
+    QFETCH(QByteArray, font);
+    QFETCH(QString, error);
+    QFETCH(int, length);
+    const QString read = font.startsWith("STARTFONT") ? sign::readBdf(font).error : sign::readFontText(font).error;
+    QCOMPARE(read, error);
+    QCOMPARE(read.size(), length);
+    QVERIFY(std::none_of(read.begin(), read.end(), [](QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0); }));
 }
 
 void TestSignFont::fontTextReadsBackTheSameFont_data()
@@ -664,7 +727,7 @@ void TestSignFont::bytesFindTheirGlyphsThroughTheCodePage()
     QCOMPARE(signFont.hasGlyph(b), code >= 0);
     const sign::Glyph drawn = signFont.glyph(b);
     const sign::Glyph expected = code >= 0 ? signFont.font().glyph(char32_t(code)) : signFont.font().missingGlyph();
-    QCOMPARE(drawn.columns, expected.columns);
+    QCOMPARE(picture(drawn, signFont.height()), picture(expected, signFont.height()));
 }
 
 void TestSignFont::framesInOtherFonts_data()
@@ -821,13 +884,21 @@ void TestSignFont::cHeaderDrawsEveryByteAsTheFont_data()
     QTest::addColumn<CodePage>("page");
     QTest::addColumn<QByteArray>("prefix");
     QTest::addColumn<bool>("fixed");
-    QTest::newRow("built-in, Windows-1252") << QByteArray() << CodePage::Windows1252 << QByteArray("font") << true;
-    QTest::newRow("proportional") << kNarrowFont << CodePage::Windows1252 << QByteArray("narrow") << false;
+    QTest::addColumn<int>("firstRow");
+    QTest::newRow("built-in, Windows-1252") << QByteArray() << CodePage::Windows1252 << QByteArray("font") << true << 1;
+    QTest::newRow("Debian's 6x13") << fileBytes(sixByThirteen_) << CodePage::Windows1252 << QByteArray("font")
+                                   << true << 1;
+    QTest::newRow("a missing glyph of its own, and comment marks in the name")
+        << QByteArray("height 2\nname a /* b */ c /*/ d */* e\nchar 0x41\n#.\n.#\nmissing\n###\n#.#\n")
+        << CodePage::Windows1252 << QByteArray("own_missing") << false << 1;
+    QTest::newRow("proportional") << kNarrowFont << CodePage::Windows1252 << QByteArray("narrow") << false << 1;
     QTest::newRow("10 dots tall, uint16_t columns")
-        << kTallFont << CodePage::FontOrder << QByteArray("tall_10") << false;
+        << kTallFont << CodePage::FontOrder << QByteArray("tall_10") << false << 1;
     QTest::newRow("a Unicode font in CP437")
         << QByteArray("height 2\nchar 0xE9\n.#\n#.\nchar 0xB0\n#\n.\nchar 0x263A\n##\n##\n") << CodePage::Cp437
-        << QByteArray("pc") << false;
+        << QByteArray("pc") << false << 1;
+    // 10 dots from row 3: 8 rows, so uint8_t columns.
+    QTest::newRow("from the third row on") << kTallFont << CodePage::FontOrder << QByteArray("from_3") << false << 3;
 }
 
 void TestSignFont::cHeaderDrawsEveryByteAsTheFont()
@@ -836,7 +907,10 @@ void TestSignFont::cHeaderDrawsEveryByteAsTheFont()
     QFETCH(CodePage, page);
     QFETCH(QByteArray, prefix);
     QFETCH(bool, fixed);
-    const SignFont signFont(font.isEmpty() ? Font() : textFont(font), page);
+    QFETCH(int, firstRow);
+    const Font chosen = font.isEmpty() ? Font() : sign::readFontBytes(font, QStringLiteral("font")).font;
+    const SignFont signFont(chosen, page, firstRow);
+    const SignFont everyRow(chosen, page);
     const QByteArray header = sign::fontHeader(signFont, prefix);
     const QDir dir(dir_.path());
     {
@@ -871,7 +945,9 @@ void TestSignFont::cHeaderDrawsEveryByteAsTheFont()
         "        end = " +
         prefix +
         "_draw((unsigned char)c, 0);\n"
-        "        printf(\"%d %d\", c, end - 1);\n"
+        "        printf(\"%d %d %d\", c, end - 1, " +
+        prefix +
+        "_missing((unsigned char)c));\n"
         "        for (y = 0; y < " +
         P +
         "_HEIGHT; y++)\n"
@@ -885,9 +961,7 @@ void TestSignFont::cHeaderDrawsEveryByteAsTheFont()
         P +
         "_WIDTH);\n"
         "#endif\n"
-        "    return " +
-        prefix + "_width(0) + (" + prefix + "_glyph(0) == " + prefix +
-        "_columns ? 0 : 1);\n"
+        "    return 0;\n"
         "}\n";
     {
         QFile file(dir.filePath(QStringLiteral("main.c")));
@@ -917,19 +991,91 @@ void TestSignFont::cHeaderDrawsEveryByteAsTheFont()
     const QStringList drawn =
         QString::fromLatin1(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 
+    // A byte without a glyph draws the missing one, as the preview does.
     QStringList expected;
     for (int byte = 0; byte < 256; ++byte) {
         const auto b = static_cast<unsigned char>(byte);
-        const sign::Glyph glyph = signFont.hasGlyph(b) ? signFont.glyph(b) : sign::Glyph{0, nullptr};
-        expected << QStringLiteral("%1 %2 %3")
+        const sign::Glyph glyph = signFont.glyph(b);
+        // The font's rows from the first row on.
+        QCOMPARE(picture(glyph, signFont.height()),
+                 picture(everyRow.glyph(b), everyRow.height()).split(QLatin1Char('|')).mid(firstRow - 1).join(QLatin1Char('|')));
+        expected << QStringLiteral("%1 %2 %3 %4")
                         .arg(byte)
                         .arg(glyph.width)
-                        .arg(glyph.isNull() ? QStringList(signFont.height(), QString()).join(QLatin1Char('|'))
-                                            : picture(glyph, signFont.height()));
+                        .arg(signFont.hasGlyph(b) ? 0 : 1)
+                        .arg(picture(glyph, signFont.height()));
     }
     if (fixed)
         expected << QStringLiteral("width %1").arg(signFont.fixedWidth());
     QCOMPARE(drawn, expected);
+}
+
+void TestSignFont::cHeaderLinksForAnAvrWithItsTablesInFlash_data()
+{
+    QTest::addColumn<QStringList>("defines");
+    QTest::addColumn<bool>("links");
+    // On AVR constant data is copied to RAM unless it is in program memory:
+    // 6x13's tables alone are more than an ATmega328P's 2 KiB of RAM.
+    QTest::newRow("in program memory, as on any AVR") << QStringList() << true;
+    QTest::newRow("in RAM, as the firmware chose") << QStringList{QStringLiteral("-DFONT_PROGMEM=0")} << false;
+}
+
+void TestSignFont::cHeaderLinksForAnAvrWithItsTablesInFlash()
+{
+    QFETCH(QStringList, defines);
+    QFETCH(bool, links);
+    const SignFont font(sign::readFontFile(sixByThirteen_).font, CodePage::Windows1252);
+    const QByteArray header = sign::fontHeader(font);
+    QByteArray draw;
+    for (const QByteArray &line : header.split('\n'))
+        if (line.startsWith(" *     "))
+            draw += line.mid(7) + '\n';
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile headerFile(dir.filePath(QStringLiteral("font.h")));
+    QVERIFY(headerFile.open(QIODevice::WriteOnly));
+    headerFile.write(header);
+    headerFile.close();
+    // Every byte drawn, so that no table is left out.
+    QFile program(dir.filePath(QStringLiteral("sign.c")));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("#include \"font.h\"\n"
+                  "volatile uint8_t lit;\n"
+                  "static void set_led(int x, int y) { lit ^= (uint8_t)(x ^ y); }\n" +
+                  draw +
+                  "int main(void)\n"
+                  "{\n"
+                  "    int c, x = 0;\n"
+                  "    for (c = 0; c < 256; c++)\n"
+                  "        x = font_draw((unsigned char)c, x);\n"
+                  "    return x & 1;\n"
+                  "}\n");
+    program.close();
+
+    QProcess gcc;
+    gcc.setWorkingDirectory(dir.path());
+    gcc.setProcessChannelMode(QProcess::MergedChannels);
+    gcc.start(QStringLiteral("avr-gcc"), defines + QStringList{QStringLiteral("-mmcu=atmega328p"),
+                                                               QStringLiteral("-Os"), QStringLiteral("-std=c99"),
+                                                               QStringLiteral("-Wall"), QStringLiteral("-Wextra"),
+                                                               QStringLiteral("-Werror"), QStringLiteral("sign.c"),
+                                                               QStringLiteral("-o"), QStringLiteral("sign.elf")});
+    QVERIFY2(gcc.waitForFinished(120000), "avr-gcc (packages gcc-avr and avr-libc) did not run");
+    const QByteArray output = gcc.readAll();
+    if (!links) {
+        QVERIFY2(gcc.exitCode() != 0 && output.contains("is not within region"), output.constData());
+        return;
+    }
+    QVERIFY2(gcc.exitCode() == 0, output.constData());
+    QProcess size;
+    size.start(QStringLiteral("avr-size"), {QStringLiteral("-A"), dir.filePath(QStringLiteral("sign.elf"))});
+    QVERIFY(size.waitForFinished());
+    QCOMPARE(size.exitCode(), 0);
+    int data = 0; // none when nothing is in RAM
+    for (const QByteArray &line : size.readAllStandardOutput().split('\n'))
+        if (line.startsWith(".data "))
+            data = line.simplified().split(' ').value(1).toInt();
+    QVERIFY2(data < 100, qPrintable(QStringLiteral(".data holds %1 bytes").arg(data)));
 }
 
 QTEST_GUILESS_MAIN(TestSignFont)

@@ -143,6 +143,7 @@ private Q_SLOTS:
     void codePageChangesWhichGlyphAByteShows();
     void exportFontWritesTheHeader();
     void commandLineFontIsChosenAndCheckedAgainstTheRows();
+    void firstRowBringsATallFontsLettersOntoTheSign();
 
 private:
     SignPreview *openPreview();
@@ -860,6 +861,57 @@ void TestSignPreview::exportFontWritesTheHeader()
     QCOMPARE(log.boxes.size(), 1);
     QCOMPARE(log.boxes[0].icon, QMessageBox::Critical);
     QVERIFY(!QFileInfo::exists(dir->filePath("no such folder")));
+}
+
+void TestSignPreview::firstRowBringsATallFontsLettersOntoTheSign()
+{
+    form->Memo1->Lines->SetText("A");
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    preview->setPaused(true);
+    auto *firstRow = control<QSpinBox>(preview, "firstRow");
+    QVERIFY(firstRow);
+    QCOMPARE(firstRow->accessibleName(), QStringLiteral("First row"));
+    QCOMPARE(firstRow->value(), 1);
+    QCOMPARE(firstRow->maximum(), 7);
+
+    // A capital on rows 7 to 12 of a 16-dot box, as helvR08's.
+    QByteArray tall = "height 16\nchar 0x41\n";
+    for (int r = 1; r <= 16; ++r)
+        tall += r >= 7 && r <= 12 ? "##\n" : "..\n";
+    const QString path = fontFile("tall16.font", tall);
+    {
+        DialogAnswer answer(path);
+        chooseFont(preview, "Load font...");
+    }
+    QCOMPARE(firstRow->maximum(), 16);
+    const QString rowsCheck = QStringLiteral(
+        "The message's glyphs use font rows 7 to 12, but the sign shows rows 1 to 8: set First row to 7.");
+    QCOMPARE(preview->checks(),
+             (QStringList{rowsCheck, "The font is 16 dots tall, but the sign has 8 rows: only its top 8 rows show."}));
+    QLabel *label = checkLabels(preview).value(0);
+    QVERIFY(label);
+    QCOMPARE(label->text(), rowsCheck);
+    QTest::mouseClick(label, Qt::LeftButton);
+    QTRY_COMPARE(firstRow->value(), 7);
+    QCOMPARE(preview->checks(),
+             QStringList{"The font is 16 dots tall, but the sign has 8 rows: only its rows 7 to 14 show."});
+
+    const sign::SignFont shown(sign::readFontFile(path).font, sign::CodePage::Windows1252, 7);
+    showMessage(preview);
+    QVERIFY(preview->matrix().dots == sign::render(sign::ShownText("A", shown), 8, 64, preview->offset()).dots);
+    QCOMPARE(litColumns(preview->matrix()).size(), 2);
+    {
+        DialogAnswer answer(dir->filePath("tall"));
+        control<QPushButton>(preview, "exportFont")->click();
+    }
+    QCOMPARE(readAll(dir->filePath("tall.h")), sign::fontHeader(shown, "font"));
+
+    // Another font starts from its top row again.
+    chooseFont(preview, "Built-in 5×7");
+    QCOMPARE(firstRow->value(), 1);
+    QCOMPARE(firstRow->maximum(), 7);
+    QCOMPARE(preview->checks(), QStringList());
 }
 
 void TestSignPreview::commandLineFontIsChosenAndCheckedAgainstTheRows()

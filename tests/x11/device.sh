@@ -3,7 +3,8 @@
 # emulated programmer (the second argument) through the real avrdude: F6
 # first asks for the programmer's settings (the port typed in), writes the
 # message and says so in a box; Read sign... brings it back into the editor,
-# which then saves it in records of 16.
+# which then saves it in records of 16. Started again, the program still
+# knows the programmer: F6 writes at once.
 source "$(dirname "$0")/x11lib.sh"
 
 EMULATOR=${2:?usage: $0 PATH_TO_SCROLLHEX PATH_TO_STK500_EMULATOR}
@@ -45,5 +46,15 @@ printf 'HELLO WORLD' >"$WORK/msg.txt"
 save_as "$WORK/out/back"
 wait_for "the saved file" test -s "$WORK/out/back.hex"
 cmp "$WORK/expected.hex" "$WORK/out/back.hex" || die "the message read back is not the one written"
+exit_by_menu
+
+log "after a restart, F6 writes with the saved settings"
+start_app
+clear_editor
+type_text "BYE"
+keys F6
+expect_box "the box that says it was written"
+bye_on_chip() { [[ $(head -c 4 "$WORK/eeprom.bin") == 'BYE1' ]]; }
+wait_for "the new message on the chip" bye_on_chip
 exit_by_menu
 log "passed"

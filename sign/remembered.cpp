@@ -1,0 +1,89 @@
+#include "remembered.h"
+
+#include "checks.h"
+#include "codepage.h"
+#include "font.h"
+#include "matrix.h"
+#include "position.h"
+
+#include <algorithm>
+
+namespace sign {
+namespace {
+
+const QString kGroup = QStringLiteral("sign");
+
+int number(QSettings &file, const char *key, int fallback, bool (*valid)(int))
+{
+    bool ok = false;
+    const int value = file.value(QLatin1String(key)).toString().toInt(&ok);
+    return ok && valid(value) ? value : fallback;
+}
+
+} // namespace
+
+bool SignChoices::operator==(const SignChoices &other) const
+{
+    return rows == other.rows && columns == other.columns && colour == other.colour && speed == other.speed
+        && fontFile == other.fontFile && recentFonts == other.recentFonts && codePage == other.codePage
+        && firstRow == other.firstRow
+        && memoryBytes == other.memoryBytes;
+}
+
+SignChoices loadSignChoices(QSettings &file)
+{
+    SignChoices choices;
+    if (file.status() != QSettings::NoError)
+        return choices;
+    file.beginGroup(kGroup);
+    choices.rows = number(file, "rows", choices.rows, [](int v) {
+        return std::find(std::begin(kRowChoices), std::end(kRowChoices), v) != std::end(kRowChoices);
+    });
+    choices.columns = number(file, "columns", choices.columns, [](int v) { return v >= kMinColumns && v <= kMaxColumns; });
+    choices.speed = number(file, "speed", choices.speed, [](int v) { return v >= 1 && v <= 200; });
+    choices.colour = file.value(QStringLiteral("colour"), choices.colour).toString();
+    choices.fontFile = file.value(QStringLiteral("font")).toString();
+    const QStringList recent = file.value(QStringLiteral("recentFonts")).toStringList();
+    for (auto it = recent.crbegin(); it != recent.crend(); ++it)
+        if (!it->isEmpty())
+            choices.recentFonts = withRecentFont(choices.recentFonts, *it);
+    const QString page = file.value(QStringLiteral("codePage")).toString();
+    if (codePageNamed(page))
+        choices.codePage = page;
+    choices.firstRow = number(file, "firstRow", choices.firstRow, [](int v) { return v >= 1 && v <= kMaxFontHeight; });
+    const qsizetype memory = file.value(QStringLiteral("memoryBytes")).toString().toLongLong();
+    for (const MemorySize &size : memorySizes())
+        if (size.bytes == memory)
+            choices.memoryBytes = memory;
+    file.endGroup();
+    return choices;
+}
+
+void saveSignChoices(QSettings &file, const SignChoices &choices)
+{
+    file.beginGroup(kGroup);
+    file.setValue(QStringLiteral("rows"), choices.rows);
+    file.setValue(QStringLiteral("columns"), choices.columns);
+    file.setValue(QStringLiteral("colour"), choices.colour);
+    file.setValue(QStringLiteral("speed"), choices.speed);
+    file.setValue(QStringLiteral("font"), choices.fontFile);
+    file.setValue(QStringLiteral("recentFonts"), choices.recentFonts);
+    file.setValue(QStringLiteral("codePage"), choices.codePage);
+    file.setValue(QStringLiteral("firstRow"), choices.firstRow);
+    file.setValue(QStringLiteral("memoryBytes"), choices.memoryBytes);
+    file.endGroup();
+}
+
+QStringList withRecentFont(QStringList recent, const QString &file)
+{
+    recent.removeAll(file);
+    recent.prepend(file);
+    return recent.mid(0, kRecentFonts);
+}
+
+QString goneFontText(const QString &file, const QString &reason)
+{
+    return QStringLiteral("The font %1 cannot be read (%2): the sign is drawn in the built-in font.").arg(file, reason);
+}
+
+} // namespace sign

@@ -1,0 +1,42 @@
+#pragma once
+// The sign's choices that the window keeps between runs in the user's
+// configuration file: the preview's rows, columns, colour and speed, its
+// font (the file) and the last fonts loaded, the code page and the memory
+// size. Never the text, the record size or anything of the editor's start.
+// A value that makes no sense, or a file that cannot be read as settings,
+// gives the default.
+
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+
+namespace sign {
+
+struct SignChoices {
+    int rows = 8;
+    int columns = 64;
+    QString colour = QStringLiteral("Red");
+    int speed = 30;               // columns a second
+    QString fontFile;             // empty: the built-in font
+    QStringList recentFonts;      // the last fonts loaded, newest first
+    QString codePage;             // a code page's name; empty: the default
+    int firstRow = 1;             // the font's first row the sign shows (SignFont::firstRow)
+    qsizetype memoryBytes = 0x10000;
+
+    bool operator==(const SignChoices &other) const;
+};
+
+// The Font box lists this many fonts loaded before.
+constexpr int kRecentFonts = 5;
+
+SignChoices loadSignChoices(QSettings &file);
+void saveSignChoices(QSettings &file, const SignChoices &choices);
+
+// `recent` with `file` first, once, and at most kRecentFonts.
+QStringList withRecentFont(QStringList recent, const QString &file);
+
+// The check line when the saved font cannot be read any more:
+// "The font FILE cannot be read (REASON): the sign is drawn in the built-in font."
+QString goneFontText(const QString &file, const QString &reason);
+
+} // namespace sign

@@ -1,0 +1,92 @@
+// What the window keeps between runs, in and out of the configuration file:
+// the sign's choices and the programmer's, each value checked on the way in.
+#include "programmer/store.h"
+#include "sign/remembered.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestRemembered : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString file(const QByteArray &content)
+    {
+        const QString name = m_dir.filePath(QString::number(++m_files) + ".conf");
+        QFile out(name);
+        if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(name));
+        return name;
+    }
+    int m_files = 0;
+
+private Q_SLOTS:
+    void choicesComeBackAsSaved()
+    {
+        const QString name = file("");
+        sign::SignChoices choices;
+        choices.rows = 16;
+        choices.columns = 120;
+        choices.colour = "Green";
+        choices.speed = 75;
+        choices.fontFile = "/fonts/6x13.bdf";
+        choices.recentFonts = {"/fonts/6x13.bdf", "/fonts/a b.font"};
+        choices.codePage = "CP437";
+        choices.firstRow = 5;
+        choices.memoryBytes = 1024;
+        programmer::Settings settings;
+        settings.port = "/dev/serial/by-id/usb-Arduino 'Uno'";
+        settings.memory = "flash";
+        settings.custom = true;
+        settings.command = "flasher -w \"{file}\"";
+        {
+            QSettings out(name, QSettings::IniFormat);
+            sign::saveSignChoices(out, choices);
+            programmer::saveSettings(out, settings);
+            programmer::savePartMemory(out, programmer::PartMemory{"ATmega328P", 32768});
+        }
+        QSettings in(name, QSettings::IniFormat);
+        QCOMPARE(sign::loadSignChoices(in), choices);
+        QVERIFY(programmer::hasSettings(in));
+        QCOMPARE(programmer::loadSettings(in), settings);
+        QCOMPARE(programmer::loadPartMemory(in)->bytes, qsizetype(32768));
+    }
+
+    // A value that makes no sense gives its default, the others stay.
+    void badValuesGiveDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("rows, columns and speed out of range")
+            << QByteArray("[sign]\nrows=12\ncolumns=1000\nspeed=0\nmemoryBytes=1000\ncodePage=KOI8\nfirstRow=17\n");
+        QTest::newRow("not numbers") << QByteArray("[sign]\nrows=eight\ncolumns=\nspeed=fast\nmemoryBytes=x\n");
+        QTest::newRow("a broken file")
+            << QByteArray("[sign\nrows=16\n\x01\x02=\xff\n[programmer]\nmemory=flash\nkind=command\n");
+    }
+    void badValuesGiveDefaults()
+    {
+        QFETCH(QByteArray, content);
+        QSettings in(file(content), QSettings::IniFormat);
+        QCOMPARE(sign::loadSignChoices(in), sign::SignChoices());
+    }
+
+    void aBrokenFileIsIgnored()
+    {
+        QSettings in(file("[programmer\nmemory=flash\nkind=command\n"), QSettings::IniFormat);
+        QCOMPARE(in.status(), QSettings::FormatError);
+        QVERIFY(!programmer::hasSettings(in));
+        QCOMPARE(programmer::loadSettings(in), programmer::Settings());
+        QVERIFY(!programmer::loadPartMemory(in));
+    }
+
+    void recentFontsNewestFirstFiveAtMost()
+    {
+        QStringList recent;
+        for (const QString name : {"a", "b", "c", "d", "e", "f", "c"})
+            recent = sign::withRecentFont(recent, name);
+        QCOMPARE(recent, (QStringList{"c", "f", "e", "d", "b"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRemembered)
+#include "tst_remembered.moc"

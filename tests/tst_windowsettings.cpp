@@ -1,0 +1,130 @@
+// The window's choices kept between runs: a choice made survives a restart
+// (the calls main makes at the start and the end), a saved font that is gone
+// falls back to the built-in font with one check line, and a broken settings
+// file is passed over with the defaults.
+#include "testsupport.h"
+
+#include "app/SignPreview.h"
+#include "app/Unit1.h"
+#include "app/windowstart.h"
+#include "cli/commandline.h"
+#include "cli/fontrun.h"
+#include "sign/remembered.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A window started as main starts it, without arguments.
+std::unique_ptr<TForm1> startWindow()
+{
+    const cli::CommandLine command = cli::parseCommandLine(QByteArrayList{"scrollhex"});
+    sign::SignFont font;
+    if (cli::readChosenFont(command, font) != 0)
+        qFatal("no font");
+    auto form = std::make_unique<TForm1>();
+    StartWindow(*form, command, font);
+    return form;
+}
+
+const QByteArray kFont = "height 3\nchar 0x41\n.#.\n###\n#.#\n";
+
+} // namespace
+
+class TestWindowSettings : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void init()
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath("config")));
+        QDir(m_dir.filePath("config")).removeRecursively();
+    }
+
+    void choicesSurviveARestart()
+    {
+        const QString font = m_dir.filePath("a.font");
+        writeAll(font, kFont);
+        programmer::Settings settings;
+        settings.port = "/dev/ttyUSB1";
+        settings.memory = "flash";
+        {
+            auto form = startWindow();
+            form->showSignPreview();
+            SignPreview &preview = *form->signPreview;
+            preview.setRows(16);
+            preview.setColumns(120);
+            preview.setColour("Green");
+            preview.setSpeed(75);
+            DialogAnswer answer(font);
+            preview.loadFont();
+            preview.setCodePage("CP437");
+            preview.setFirstRow(2);
+            form->memorySizeActions[2]->Action()->trigger();
+            form->setProgrammerSettings(settings, programmer::PartMemory{"ATmega328P", 32768});
+            SaveSettings(*form);
+        }
+        auto form = startWindow();
+        QCOMPARE(form->programmerSettings(), settings);
+        QCOMPARE(form->memoryBytes(), qsizetype(32768));  // the part's, over the menu's
+        QCOMPARE(form->signFontFile(), font);
+        QCOMPARE(form->signFont().codePage(), sign::CodePage::Cp437);
+        QCOMPARE(form->signFont().firstRow(), 2);
+        form->showSignPreview();
+        const SignPreview &preview = *form->signPreview;
+        QCOMPARE(preview.rows(), 16);
+        QCOMPARE(preview.columns(), 120);
+        QCOMPARE(preview.colour(), QString("Green"));
+        QCOMPARE(preview.speed(), 75);
+        QCOMPARE(preview.fontName(), QString("a.font"));
+        QCOMPARE(preview.recentFonts(), QStringList{font});
+        QCOMPARE(preview.firstRow(), 2);
+        QCOMPARE(form->signChoices().memoryBytes, sign::memorySizes()[2].bytes);
+        // The editor starts as always.
+        QCOMPARE(form->Memo1->Lines->Text(), kStartText);
+    }
+
+    void goneFontFallsBackWithOneCheckLine()
+    {
+        const QString font = m_dir.filePath("gone.font");
+        writeAll(font, kFont);
+        {
+            auto form = startWindow();
+            form->showSignPreview();
+            DialogAnswer answer(font);
+            form->signPreview->loadFont();
+            SaveSettings(*form);
+        }
+        QFile::remove(font);
+        auto form = startWindow();
+        QCOMPARE(form->signFontFile(), QString());
+        form->showSignPreview();
+        QCOMPARE(form->signPreview->fontName(), QString("Built-in 5×7"));
+        const QStringList checks = form->signPreview->checks();
+        QCOMPARE(checks.filter("cannot be read").size(), 1);
+        QVERIFY2(checks.last().startsWith("The font " + font + " cannot be read ("), qPrintable(checks.last()));
+        QVERIFY(checks.last().endsWith("): the sign is drawn in the built-in font."));
+    }
+
+    void brokenSettingsFileGivesDefaults()
+    {
+        QDir().mkpath(m_dir.filePath("config/scrollhex"));
+        writeAll(m_dir.filePath("config/scrollhex/scrollhex.conf"),
+                 "[sign\nrows=16\nmemoryBytes=1024\n[programmer]\nkind=avrdude\nport=/dev/ttyUSB9\n");
+        auto form = startWindow();
+        QVERIFY(!form->programmerChosen());
+        QCOMPARE(form->memoryBytes(), qsizetype(65536));
+        form->showSignPreview();
+        QCOMPARE(form->signPreview->rows(), 8);
+        sign::SignChoices defaults;
+        defaults.codePage = "Windows-1252";
+        QCOMPARE(form->signChoices(), defaults);
+    }
+};
+
+QTEST_MAIN(TestWindowSettings)
+#include "tst_windowsettings.moc"
