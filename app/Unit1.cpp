@@ -45,10 +45,10 @@ QIcon applicationIcon()
 TForm1::TForm1(QWidget *parent)
     : TForm(parent)
 {
-    InstallAccessibleInterfaces();
+    installAccessibleInterfaces();
     SetCaption(QStringLiteral("Scrolling message HEX file creator"));
     setWindowIcon(applicationIcon());
-    setFont(MainWindowFont());
+    setFont(mainWindowFont());
 
     createEditor();
     createMenu();
@@ -62,7 +62,7 @@ TForm1::TForm1(QWidget *parent)
 
 void TForm1::placeOnScreen()
 {
-    QRect bounds = MainWindowBounds();
+    QRect bounds = mainWindowBounds();
     const QScreen *screen = QGuiApplication::screenAt(bounds.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -83,8 +83,8 @@ void TForm1::createEditor()
             key = 0;
     };
     // Onto the editor or the rest of the window, a dropped file loads the same way.
-    OnDropFile = [this](const QString &fileName) { openNamedFile(QFile::encodeName(fileName)); };
-    Memo1->OnDropFile = [this](const QString &fileName) { CallHandler([&] { OnDropFile(fileName); }); };
+    onFileDropped = [this](const QString &fileName) { openNamedFile(QFile::encodeName(fileName)); };
+    Memo1->onFileDropped = [this](const QString &fileName) { CallHandler([&] { onFileDropped(fileName); }); };
     Memo1->setFocus();
 }
 
@@ -93,17 +93,17 @@ void TForm1::createMenu()
     MainMenu1 = new TMainMenu(this);
     File1 = new TMenuItem(QStringLiteral("&File"), {}, this);
     OpentxtFile1 = new TMenuItem(QStringLiteral("Open txt File"), QKeySequence(QStringLiteral("Ctrl+O")), this);
-    openHexAction = new TMenuItem(QStringLiteral("Open &HEX file..."), QKeySequence(QStringLiteral("Ctrl+Shift+O")), this);
+    openHexItem = new TMenuItem(QStringLiteral("Open &HEX file..."), QKeySequence(QStringLiteral("Ctrl+Shift+O")), this);
     SavetoHEXfile1 = new TMenuItem(QStringLiteral("Save to HEX file"), QKeySequence(QStringLiteral("Ctrl+S")), this);
     N1 = new TMenuItem(QStringLiteral("-"), {}, this);
     Exit1 = new TMenuItem(QStringLiteral("E&xit"), {}, this);
 
     OpentxtFile1->OnClick = [this] { OpentxtFile1Click(); };
-    openHexAction->OnClick = [this] { openHexFile(); };
+    openHexItem->OnClick = [this] { openHexFile(); };
     SavetoHEXfile1->OnClick = [this] { SavetoHEXfile1Click(); };
     Exit1->OnClick = [this] { Exit1Click(); };
 
-    for (TMenuItem *item : {OpentxtFile1, openHexAction, SavetoHEXfile1, N1, Exit1})
+    for (TMenuItem *item : {OpentxtFile1, openHexItem, SavetoHEXfile1, N1, Exit1})
         File1->Add(item);
     MainMenu1->Add(File1);
 }
@@ -111,10 +111,10 @@ void TForm1::createMenu()
 void TForm1::createViewMenu()
 {
     viewMenu = new TMenuItem(QStringLiteral("&View"), {}, this);
-    signPreviewAction = new TMenuItem(QStringLiteral("Sign &preview"), QKeySequence(Qt::Key_F5), this);
-    signPreviewAction->SetCheckable(true);
-    signPreviewAction->OnClick = [this] { toggleSignPreview(); };
-    viewMenu->Add(signPreviewAction);
+    signPreviewItem = new TMenuItem(QStringLiteral("Sign &preview"), QKeySequence(Qt::Key_F5), this);
+    signPreviewItem->SetCheckable(true);
+    signPreviewItem->OnClick = [this] { toggleSignPreview(); };
+    viewMenu->Add(signPreviewItem);
     MainMenu1->Add(viewMenu);
 }
 
@@ -122,15 +122,15 @@ void TForm1::createOptionsMenu()
 {
     optionsMenu = new TMenuItem(QStringLiteral("&Options"), {}, this);
     recordSizeMenu = new TMenuItem(QStringLiteral("&Record size"), {}, this);
-    recordPerRowAction = new TMenuItem(QStringLiteral("One record per row"), {}, this);
-    records32Action = new TMenuItem(QStringLiteral("32 bytes per record"), {}, this);
-    records16Action = new TMenuItem(QStringLiteral("16 bytes per record"), {}, this);
+    recordPerRowItem = new TMenuItem(QStringLiteral("One record per row"), {}, this);
+    records32Item = new TMenuItem(QStringLiteral("32 bytes per record"), {}, this);
+    records16Item = new TMenuItem(QStringLiteral("16 bytes per record"), {}, this);
 
-    for (TMenuItem *item : {recordPerRowAction, records32Action, records16Action}) {
+    for (TMenuItem *item : {recordPerRowItem, records32Item, records16Item}) {
         item->SetRadioItem(true);
         recordSizeMenu->Add(item);
     }
-    recordPerRowAction->SetChecked(true);
+    recordPerRowItem->SetChecked(true);
     optionsMenu->Add(recordSizeMenu);
 
     memorySizeMenu = new TMenuItem(QStringLiteral("&Memory size"), {}, this);
@@ -139,10 +139,10 @@ void TForm1::createOptionsMenu()
         item->SetRadioItem(true);
         item->OnClick = [this] { memorySizeChosen(); };
         memorySizeMenu->Add(item);
-        memorySizeActions.push_back(item);
+        memorySizeItems.push_back(item);
     }
     // The largest, the whole address space of a HEX file, is the default.
-    memorySizeActions.back()->SetChecked(true);
+    memorySizeItems.back()->SetChecked(true);
     optionsMenu->Add(memorySizeMenu);
     MainMenu1->Add(optionsMenu);
 }
@@ -150,13 +150,13 @@ void TForm1::createOptionsMenu()
 void TForm1::createDeviceMenu()
 {
     deviceMenu = new TMenuItem(QStringLiteral("&Device"), {}, this);
-    programSignAction = new TMenuItem(QStringLiteral("&Program sign..."), QKeySequence(Qt::Key_F6), this);
-    readSignAction = new TMenuItem(QStringLiteral("&Read sign..."), {}, this);
-    programmerSettingsAction = new TMenuItem(QStringLiteral("Programmer &settings..."), {}, this);
-    programSignAction->OnClick = [this] { programSign(); };
-    readSignAction->OnClick = [this] { readSign(); };
-    programmerSettingsAction->OnClick = [this] { editProgrammerSettings(); };
-    for (TMenuItem *item : {programSignAction, readSignAction, programmerSettingsAction})
+    programSignItem = new TMenuItem(QStringLiteral("&Program sign..."), QKeySequence(Qt::Key_F6), this);
+    readSignItem = new TMenuItem(QStringLiteral("&Read sign..."), {}, this);
+    programmerSettingsItem = new TMenuItem(QStringLiteral("Programmer &settings..."), {}, this);
+    programSignItem->OnClick = [this] { programSign(); };
+    readSignItem->OnClick = [this] { readSign(); };
+    programmerSettingsItem->OnClick = [this] { editProgrammerSettings(); };
+    for (TMenuItem *item : {programSignItem, readSignItem, programmerSettingsItem})
         deviceMenu->Add(item);
     MainMenu1->Add(deviceMenu);
 }
@@ -194,8 +194,8 @@ qsizetype TForm1::memoryBytes() const
     if (partMemory_)
         return partMemory_->bytes;
     const auto &sizes = sign::memorySizes();
-    for (std::size_t i = 0; i < memorySizeActions.size(); ++i)
-        if (memorySizeActions[i]->Checked())
+    for (std::size_t i = 0; i < memorySizeItems.size(); ++i)
+        if (memorySizeItems[i]->Checked())
             return sizes[i].bytes;
     return sizes.back().bytes;
 }
@@ -250,7 +250,7 @@ void TForm1::OpentxtFile1Click()
 {
     if (!OpenDialog1->Execute(this))
         return;
-    LoadText(*Memo1, files::readTextFile(OpenDialog1->FileName));
+    loadText(*Memo1, files::readTextFile(OpenDialog1->FileName));
 }
 
 void TForm1::openNamedFile(const QByteArray &localName)
@@ -260,7 +260,7 @@ void TForm1::openNamedFile(const QByteArray &localName)
     if (hex)
         loadHexMessage(hexfile::readFile(localName));
     else
-        LoadText(*Memo1, files::readTextFile(localName));
+        loadText(*Memo1, files::readTextFile(localName));
 }
 
 void TForm1::openHexFile()
@@ -272,12 +272,12 @@ void TForm1::openHexFile()
 
 void TForm1::loadHexMessage(const hexfile::Message &message)
 {
-    LoadText(*Memo1, message.text);
+    loadText(*Memo1, message.text);
     // Records of one size: Save writes the same file again.
     if (message.recordBytes == 32)
-        records32Action->SetChecked(true);
+        records32Item->SetChecked(true);
     else if (message.recordBytes == 16)
-        records16Action->SetChecked(true);
+        records16Item->SetChecked(true);
 }
 
 void TForm1::SavetoHEXfile1Click()
@@ -289,14 +289,14 @@ void TForm1::SavetoHEXfile1Click()
         return;
     if (!SaveDialog1->Execute(this))
         return;
-    ExportHex(*Memo1->Lines, SaveDialog1->FileName, recordBytes());
+    exportHex(*Memo1->Lines, SaveDialog1->FileName, recordBytes());
 }
 
 int TForm1::recordBytes() const
 {
-    if (records32Action->Checked())
+    if (records32Item->Checked())
         return 32;
-    if (records16Action->Checked())
+    if (records16Item->Checked())
         return 16;
     return hexfile::kRecordPerRow;
 }
@@ -320,7 +320,7 @@ void TForm1::showSignPreview()
         signPreview = new SignPreview(EditedMessage(Memo1), this);
         signPreview->setMemorySize(memoryBytes());
         signPreview->setSignFont(signFont_, signFontFile_);
-        signPreview->shownChanged = [this] { signPreviewAction->SetChecked(signPreview->isVisible()); };
+        signPreview->shownChanged = [this] { signPreviewItem->SetChecked(signPreview->isVisible()); };
         signPreview->setRows(previewChoices_.rows);
         signPreview->setColumns(previewChoices_.columns);
         signPreview->setColour(previewChoices_.colour);
@@ -338,7 +338,7 @@ void TForm1::toggleSignPreview()
     else
         showSignPreview();
     // Triggering the item flipped its mark: it follows the window instead.
-    signPreviewAction->SetChecked(signPreview->isVisible());
+    signPreviewItem->SetChecked(signPreview->isVisible());
 }
 
 bool TForm1::editProgrammerSettings()
@@ -424,8 +424,8 @@ sign::SignChoices TForm1::signChoices() const
     }
     // The menu's own choice, not the part's that may stand over it.
     const auto &sizes = sign::memorySizes();
-    for (std::size_t i = 0; i < memorySizeActions.size(); ++i)
-        if (memorySizeActions[i]->Checked())
+    for (std::size_t i = 0; i < memorySizeItems.size(); ++i)
+        if (memorySizeItems[i]->Checked())
             choices.memoryBytes = sizes[i].bytes;
     return choices;
 }
@@ -437,7 +437,7 @@ void TForm1::applySignChoices(const sign::SignChoices &choices, const std::optio
     const auto &sizes = sign::memorySizes();
     for (std::size_t i = 0; i < sizes.size(); ++i)
         if (sizes[i].bytes == choices.memoryBytes)
-            memorySizeActions[i]->SetChecked(true);
+            memorySizeItems[i]->SetChecked(true);
     memorySizeChosen();
     if (signPreview) {
         signPreview->setRows(choices.rows);

@@ -29,23 +29,23 @@ public:
     TMainMenu *MainMenu1;
     TMenuItem *File1;
     TMenuItem *OpentxtFile1;
-    TMenuItem *openHexAction;
+    TMenuItem *openHexItem;
     TMenuItem *SavetoHEXfile1;
     TMenuItem *N1;
     TMenuItem *Exit1;
     TMenuItem *viewMenu;
-    TMenuItem *signPreviewAction;
+    TMenuItem *signPreviewItem;
     TMenuItem *optionsMenu;
     TMenuItem *recordSizeMenu;
-    TMenuItem *recordPerRowAction;
-    TMenuItem *records32Action;
-    TMenuItem *records16Action;
+    TMenuItem *recordPerRowItem;
+    TMenuItem *records32Item;
+    TMenuItem *records16Item;
     TMenuItem *memorySizeMenu;
-    std::vector<TMenuItem *> memorySizeActions;  // as sign::memorySizes()
+    std::vector<TMenuItem *> memorySizeItems;  // as sign::memorySizes()
     TMenuItem *deviceMenu;
-    TMenuItem *programSignAction;
-    TMenuItem *readSignAction;
-    TMenuItem *programmerSettingsAction;
+    TMenuItem *programSignItem;
+    TMenuItem *readSignItem;
+    TMenuItem *programmerSettingsItem;
     QLabel *memoryGauge;
     SignPreview *signPreview = nullptr;  // made when first opened
     TOpenDialog *const OpenDialog1 = &openDialog_;
@@ -112,7 +112,7 @@ private:
     void runProgrammer(const programmer::Request &request, const QString &what);
     void programmerFinished(const programmer::Outcome &outcome, programmer::Operation operation);
     void createDialogs();
-    // The record size chosen in Options › Record size, as ExportHex takes it.
+    // The record size chosen in Options › Record size, as exportHex takes it.
     int recordBytes() const;
     // A HEX file's message into the editor, its record size into the menu.
     void loadHexMessage(const hexfile::Message &message);

@@ -142,7 +142,7 @@ QAccessibleInterface *accessibleInterface(const QString &, QObject *object)
 
 } // namespace
 
-void InstallAccessibleInterfaces()
+void installAccessibleInterfaces()
 {
     static const bool installed = [] {
         QAccessible::installFactory(accessibleInterface);

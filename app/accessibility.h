@@ -7,4 +7,4 @@
 // item; the sign preview is a window and its matrix an animation.
 
 // Installs the interfaces once; later calls do nothing.
-void InstallAccessibleInterfaces();
+void installAccessibleInterfaces();

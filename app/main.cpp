@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", command.text.toLocal8Bit().constData());
         return cli::kUsageErrorStatus;
     case cli::CommandLine::Run::Export:
-        return cli::runExport(command, LayOutOffscreen);
+        return cli::runExport(command, layOutOffscreen);
     case cli::CommandLine::Run::ExportFont:
         return cli::runFontExport(command);
     case cli::CommandLine::Run::Program:

@@ -2,7 +2,7 @@
 
 #include "editor/memo.h"
 
-QFont MainWindowFont()
+QFont mainWindowFont()
 {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
@@ -10,7 +10,7 @@ QFont MainWindowFont()
     return font;
 }
 
-QRect MainWindowBounds()
+QRect mainWindowBounds()
 {
     return QRect(192, 107, 696, 480);
 }
@@ -26,26 +26,26 @@ int textWidthOf(const TMemo &memo)
 void layOut(TMemo &memo, int width)
 {
     memo.setAttribute(Qt::WA_DontShowOnScreen);
-    memo.setFont(MainWindowFont());
-    memo.resize(width, MainWindowBounds().height());
+    memo.setFont(mainWindowFont());
+    memo.resize(width, mainWindowBounds().height());
     memo.show();
 }
 
 } // namespace
 
-void WithWindowRows(const AnsiString &text, int textWidth, const std::function<void(TMemoStrings &rows)> &use)
+void withWindowRows(const AnsiString &text, int textWidth, const std::function<void(TMemoStrings &rows)> &use)
 {
     TMemo memo;
-    layOut(memo, MainWindowBounds().width());
+    layOut(memo, mainWindowBounds().width());
     if (textWidth > 0)
         memo.resize(memo.width() + textWidth - textWidthOf(memo), memo.height());
     memo.Lines->SetText(text);
     use(*memo.Lines);
 }
 
-int WindowTextWidth()
+int windowTextWidth()
 {
     TMemo memo;
-    layOut(memo, MainWindowBounds().width());
+    layOut(memo, mainWindowBounds().width());
     return textWidthOf(memo);
 }

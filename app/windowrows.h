@@ -11,12 +11,12 @@
 #include <functional>
 
 // The main window's font and its outer bounds at start-up; its editor fills its width.
-QFont MainWindowFont();
-QRect MainWindowBounds();
+QFont mainWindowFont();
+QRect mainWindowBounds();
 
 // Hands `use` the rows of `text` as the main window's editor lays it out;
 // with a `textWidth` above 0, rows wrap at that many pixels of text instead.
-void WithWindowRows(const AnsiString &text, int textWidth, const std::function<void(TMemoStrings &rows)> &use);
+void withWindowRows(const AnsiString &text, int textWidth, const std::function<void(TMemoStrings &rows)> &use);
 
 // Pixels of text in a row of the main window's editor.
-int WindowTextWidth();
+int windowTextWidth();

@@ -91,7 +91,7 @@ void restoreSettings(TForm1 &form, const cli::CommandLine &command)
 
 } // namespace
 
-void SaveSettings(const TForm1 &form)
+void saveSettings(const TForm1 &form)
 {
     const std::unique_ptr<QSettings> file = programmer::openUserSettings();
     sign::saveSignChoices(*file, form.signChoices());
@@ -102,7 +102,7 @@ void SaveSettings(const TForm1 &form)
     file->sync();
 }
 
-void StartWindow(TForm1 &form, const cli::CommandLine &command, const sign::SignFont &font)
+void startWindow(TForm1 &form, const cli::CommandLine &command, const sign::SignFont &font)
 {
     form.setSignFont(font, QString::fromLocal8Bit(command.fontFile));
     restoreSettings(form, command);
@@ -120,16 +120,16 @@ int RunWindow(int argc, char *argv[], const cli::CommandLine &command, const sig
     connecting.reset();
     TForm1 form;
     Form1 = &form;
-    StartWindow(form, command, font);
+    startWindow(form, command, font);
     form.show();
     application.Run();
-    SaveSettings(form);
+    saveSettings(form);
     Form1 = nullptr;
     return 0;
 }
 
 // Only laying out the rows needs Qt's GUI, and never a display.
-QList<QByteArray> LayOutOffscreen(const QByteArray &text, int textWidth)
+QList<QByteArray> layOutOffscreen(const QByteArray &text, int textWidth)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt's notices (a missing runtime folder and the like) are no errors of the export.
@@ -142,7 +142,7 @@ QList<QByteArray> LayOutOffscreen(const QByteArray &text, int textWidth)
     char *argv[] = {name, nullptr};
     QApplication application(argc, argv);
     QList<QByteArray> rows;
-    WithWindowRows(text, textWidth, [&](TMemoStrings &lines) { rows = RowsWithEndMarker(lines); });
+    withWindowRows(text, textWidth, [&](TMemoStrings &lines) { rows = rowsWithEndMarker(lines); });
     return rows;
 }
 

@@ -10,7 +10,7 @@
 //   sign::SignFont font;
 //   if (const int status = cli::readChosenFont(command, font)) return status;  // cli/fontrun.h
 //   TForm1 form;
-//   StartWindow(form, command, font);
+//   startWindow(form, command, font);
 //   form.show();
 
 #include <QByteArray>
@@ -24,13 +24,13 @@ namespace sign {
 class SignFont;
 }
 
-// Also puts back the choices saved by the last run (SaveSettings): the
+// Also puts back the choices saved by the last run (saveSettings): the
 // sign's, under the command line's font and code page where it gives them,
 // and the programmer's.
-void StartWindow(TForm1 &form, const cli::CommandLine &command, const sign::SignFont &font);
+void startWindow(TForm1 &form, const cli::CommandLine &command, const sign::SignFont &font);
 
 // The sign's and the programmer's choices into the user's configuration file.
-void SaveSettings(const TForm1 &form);
+void saveSettings(const TForm1 &form);
 
 // The application and the main window, started as above, until the window
 // closes; the exit status. Should Qt fail to connect to the display, the
@@ -40,4 +40,4 @@ int RunWindow(int argc, char *argv[], const cli::CommandLine &command, const sig
 
 // The rows of a file of one record per row for `text`, laid out by the main
 // window's editor on Qt's offscreen platform: an export needs no display.
-QList<QByteArray> LayOutOffscreen(const QByteArray &text, int textWidth);
+QList<QByteArray> layOutOffscreen(const QByteArray &text, int textWidth);

@@ -17,7 +17,7 @@ namespace {
 void enterMessage(TMemo &memo, const Message &m)
 {
     const QByteArray &message = m.text;
-    LoadText(memo, message);
+    loadText(memo, message);
     memo.Lines->Count();
     const Timing t{3, 31};
     const auto atEnd = [&](int) { memo.moveCursor(QTextCursor::End); };

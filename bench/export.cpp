@@ -1,4 +1,4 @@
-// 1. Export: ExportHex against a plain-Qt walk over the displayed rows, and
+// 1. Export: exportHex against a plain-Qt walk over the displayed rows, and
 // where the export's time goes.
 #include "bench/benchlib.h"
 
@@ -21,7 +21,7 @@ namespace {
 void exportMessage(TMemo &memo, const Message &m, const QString &dir)
 {
     const QByteArray &message = m.text;
-    LoadText(memo, message);
+    loadText(memo, message);
     const int rows = memo.Lines->Count();
     const QString hexName = dir + QStringLiteral("/message.hex");
     const Timing t{3, 21};
@@ -36,7 +36,7 @@ void exportMessage(TMemo &memo, const Message &m, const QString &dir)
     // The floor: what any export of these rows costs, reading them with Qt's
     // calls and writing the very same file through the same safely replaced
     // output, its flush to disk included.
-    ExportHex(*memo.Lines, hexName);
+    exportHex(*memo.Lines, hexName);
     QFile written(hexName);
     if (!written.open(QIODevice::ReadOnly))
         fail("cannot read the exported file back");
@@ -50,8 +50,8 @@ void exportMessage(TMemo &memo, const Message &m, const QString &dir)
     const QString floorName = dir + QStringLiteral("/floor.hex");
     const QString shmFloorName = shm.isValid() ? shm.path() + QStringLiteral("/floor.hex") : floorName;
     const std::vector<double> ms = mediansMs(t, {
-        {[&](int) { ExportHex(*memo.Lines, hexName); }},
-        {[&](int) { ExportHex(*memo.Lines, shmHexName); }},
+        {[&](int) { exportHex(*memo.Lines, hexName); }},
+        {[&](int) { exportHex(*memo.Lines, shmHexName); }},
         {[&](int) { floor(floorName); }},
         {[&](int) { floor(shmFloorName); }},
         // Where the export's time goes: reading the rows through the list,
@@ -107,18 +107,18 @@ void exportMessage(TMemo &memo, const Message &m, const QString &dir)
 // the same records, so the difference is what the paragraph itself costs.
 void exportParagraphAgainstLines(TMemo &memo, const QByteArray &paragraph, const QString &dir)
 {
-    LoadText(memo, paragraph);
+    loadText(memo, paragraph);
     QByteArray lines;
     for (const QByteArray &row : rowsOf(memo))
         lines += (lines.isEmpty() ? QByteArray() : QByteArray("\r\n")) + row;
     TMemo asLines;
     showEditor(asLines);
-    LoadText(asLines, lines);
+    loadText(asLines, lines);
     const QString paragraphHex = dir + QStringLiteral("/paragraph.hex");
     const QString linesHex = dir + QStringLiteral("/lines.hex");
     const std::vector<double> ms = mediansMs({3, 21}, {
-        {[&](int) { ExportHex(*memo.Lines, paragraphHex); }},
-        {[&](int) { ExportHex(*asLines.Lines, linesHex); }},
+        {[&](int) { exportHex(*memo.Lines, paragraphHex); }},
+        {[&](int) { exportHex(*asLines.Lines, linesHex); }},
     });
     if (QFileInfo(paragraphHex).size() != QFileInfo(linesHex).size())
         fail("the paragraph and its lines gave different files");
@@ -150,7 +150,7 @@ void exportRowsOfOneParagraph(TMemo &wide, const QString &dir)
         rows[k] = memo.Lines->Count();
         cases.push_back({[&memo, &words, &hexName](int i) {
             memo.Lines->SetText(words[(i + 1) % 2]);
-            ExportHex(*memo.Lines, hexName);
+            exportHex(*memo.Lines, hexName);
         }});
     }
     const std::vector<double> ms = mediansMs({1, 11}, cases);

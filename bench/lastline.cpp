@@ -12,7 +12,7 @@ void benchLastLine(Env &env)
 {
     TMemo &memo = env.memo;
     for (const Message &m : env.messages) {
-        LoadText(memo, m.text);
+        loadText(memo, m.text);
         memo.Lines->Count();
         const double ms = mediansMs({5, 101}, {{[&](int) {
             const int n = memo.Lines->Count();

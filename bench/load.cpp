@@ -43,7 +43,7 @@ void benchLoad(Env &env)
     const Timing t{2, 21};
     int loads = 0;
     const std::vector<double> ms = mediansMs(t, {
-        {[&](int i) { LoadText(memo, files::readTextFile(files[i % 2])); }, {}, [&](int) { ++loads; }},
+        {[&](int i) { loadText(memo, files::readTextFile(files[i % 2])); }, {}, [&](int) { ++loads; }},
         {[&](int i) { plain.setPlainText(decoded[i % 2]); }},
         // Where the load's time goes beyond setting the text.
         {[&](int i) { sink(quint64(files::readTextFile(files[i % 2]).size())); }},
@@ -58,10 +58,10 @@ void benchLoad(Env &env)
     const double loadMs = ms[0], plainMs = ms[1], readMs = ms[2], sameMs = ms[3];
 
     char what[128];
-    std::snprintf(what, sizeof what, "4  load %lld B file: readTextFile + LoadText", (long long)kLoadBytes);
+    std::snprintf(what, sizeof what, "4  load %lld B file: readTextFile + loadText", (long long)kLoadBytes);
     ratioLine(what, loadMs, "setPlainText", plainMs, 1.5);
     infoLine("4    readTextFile", readMs);
-    infoLine("4    LoadText's no-change check, text shown", sameMs);
+    infoLine("4    loadText's no-change check, text shown", sameMs);
 
     std::vector<long> loaded, base;
     for (int i = 0; i < 3; ++i) {
@@ -88,7 +88,7 @@ int loadMemoryRun(bool load, const QString &file)
     TMemo memo;
     showEditor(memo);
     if (load) {
-        LoadText(memo, files::readTextFile(file));
+        loadText(memo, files::readTextFile(file));
         QCoreApplication::processEvents();
         if (memo.document()->characterCount() < 2)
             fail("nothing was loaded");

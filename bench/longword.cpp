@@ -41,7 +41,7 @@ void benchLongWord(Env &env)
     // Every load ends with all rows laid out, as the first paint of a single
     // paragraph lays out all of it.
     const auto load = [&memo](const QString &file) {
-        LoadText(memo, files::readTextFile(file));
+        loadText(memo, files::readTextFile(file));
         sink(quint64(memo.Lines->Count()));
     };
     const Timing loads{1, 5};
@@ -63,7 +63,7 @@ void benchLongWord(Env &env)
     };
     const auto setUp = [&memo](const QString &file) {
         return [&memo, file](int) {
-            LoadText(memo, files::readTextFile(file));
+            loadText(memo, files::readTextFile(file));
             memo.Lines->Count();
             memo.moveCursor(QTextCursor::End);
         };

@@ -1,5 +1,5 @@
-// 5. Opening a HEX file: hexfile::readFile + LoadText against loading the same
-// message from a text file (readTextFile + LoadText), for files saved with
+// 5. Opening a HEX file: hexfile::readFile + loadText against loading the same
+// message from a text file (readTextFile + loadText), for files saved with
 // one record per row and with 16 bytes per record.
 #include "bench/benchlib.h"
 
@@ -31,8 +31,8 @@ void openHex(Env &env, const Layout &layout)
     for (int k = 0; k < 2; ++k) {
         hexFiles[k] = env.dir + QStringLiteral("/open%1%2.hex").arg(layout.label).arg(k);
         textFiles[k] = env.dir + QStringLiteral("/open%1%2.txt").arg(layout.label).arg(k);
-        LoadText(env.memo, rowsText(65000, 200 + k));
-        ExportHex(*env.memo.Lines, hexFiles[k], layout.recordBytes);
+        loadText(env.memo, rowsText(65000, 200 + k));
+        exportHex(*env.memo.Lines, hexFiles[k], layout.recordBytes);
         writeFile(textFiles[k], hexfile::readFile(hexFiles[k]).text);
         if (files::readTextFile(textFiles[k]) != hexfile::readFile(hexFiles[k]).text)
             fail("the text file does not hold the HEX file's message");
@@ -45,8 +45,8 @@ void openHex(Env &env, const Layout &layout)
 
     const Timing t{2, 21};
     const std::vector<double> ms = mediansMs(t, {
-        {[&](int i) { LoadText(hexMemo, hexfile::readFile(hexFiles[i % 2]).text); }},
-        {[&](int i) { LoadText(textMemo, files::readTextFile(textFiles[i % 2])); }},
+        {[&](int i) { loadText(hexMemo, hexfile::readFile(hexFiles[i % 2]).text); }},
+        {[&](int i) { loadText(textMemo, files::readTextFile(textFiles[i % 2])); }},
         {[&](int i) { sink(quint64(hexfile::readFile(hexFiles[i % 2]).text.size())); }},
         {[&](int i) { sink(quint64(files::readTextFile(textFiles[i % 2]).size())); }},
     });

@@ -26,7 +26,7 @@ void enterWithPreview(TForm1 &form, const Message &m)
 {
     TMemo &memo = *form.Memo1;
     SignPreview &preview = *form.signPreview;
-    LoadText(memo, m.text);
+    loadText(memo, m.text);
     memo.Lines->Count();
     const Timing t{3, 31};
     const auto settle = [&](bool open) {
@@ -112,7 +112,7 @@ int previewMemoryRun(bool open, const QString &file)
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         fail("the main window did not show");
-    LoadText(*form.Memo1, files::readTextFile(file));
+    loadText(*form.Memo1, files::readTextFile(file));
     if (open)
         form.showSignPreview();
     // Some scrolling, and an edit for the preview to follow.

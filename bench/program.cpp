@@ -83,7 +83,7 @@ void benchProgram(bench::Env &env)
         {
             {[&](int) {
                  boxShown = false;
-                 form.programSignAction->Action()->trigger();
+                 form.programSignItem->Action()->trigger();
                  const QDeadlineTimer deadline(120000);
                  while (!boxShown && !deadline.hasExpired())
                      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);

@@ -21,7 +21,7 @@ TMemo::TMemo(QWidget *parent)
     , lines_(this)
 {
     auto *doc = new QTextDocument(this);
-    auto *layout = new TMemoLayout(doc);
+    auto *layout = new MemoLayout(doc);
     layout->setPaintDevice(viewport());
     doc->setDocumentLayout(layout);
     doc->setDefaultFont(font());
@@ -156,7 +156,7 @@ void TMemo::insertFromMimeData(const QMimeData *source)
 
 QString TMemo::droppedFile(const QMimeData *data) const
 {
-    return OnDropFile ? DroppedLocalFile(data) : QString();
+    return onFileDropped ? DroppedLocalFile(data) : QString();
 }
 
 void TMemo::dragEnterEvent(QDragEnterEvent *event)
@@ -185,5 +185,5 @@ void TMemo::dropEvent(QDropEvent *event)
         return;
     }
     AcceptFileDrop(event);
-    OnDropFile(file);
+    onFileDropped(file);
 }

@@ -9,7 +9,7 @@
 // back. Text committed by an input method goes through OnKeyPress one
 // character at a time. Paste and drops skip OnKeyPress but are brought into
 // the character set, and do nothing when the clipboard holds no text. A local
-// file dropped onto the editor goes to OnDropFile instead of into the text.
+// file dropped onto the editor goes to onFileDropped instead of into the text.
 
 #include "editor/memostrings.h"
 
@@ -24,7 +24,7 @@ public:
 
     std::function<void(unsigned char &Key)> OnKeyPress;
     // Unset, a file is dropped as any other data.
-    std::function<void(const QString &FileName)> OnDropFile;
+    std::function<void(const QString &fileName)> onFileDropped;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -43,7 +43,7 @@ private:
     void type(unsigned char code);
     void forwardKey(QKeyEvent *event, int key, Qt::KeyboardModifiers modifiers, const QString &text);
     bool fits(qsizetype added) const;
-    // The first local file a drag carries, when OnDropFile takes it; else "".
+    // The first local file a drag carries, when onFileDropped takes it; else "".
     QString droppedFile(const QMimeData *data) const;
 
     TMemoStrings lines_;

@@ -2,7 +2,7 @@
 
 #include "message/message.h"
 
-QList<AnsiString> RowsWithEndMarker(const TMemoStrings &lines)
+QList<AnsiString> rowsWithEndMarker(const TMemoStrings &lines)
 {
     // Worked out rather than put into the editor: putting the marker in and
     // out would lay a long paragraph out twice.
@@ -14,12 +14,12 @@ QList<AnsiString> RowsWithEndMarker(const TMemoStrings &lines)
     return rows;
 }
 
-void ExportHex(TMemoStrings &lines, const files::OutputTarget &target, int recordBytes)
+void exportHex(TMemoStrings &lines, const files::OutputTarget &target, int recordBytes)
 {
     // Refused before the rows are laid out.
     message::checkFitsHexFile(message::neededBytes(lines.CharCount()));
     if (recordBytes == hexfile::kRecordPerRow) {
-        hexfile::exportRows(RowsWithEndMarker(lines), target);
+        hexfile::exportRows(rowsWithEndMarker(lines), target);
     } else {
         // The same bytes whatever the rows: no need to know where the marker wraps.
         AnsiString data;

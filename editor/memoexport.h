@@ -13,6 +13,6 @@
 
 // The rows of a file of one record per row: the lines, the last one with the
 // marker after it, laid out on its own.
-QList<AnsiString> RowsWithEndMarker(const TMemoStrings &lines);
+QList<AnsiString> rowsWithEndMarker(const TMemoStrings &lines);
 
-void ExportHex(TMemoStrings &lines, const files::OutputTarget &target, int recordBytes = hexfile::kRecordPerRow);
+void exportHex(TMemoStrings &lines, const files::OutputTarget &target, int recordBytes = hexfile::kRecordPerRow);

@@ -187,15 +187,15 @@ bool hasOverlongWord(const QString &text, const QFont &font, qreal width, QPaint
 
 } // namespace memolayout
 
-TMemoLayout::~TMemoLayout() = default;
+MemoLayout::~MemoLayout() = default;
 
-TMemoLayout::TMemoLayout(QTextDocument *document)
+MemoLayout::MemoLayout(QTextDocument *document)
     : QPlainTextDocumentLayout(document)
     , blockCount_(document->blockCount())
 {
 }
 
-CharAdvances &TMemoLayout::advances() const
+CharAdvances &MemoLayout::advances() const
 {
     const QFont font = document()->defaultFont();
     if (!advances_ || !advances_->measures(font, paintDevice()))
@@ -203,14 +203,14 @@ CharAdvances &TMemoLayout::advances() const
     return *advances_;
 }
 
-qreal TMemoLayout::viewWidth() const
+qreal MemoLayout::viewWidth() const
 {
     // Qt keeps the layout's width (private to it) that of the view it paints on.
     const auto *view = dynamic_cast<const QWidget *>(paintDevice());
     return view ? view->width() : 0;
 }
 
-qreal TMemoLayout::rowWidth(const QTextBlock &block) const
+qreal MemoLayout::rowWidth(const QTextBlock &block) const
 {
     const QTextDocument *doc = document();
     const QTextOption option = doc->defaultTextOption();
@@ -224,7 +224,7 @@ qreal TMemoLayout::rowWidth(const QTextBlock &block) const
     return width - 2 * doc->documentMargin() - extra;
 }
 
-bool TMemoLayout::ownsBlock(const QTextBlock &block) const
+bool MemoLayout::ownsBlock(const QTextBlock &block) const
 {
     const QTextDocument *doc = document();
     if (viewWidth() <= 0 || doc->defaultTextOption().wrapMode() != QTextOption::WrapAtWordBoundaryOrAnywhere)
@@ -232,7 +232,7 @@ bool TMemoLayout::ownsBlock(const QTextBlock &block) const
     return overlong(block.text(), advances(), rowWidth(block));
 }
 
-void TMemoLayout::layOut(const QTextBlock &block)
+void MemoLayout::layOut(const QTextBlock &block)
 {
     QTextDocument *doc = document();
     QTextLayout *layout = block.layout();
@@ -244,7 +244,7 @@ void TMemoLayout::layOut(const QTextBlock &block)
         Q_EMIT documentSizeChanged(documentSize());
 }
 
-QStringList TMemoLayout::rowsOf(const QString &text, const QTextBlock &like) const
+QStringList MemoLayout::rowsOf(const QString &text, const QTextBlock &like) const
 {
     const QTextDocument *doc = document();
     QTextLayout scratch(text, doc->defaultFont(), paintDevice());
@@ -255,14 +255,14 @@ QStringList TMemoLayout::rowsOf(const QString &text, const QTextBlock &like) con
     return rows;
 }
 
-QRectF TMemoLayout::blockBoundingRect(const QTextBlock &block) const
+QRectF MemoLayout::blockBoundingRect(const QTextBlock &block) const
 {
     if (block.isValid() && block.layout()->lineCount() == 0 && ownsBlock(block))
-        const_cast<TMemoLayout *>(this)->layOut(block);
+        const_cast<MemoLayout *>(this)->layOut(block);
     return QPlainTextDocumentLayout::blockBoundingRect(block);
 }
 
-void TMemoLayout::documentChanged(int from, int charsRemoved, int charsAdded)
+void MemoLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
     QTextDocument *doc = document();
     const QTextBlock first = doc->findBlock(from);

@@ -38,7 +38,7 @@
 // Qt lays out a row that starts such a word by scanning to the word's end,
 // finding it too long and starting over, breaking anywhere: every row costs
 // the rest of the word, so one long word costs its length squared (30 s for a
-// 1 MiB word). TMemoLayout, the editor's document layout, lays such a row out
+// 1 MiB word). MemoLayout, the editor's document layout, lays such a row out
 // breaking anywhere first, which costs the row itself, and keeps it when the
 // word runs on past it; every other row is left to Qt's own rule, so the rows
 // are Qt's rows. A paragraph without such a word is laid out by Qt alone.
@@ -55,16 +55,16 @@ namespace memolayout {
 
 // Whether `text` holds a word (a stretch without a break opportunity) whose
 // letters, measured one by one, add up to more than 1.25 rows of `width`:
-// the paragraphs TMemoLayout lays out itself. Whether a word fits a row is
+// the paragraphs MemoLayout lays out itself. Whether a word fits a row is
 // then Qt's own measure, kerning included.
 bool hasOverlongWord(const QString &text, const QFont &font, qreal width, QPaintDevice *device = nullptr);
 
 } // namespace memolayout
 
-class TMemoLayout : public QPlainTextDocumentLayout {
+class MemoLayout : public QPlainTextDocumentLayout {
 public:
-    explicit TMemoLayout(QTextDocument *document);
-    ~TMemoLayout() override;
+    explicit MemoLayout(QTextDocument *document);
+    ~MemoLayout() override;
 
     // Lays `block` out first if it has no rows yet; every caller in Qt that
     // needs a block's rows goes through here.

@@ -168,7 +168,7 @@ QList<AnsiString> TMemoStrings::LinesWithAppended(int index, const AnsiString &s
     Q_ASSERT(row.line == row.block.layout()->lineCount() - 1);
     const QTextLine line = lineOf(row);
     const QString text = textOf(row.block).mid(line.textStart(), line.textLength()) + message::decode(suffix);
-    auto *layout = dynamic_cast<TMemoLayout *>(edit_->document()->documentLayout());
+    auto *layout = dynamic_cast<MemoLayout *>(edit_->document()->documentLayout());
     Q_ASSERT(layout);
     QList<AnsiString> lines;
     for (const QString &r : layout->rowsOf(text, row.block))

@@ -4,7 +4,7 @@
 
 #include <QScrollBar>
 
-void LoadText(TMemo &memo, const AnsiString &text)
+void loadText(TMemo &memo, const AnsiString &text)
 {
     if (memo.Lines->HasText(text))
         return;

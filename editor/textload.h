@@ -2,7 +2,7 @@
 // Loading a text file, or the message of a HEX file, into the editor.
 //
 //   const AnsiString text = files::readTextFile(name);   // or hexfile::readFile; throws, the editor untouched
-//   LoadText(*Memo1, text);
+//   loadText(*Memo1, text);
 //
 #include "files/textread.h"
 #include "vcl/classes.h"
@@ -11,4 +11,4 @@ class TMemo;
 
 // Replaces the editor's text in one step, caret at the start, first line in
 // view, no undo; a text equal to the editor's changes nothing at all.
-void LoadText(TMemo &memo, const AnsiString &text);
+void loadText(TMemo &memo, const AnsiString &text);

@@ -2,7 +2,7 @@
 // A message read back from the bytes of an Intel HEX file, pure, with no file I/O.
 //
 //   const hexfile::Message message = hexfile::readMessage(fileBytes);  // throws message::Error
-//   LoadText(memo, message.text);
+//   loadText(memo, message.text);
 //
 // What is read:
 // - records of Intel HEX, upper or lower case digits, CR LF or LF line ends;

@@ -65,7 +65,7 @@ private Q_SLOTS:
         form.Memo1->Lines->Add("WORLD");
         {
             MessageLog log;
-            form.programSignAction->Action()->trigger();
+            form.programSignItem->Action()->trigger();
             QVERIFY(waitForBox(log));
             QCOMPARE(log.texts(), QStringList{programmer::writtenText(12, "ATmega328P", "eeprom")});
             QCOMPARE(log.boxes.first().icon, QMessageBox::Information);
@@ -74,7 +74,7 @@ private Q_SLOTS:
 
         form.Memo1->Lines->Clear();
         MessageLog log;
-        form.readSignAction->Action()->trigger();
+        form.readSignItem->Action()->trigger();
         QVERIFY(waitForBox(log));
         QCOMPARE(log.texts(), QStringList{programmer::readText(1024, "ATmega328P", "eeprom", 11) + '\n'
                                           + programmer::leftOutText(1012)});
@@ -94,7 +94,7 @@ private Q_SLOTS:
         form.setProgrammerSettings(settings, programmer::PartMemory{"ATmega168", 512});
         const QByteArray before = form.Memo1->Lines->Text();
         MessageLog log;
-        form.readSignAction->Action()->trigger();
+        form.readSignItem->Action()->trigger();
         QVERIFY(waitForBox(log));
         QCOMPARE(log.boxes.first().icon, QMessageBox::Critical);
         QVERIFY2(log.texts().first().startsWith("avrdude failed with exit status 1:\navrdude error: expected signature"),
@@ -115,7 +115,7 @@ private Q_SLOTS:
         form.Memo1->Lines->Clear();
         form.Memo1->Lines->Add(QByteArray(900, 'A'));
         MessageLog log;
-        form.programSignAction->Action()->trigger();
+        form.programSignItem->Action()->trigger();
         QProgressBar *bar = form.findChild<QProgressBar *>("programmingBar");
         QVERIFY(bar);
         QVERIFY(QTest::qWaitFor([&] { return bar->value() >= 5; }, 60000));

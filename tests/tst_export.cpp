@@ -18,11 +18,11 @@ namespace {
 
 const QByteArray kEnd = ":00000001FF\r\n";
 
-// The message of the error ExportHex raises, or "" when it succeeds.
+// The message of the error exportHex raises, or "" when it succeeds.
 QString exportError(TMemoStrings &lines, const QString &fileName, int recordBytes = hexfile::kRecordPerRow)
 {
     try {
-        ExportHex(lines, fileName, recordBytes);
+        exportHex(lines, fileName, recordBytes);
         return {};
     } catch (const message::Error &e) {
         return e.text();

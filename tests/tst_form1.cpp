@@ -325,7 +325,7 @@ void TestForm1::commandLineFontReachesTheWindow()
     sign::SignFont chosen;
     QCOMPARE(cli::readChosenFont(command, chosen), 0);
 
-    StartWindow(*form, command, chosen);
+    startWindow(*form, command, chosen);
     QCOMPARE(form->signFont().codePage(), page);
     QVERIFY(form->signFont().hasGlyph(uchar(drawn)));
     QVERIFY(!form->signFont().hasGlyph(uchar(notDrawn)));

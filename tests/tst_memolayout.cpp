@@ -42,7 +42,7 @@ private:
     // Both editors with rows `textWidth` pixels wide (0: as shown) and the
     // font at `pointSize` (0: as it is).
     void setUp(int textWidth, int pointSize);
-    TMemoLayout &layout() const;
+    MemoLayout &layout() const;
 
     std::unique_ptr<TMemo> memo;
     std::unique_ptr<QPlainTextEdit> stock;
@@ -151,9 +151,9 @@ void TestMemoLayout::setUp(int textWidth, int pointSize)
     QCOMPARE(textWidthOf(*stock), textWidthOf(*memo));
 }
 
-TMemoLayout &TestMemoLayout::layout() const
+MemoLayout &TestMemoLayout::layout() const
 {
-    auto *own = dynamic_cast<TMemoLayout *>(memo->document()->documentLayout());
+    auto *own = dynamic_cast<MemoLayout *>(memo->document()->documentLayout());
     Q_ASSERT(own);
     return *own;
 }
@@ -428,7 +428,7 @@ void TestMemoLayout::scratchLayoutOfARowIsTheRowItself()
 {
     QFETCH(QString, text);
     memo->setPlainText(text);
-    const auto *layout = dynamic_cast<const TMemoLayout *>(memo->document()->documentLayout());
+    const auto *layout = dynamic_cast<const MemoLayout *>(memo->document()->documentLayout());
     QVERIFY(layout);
     QCOMPARE(layout->rowsOf(text, memo->document()->firstBlock()), memoRows(*memo));
 }
@@ -458,7 +458,7 @@ void TestMemoLayout::oneWordAtTheCapacityLoadsAndTakesEnter()
 {
     // Room left for Enter's closing space and line break.
     const QByteArray word(message::kMemoCapacity - 3, 'A');
-    LoadText(*memo, word);
+    loadText(*memo, word);
     QVERIFY(memo->Lines->Count() > 10000);
     memo->moveCursor(QTextCursor::End);
     memo->OnKeyPress = [this](unsigned char &key) {

@@ -63,7 +63,7 @@ void TestOpenHex::cleanup()
 void TestOpenHex::open(const QString &typed)
 {
     DialogAnswer answer(typed);
-    form->openHexAction->Action()->trigger();
+    form->openHexItem->Action()->trigger();
 }
 
 void TestOpenHex::save(const QString &typed)
@@ -75,14 +75,14 @@ void TestOpenHex::save(const QString &typed)
 // 0: one record per row
 void TestOpenHex::chooseRecordBytes(int size)
 {
-    (size == 32 ? form->records32Action : size == 16 ? form->records16Action : form->recordPerRowAction)
+    (size == 32 ? form->records32Item : size == 16 ? form->records16Item : form->recordPerRowItem)
         ->Action()
         ->trigger();
 }
 
 int TestOpenHex::chosenRecordBytes() const
 {
-    return form->records32Action->Checked() ? 32 : form->records16Action->Checked() ? 16 : 0;
+    return form->records32Item->Checked() ? 32 : form->records16Item->Checked() ? 16 : 0;
 }
 
 void TestOpenHex::ctrlShiftOShowsItsOwnDialog()
@@ -320,7 +320,7 @@ void TestOpenHex::failuresShowTheErrorAndKeepTheEditor()
     QCOMPARE(memo->textCursor().position(), 2);
     // The dialog offers the name again next time, failed or not.
     DialogAnswer again(QString{});
-    form->openHexAction->Action()->trigger();
+    form->openHexItem->Action()->trigger();
     QCOMPARE(again.offeredName, QFileInfo(form->openHexDialog->FileName).fileName());
     QCOMPARE(form->openHexDialog->FileName, failure == Missing ? path + ".hex" : path);
 }

@@ -189,7 +189,7 @@ void TestSignPreview::chooseMemory(qsizetype bytes)
     const auto &sizes = sign::memorySizes();
     for (std::size_t i = 0; i < sizes.size(); ++i)
         if (sizes[i].bytes == bytes)
-            form->memorySizeActions[i]->Action()->trigger();
+            form->memorySizeItems[i]->Action()->trigger();
     QCOMPARE(form->memoryBytes(), bytes);
 }
 
@@ -326,7 +326,7 @@ void TestSignPreview::saveOverTheMemoryAsksFirst()
 void TestSignPreview::f5OpensThePreviewBesideTheWindowAndTypesNothing()
 {
     MessageLog log;
-    QCOMPARE(form->signPreviewAction->Action()->shortcut(), QKeySequence(Qt::Key_F5));
+    QCOMPARE(form->signPreviewItem->Action()->shortcut(), QKeySequence(Qt::Key_F5));
     QVERIFY(!form->signPreview);  // nothing is made until it is asked for
     SignPreview *preview = openPreview();
     QVERIFY(preview);
@@ -358,7 +358,7 @@ void TestSignPreview::f5OpensThePreviewBesideTheWindowAndTypesNothing()
 
 void TestSignPreview::f5TogglesThePreviewAndTheMenuItemFollowsIt()
 {
-    TMenuItem *item = form->signPreviewAction;
+    TMenuItem *item = form->signPreviewItem;
     SignPreview *preview = openPreview();
     QVERIFY(preview);
     QVERIFY(item->Checked());
@@ -405,7 +405,7 @@ void TestSignPreview::closeBoxHidesThePreviewAndF5BringsItBack()
     QCOMPARE(form->signPreview, preview);  // hidden, not gone
     QVERIFY(form->isVisible());
 
-    form->signPreviewAction->Action()->trigger();
+    form->signPreviewItem->Action()->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(preview));
     QCOMPARE(preview->pos(), placed);
 }
@@ -637,7 +637,7 @@ void TestSignPreview::opensDarkAndRestartBringsTheMessageInFromTheRight()
     preview->setPaused(true);
     preview->stepForward();
     preview->close();
-    form->signPreviewAction->Action()->trigger();
+    form->signPreviewItem->Action()->trigger();
     QVERIFY(preview->isVisible());
     QCOMPARE(preview->offset(), 12L);
     QCOMPARE(litColumns(), QList<int>());
@@ -713,7 +713,7 @@ void TestSignPreview::noTimerRunsWhileHiddenOrPaused()
     QVERIFY(!preview->refreshPending());
     QCOMPARE(preview->shown(), QByteArray("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE"));
     // ...until it shows again, then at once.
-    form->signPreviewAction->Action()->trigger();
+    form->signPreviewItem->Action()->trigger();
     QCOMPARE(preview->shown(), QByteArray("HIDDEN "));
     QCOMPARE(preview->checks(), QStringList{"Byte 8 (address 0007) is a \"1\": the sign stops there."});
     QVERIFY(preview->scrolling());

@@ -49,19 +49,19 @@ void TestWindowRows::exportWithoutTheWindowIsTheWindowsSave()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     // Offscreen reports a frame, which the window makes room for; without a
     // window manager a window keeps the size it was laid out at.
-    QTRY_VERIFY(form.size() != MainWindowBounds().size());
-    form.resize(MainWindowBounds().size());
-    LoadText(*form.Memo1, text);
+    QTRY_VERIFY(form.size() != mainWindowBounds().size());
+    form.resize(mainWindowBounds().size());
+    loadText(*form.Memo1, text);
     {
         DialogAnswer answer(fromWindow);
         form.SavetoHEXfile1->Action()->trigger();
     }
-    WithWindowRows(text, 0, [&](TMemoStrings &rows) { ExportHex(rows, withoutWindow); });
+    withWindowRows(text, 0, [&](TMemoStrings &rows) { exportHex(rows, withoutWindow); });
     QCOMPARE(readAll(withoutWindow), readAll(fromWindow));
     QVERIFY(readAll(fromWindow).startsWith(':'));
 
     // Records of 16 bytes, as --record-bytes 16 writes them without any rows.
-    form.records16Action->Action()->trigger();
+    form.records16Item->Action()->trigger();
     {
         DialogAnswer answer(fromWindow);
         form.SavetoHEXfile1->Action()->trigger();
@@ -75,10 +75,10 @@ void TestWindowRows::widthIsTheWidthOfTheRows()
     // A width of exactly the text's keeps it on one row; a pixel less breaks
     // it at the space.
     const QByteArray text = "HI HELLO";
-    const int width = QFontMetrics(MainWindowFont()).horizontalAdvance(QString::fromLatin1(text));
+    const int width = QFontMetrics(mainWindowFont()).horizontalAdvance(QString::fromLatin1(text));
     QList<int> rows;
     for (const int textWidth : {0, width, width - 1})
-        WithWindowRows(text, textWidth, [&](TMemoStrings &lines) { rows << lines.Count(); });
+        withWindowRows(text, textWidth, [&](TMemoStrings &lines) { rows << lines.Count(); });
     QCOMPARE(rows, (QList<int>{1, 1, 2}));
 }
 

@@ -25,7 +25,7 @@ std::unique_ptr<TForm1> startWindow()
     if (cli::readChosenFont(command, font) != 0)
         qFatal("no font");
     auto form = std::make_unique<TForm1>();
-    StartWindow(*form, command, font);
+    startWindow(*form, command, font);
     return form;
 }
 
@@ -64,9 +64,9 @@ private Q_SLOTS:
             preview.loadFont();
             preview.setCodePage("CP437");
             preview.setFirstRow(2);
-            form->memorySizeActions[2]->Action()->trigger();
+            form->memorySizeItems[2]->Action()->trigger();
             form->setProgrammerSettings(settings, programmer::PartMemory{"ATmega328P", 32768});
-            SaveSettings(*form);
+            saveSettings(*form);
         }
         auto form = startWindow();
         QCOMPARE(form->programmerSettings(), settings);
@@ -97,7 +97,7 @@ private Q_SLOTS:
             form->showSignPreview();
             DialogAnswer answer(font);
             form->signPreview->loadFont();
-            SaveSettings(*form);
+            saveSettings(*form);
         }
         QFile::remove(font);
         auto form = startWindow();

@@ -94,23 +94,23 @@ TForm::TForm(QWidget *parent)
 
 void TForm::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (OnDropFile && !DroppedLocalFile(event->mimeData()).isEmpty())
+    if (onFileDropped && !DroppedLocalFile(event->mimeData()).isEmpty())
         AcceptFileDrop(event);
 }
 
 void TForm::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (OnDropFile && !DroppedLocalFile(event->mimeData()).isEmpty())
+    if (onFileDropped && !DroppedLocalFile(event->mimeData()).isEmpty())
         AcceptFileDrop(event);
 }
 
 void TForm::dropEvent(QDropEvent *event)
 {
     const QString file = DroppedLocalFile(event->mimeData());
-    if (!OnDropFile || file.isEmpty())
+    if (!onFileDropped || file.isEmpty())
         return;
     AcceptFileDrop(event);
-    CallHandler([&] { OnDropFile(file); });
+    CallHandler([&] { onFileDropped(file); });
 }
 
 void TForm::SetBounds(int left, int top, int width, int height)

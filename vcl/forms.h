@@ -8,7 +8,7 @@
 //
 // TForm is a QMainWindow whose size and position are those of the whole
 // window, frame included, as far as the window manager lets us know them. A
-// local file dropped onto it goes to OnDropFile.
+// local file dropped onto it goes to onFileDropped.
 
 #include <QApplication>
 #include <QMainWindow>
@@ -57,7 +57,7 @@ public:
     void SetBounds(int left, int top, int width, int height);
 
     // Runs through CallHandler; unset, the window takes no drops.
-    std::function<void(const QString &FileName)> OnDropFile;
+    std::function<void(const QString &fileName)> onFileDropped;
 
 protected:
     void showEvent(QShowEvent *event) override;

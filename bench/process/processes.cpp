@@ -124,8 +124,8 @@ int main(int argc, char *argv[])
     const std::string text = QFile::encodeName(dir.filePath("lines.txt")).toStdString();
     const std::string out = QFile::encodeName(dir.filePath("lines.hex")).toStdString();
     bench::writeFile(dir.filePath("lines.txt"), bench::rowsText(65536, 1));
-    const std::string textWidth = std::to_string(WindowTextWidth());
-    const std::string editorWidth = std::to_string(MainWindowBounds().width());
+    const std::string textWidth = std::to_string(windowTextWidth());
+    const std::string editorWidth = std::to_string(mainWindowBounds().width());
 
     std::printf("scrollhex-process-bench: whole processes, medians of %d runs each in turn, after 2 warm-up rounds\n",
                 runs);
