@@ -43,7 +43,9 @@ for file in "${installed[@]}"; do
 done
 desktop-file-validate "$tree/share/applications/scrollhex.desktop"
 appstreamcli validate --no-net "$tree/share/metainfo/org.example.scrollhex.metainfo.xml"
-mandoc -T lint "$tree/share/man/man1/scrollhex.1.gz"
+# Warnings and errors; not the style notes, one of which is a SEE ALSO page
+# (srec_cat's) that this machine does not have.
+mandoc -T lint -W warning "$tree/share/man/man1/scrollhex.1.gz"
 grep -qx 'Icon=scrollhex' "$tree/share/applications/scrollhex.desktop" || die "the desktop entry names no icon"
 [[ ! -e $tree/lib ]] || die "installed more than one program: $(find "$tree/lib")"
 for file in "${debian_only[@]}"; do
