@@ -6,6 +6,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+constexpr int kBarMilliseconds = 100;
+
+} // namespace
+
 ProgrammingDialog::ProgrammingDialog(const programmer::Request &request, const QString &what, QWidget *parent)
     : QDialog(parent), run_(request)
 {
@@ -25,6 +31,9 @@ ProgrammingDialog::ProgrammingDialog(const programmer::Request &request, const Q
     layout->addWidget(label_);
     layout->addWidget(bar_);
     layout->addWidget(buttons);
+    barTimer_.setSingleShot(true);
+    barTimer_.setInterval(kBarMilliseconds);
+    connect(&barTimer_, &QTimer::timeout, this, [this] { bar_->setValue(percent_); });
     connect(&run_, &programmer::Run::progressed, this, &ProgrammingDialog::progressed);
     connect(&run_, &programmer::Run::finished, this, &ProgrammingDialog::ended);
 }
@@ -46,10 +55,13 @@ void ProgrammingDialog::reject()
 void ProgrammingDialog::progressed(int percent)
 {
     // A programmer that tells nothing: a busy bar.
-    if (percent < 0)
+    if (percent < 0) {
         bar_->setRange(0, 0);
-    else
-        bar_->setValue(percent);
+        return;
+    }
+    percent_ = percent;
+    if (!barTimer_.isActive())
+        barTimer_.start();
 }
 
 void ProgrammingDialog::ended()

@@ -6,6 +6,7 @@
 #include "programmer/run.h"
 
 #include <QDialog>
+#include <QTimer>
 
 #include <functional>
 
@@ -32,4 +33,8 @@ private:
     QLabel *label_;
     QProgressBar *bar_;
     QPushButton *cancelButton_;
+    // The bar repaints at once on every new value: avrdude's 2 % steps are
+    // taken at most every kBarMilliseconds.
+    QTimer barTimer_;
+    int percent_ = 0;
 };

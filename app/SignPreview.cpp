@@ -101,7 +101,10 @@ void SignPreview::createPlayControls()
     speedBox_->setObjectName(QStringLiteral("speed"));
     speedBox_->setRange(1, 200);
     speedBox_->setValue(30);
-    speedBox_->setSuffix(QStringLiteral(" columns/s"));
+    const auto speedUnit = [this](int columnsPerSecond) {
+        speedBox_->setSuffix(columnsPerSecond == 1 ? QStringLiteral(" column/s") : QStringLiteral(" columns/s"));
+    };
+    speedUnit(speedBox_->value());
     pauseButton_ = new QPushButton(QStringLiteral("&Pause"), this);
     pauseButton_->setObjectName(QStringLiteral("pause"));
     restartButton_ = new QPushButton(QStringLiteral("Res&tart"), this);
@@ -113,6 +116,7 @@ void SignPreview::createPlayControls()
     stepBackButton_->setEnabled(false);
     stepForwardButton_->setEnabled(false);
 
+    connect(speedBox_, &QSpinBox::valueChanged, this, speedUnit);
     connect(speedBox_, &QSpinBox::valueChanged, this, &SignPreview::speedChanged);
     connect(pauseButton_, &QPushButton::clicked, this, &SignPreview::togglePause);
     connect(stepBackButton_, &QPushButton::clicked, this, &SignPreview::stepBack);
@@ -218,34 +222,32 @@ void SignPreview::followEditor()
 
 void SignPreview::open()
 {
-    // Placed beside the owner the first time, and again whenever it would
-    // not be wholly on the owner's screen (a smaller screen, a moved owner).
-    if (!placed_ || !ownerScreenArea().contains(frameGeometry())) {
-        placed_ = true;
-        placeBesideOwner();
-    }
+    placeBesideOwner();
     // The owner keeps the keyboard: shown without activating, and should a
     // window manager activate it all the same as it maps it, it gives the
     // activation back (until the window is on the screen and what the window
     // manager did on mapping it has come in; after that an activation is the
     // user's). Raising a window that is on the screen activates nothing.
     //
-    // A covered preview is mapped anew rather than raised: a window manager
-    // puts a window it maps on top, while a raise request from a window that
-    // is not active may be refused (openbox does so at times).
-    const bool covered = isVisible() && !isMinimized();
-    if (covered)
+    // A covered or minimised preview is mapped anew rather than raised or
+    // restored: a window manager puts a window it maps on top, and maps it
+    // without focus when its _NET_WM_USER_TIME is 0 (which Qt sets for a
+    // window shown without activating), while a raise request from a window
+    // that is not active may be refused and a restored window is activated
+    // (openbox does both).
+    const bool bringBack = isVisible();
+    if (bringBack) {
+        bringingBack_ = true;
         hide();
-    if ((!isVisible() || isMinimized()) && owner_->isActiveWindow()) {
-        returnActivation_ = true;
-        if (!windowHandle())
-            create();
-        windowHandle()->installEventFilter(this);
     }
-    if (isMinimized())
-        showNormal();
-    else
-        show();
+    if (owner_->isActiveWindow())
+        returnActivation_ = true;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (!windowHandle())
+        create();
+    windowHandle()->installEventFilter(this);
+    show();
+    bringingBack_ = false;
 }
 
 bool SignPreview::inView() const
@@ -264,7 +266,12 @@ void SignPreview::placeBesideOwner()
     const QRect owner = owner_->frameGeometry();
     // This window's frame is not known before it is shown: take the owner's.
     const QSize frame = size() + (owner.size() - owner_->geometry().size());
-    move(placement::previewPosition(ownerScreenArea(), owner, frame));
+    // Moved by the user since it was put on the screen: kept there while that is clear.
+    std::optional<QPoint> movedTo;
+    if (placedAt_ && pos() != *placedAt_)
+        movedTo = pos();
+    placedAt_ = placement::previewOpeningPosition(ownerScreenArea(), owner, frame, movedTo);
+    move(*placedAt_);
 }
 
 void SignPreview::setMemorySize(qsizetype bytes)
@@ -664,7 +671,7 @@ void SignPreview::exportFont()
         return;
     CallHandler([this] {
         files::OutputFile out{files::OutputTarget(exportDialog_.FileName)};
-        out.write(sign::fontHeader(signFont_, "font"));
+        out.write(sign::fontHeader(signFont_, "font", QFileInfo(exportDialog_.FileName).fileName()));
         out.commit();
     });
 }
@@ -674,8 +681,8 @@ void SignPreview::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (stale_)
         refresh();
-    // Opened, not brought back from minimised: the sign starts afresh.
-    if (!event->spontaneous())
+    // Opened, not brought back (from minimised or covered): the sign starts afresh.
+    if (!event->spontaneous() && !bringingBack_)
         restart();
     updateTimer();
     if (shownChanged)
@@ -707,6 +714,8 @@ bool SignPreview::eventFilter(QObject *watched, QEvent *event)
         QTimer::singleShot(0, this, [this] {
             QGuiApplication::sync();  // the window system's events so far, delivered
             returnActivation_ = false;
+            // Where the window manager put it; a move from here on is the user's.
+            placedAt_ = pos();
         });
     }
     return QWidget::eventFilter(watched, event);

@@ -199,7 +199,8 @@ private:
     int refreshes_ = 0;
     bool playing_ = true;
     bool stale_ = true;
-    bool placed_ = false;
+    std::optional<QPoint> placedAt_;  // where it was put on the screen last
+    bool bringingBack_ = false;  // hidden and shown again by open(), not closed
     bool returnActivation_ = false;  // an activation now is the window manager's: back to the owner
     sign::ScrollClock scrollClock_;
     QTimer tick_;     // takes the columns the clock has passed, while shown and playing

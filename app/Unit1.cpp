@@ -7,7 +7,10 @@
 #include "editor/memoexport.h"
 #include "editor/textload.h"
 #include "editor/typingfilter.h"
+#include "files/textread.h"
+#include "hexfile/hexrecord.h"
 #include "hexfile/readhexfile.h"
+#include "message/error.h"
 #include "message/message.h"
 #include "placement/placement.h"
 #include "sign/checks.h"
@@ -74,6 +77,8 @@ void TForm1::createEditor()
 {
     Memo1 = new TMemo(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    // A screen reader names the editor by this; it has no label of its own.
+    Memo1->setAccessibleName(QStringLiteral("Message"));
     setCentralWidget(Memo1);
     Memo1->Lines->Clear();
     Memo1->Lines->Add("TYPE YOUR MESSAGE HERE OR LOAD A TXT FILE");
@@ -123,12 +128,13 @@ void TForm1::createOptionsMenu()
     optionsMenu = new TMenuItem(QStringLiteral("&Options"), {}, this);
     recordSizeMenu = new TMenuItem(QStringLiteral("&Record size"), {}, this);
     recordPerRowItem = new TMenuItem(QStringLiteral("One record per row"), {}, this);
-    records32Item = new TMenuItem(QStringLiteral("32 bytes per record"), {}, this);
-    records16Item = new TMenuItem(QStringLiteral("16 bytes per record"), {}, this);
-
-    for (TMenuItem *item : {recordPerRowItem, records32Item, records16Item}) {
+    recordPerRowItem->SetRadioItem(true);
+    recordSizeMenu->Add(recordPerRowItem);
+    for (const int size : hexfile::kFixedRecordSizes) {
+        auto *item = new TMenuItem(QStringLiteral("%1 bytes per record").arg(size), {}, this);
         item->SetRadioItem(true);
         recordSizeMenu->Add(item);
+        fixedRecordItems.push_back(item);
     }
     recordPerRowItem->SetChecked(true);
     optionsMenu->Add(recordSizeMenu);
@@ -250,7 +256,7 @@ void TForm1::OpentxtFile1Click()
 {
     if (!OpenDialog1->Execute(this))
         return;
-    loadText(*Memo1, files::readTextFile(OpenDialog1->FileName));
+    loadTextFile(QFile::encodeName(OpenDialog1->FileName));
 }
 
 void TForm1::openNamedFile(const QByteArray &localName)
@@ -260,7 +266,18 @@ void TForm1::openNamedFile(const QByteArray &localName)
     if (hex)
         loadHexMessage(hexfile::readFile(localName));
     else
-        loadText(*Memo1, files::readTextFile(localName));
+        loadTextFile(localName);
+}
+
+void TForm1::loadTextFile(const QByteArray &localName)
+{
+    files::NulEnd end;
+    loadText(*Memo1, files::readTextFile(localName, files::FileKinds::RegularOnly, &end));
+    // The text stops at a NUL byte; what that leaves out is told, not dropped unseen.
+    if (end.leftOut > 0) {
+        const QString text = files::nulEndText(end);
+        ShowMessage(message::withFullStop(text.front().toUpper() + text.mid(1)));
+    }
 }
 
 void TForm1::openHexFile()
@@ -274,10 +291,9 @@ void TForm1::loadHexMessage(const hexfile::Message &message)
 {
     loadText(*Memo1, message.text);
     // Records of one size: Save writes the same file again.
-    if (message.recordBytes == 32)
-        records32Item->SetChecked(true);
-    else if (message.recordBytes == 16)
-        records16Item->SetChecked(true);
+    for (std::size_t i = 0; i < fixedRecordItems.size(); ++i)
+        if (message.recordBytes == hexfile::kFixedRecordSizes[i])
+            fixedRecordItems[i]->SetChecked(true);
 }
 
 void TForm1::SavetoHEXfile1Click()
@@ -294,10 +310,9 @@ void TForm1::SavetoHEXfile1Click()
 
 int TForm1::recordBytes() const
 {
-    if (records32Item->Checked())
-        return 32;
-    if (records16Item->Checked())
-        return 16;
+    for (std::size_t i = 0; i < fixedRecordItems.size(); ++i)
+        if (fixedRecordItems[i]->Checked())
+            return hexfile::kFixedRecordSizes[i];
     return hexfile::kRecordPerRow;
 }
 

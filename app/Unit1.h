@@ -38,8 +38,7 @@ public:
     TMenuItem *optionsMenu;
     TMenuItem *recordSizeMenu;
     TMenuItem *recordPerRowItem;
-    TMenuItem *records32Item;
-    TMenuItem *records16Item;
+    std::vector<TMenuItem *> fixedRecordItems;  // as hexfile::kFixedRecordSizes
     TMenuItem *memorySizeMenu;
     std::vector<TMenuItem *> memorySizeItems;  // as sign::memorySizes()
     TMenuItem *deviceMenu;
@@ -115,6 +114,8 @@ private:
     // The record size chosen in Options › Record size, as exportHex takes it.
     int recordBytes() const;
     // A HEX file's message into the editor, its record size into the menu.
+    // A text file's text into the editor, as Open txt File loads it.
+    void loadTextFile(const QByteArray &localName);
     void loadHexMessage(const hexfile::Message &message);
     void memorySizeChosen();
     void updateMemoryGauge();

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -72,23 +73,46 @@ void benchProgram(bench::Env &env)
     hexfile::exportInRecords(message, files::OutputTarget(file), programmer::kRecordBytes);
     const QStringList arguments = programmer::avrdudeArguments(settings, programmer::Operation::Write, file);
 
+    // Waiting blocks in the event loop: a loop that polls would take the
+    // processor from avrdude and the emulator.
+    QEventLoop waiting;
     bool boxShown = false;
     SetMessageBoxHook([&](const MessageBoxRequest &box) {
         if (box.icon != QMessageBox::Information)
             bench::fail(qPrintable(box.text));
         boxShown = true;
+        waiting.quit();
     });
+    const auto wait = [&waiting](bool &done, const char *what) {
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &waiting, &QEventLoop::quit);
+        deadline.start(120000);
+        if (!done)
+            waiting.exec();
+        if (!done)
+            bench::fail(what);
+    };
     const std::vector<double> ms = bench::mediansMs(
-        {1, 9},
+        {2, 15},
         {
             {[&](int) {
                  boxShown = false;
                  form.programSignItem->Action()->trigger();
-                 const QDeadlineTimer deadline(120000);
-                 while (!boxShown && !deadline.hasExpired())
-                     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-                 if (!boxShown)
-                     bench::fail("Program sign... did not end");
+                 wait(boxShown, "Program sign... did not end");
+             }},
+            {[&](int) {
+                 programmer::Run run({settings, programmer::Operation::Write, message, 1024,
+                                      programmer::PartMemory{QStringLiteral("ATmega328P"), 1024}});
+                 bool ended = false;
+                 QObject::connect(&run, &programmer::Run::finished, [&] {
+                     ended = true;
+                     waiting.quit();
+                 });
+                 run.start();
+                 wait(ended, "the run without the window did not end");
+                 if (run.outcome().status != programmer::Outcome::Status::Done)
+                     bench::fail("the run without the window failed");
              }},
             {[&](int) {
                  QProcess process;
@@ -98,5 +122,6 @@ void benchProgram(bench::Env &env)
              }},
         });
     SetMessageBoxHook({});
-    bench::ratioLine("10 Program sign..., 1 KiB of eeprom, click to box", ms[0], "avrdude alone", ms[1], 1.2);
+    bench::ratioLine("10 Program sign..., 1 KiB of eeprom, click to box", ms[0], "avrdude alone", ms[2], 1.2);
+    bench::infoLine("10   programmer::Run alone, no window", ms[1]);
 }

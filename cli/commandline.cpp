@@ -27,6 +27,15 @@ QByteArray toBytes(const QString &text)
     return text.toLatin1();
 }
 
+// A page as --help lists it: the default marked, a name with a space quoted.
+QString codePageHelpName(sign::CodePage page)
+{
+    const QString name = sign::codePageName(page);
+    if (page == sign::kDefaultCodePage)
+        return name + QStringLiteral(" (the default)");
+    return name.contains(u' ') ? QLatin1Char('"') + name + QLatin1Char('"') : name;
+}
+
 struct Options {
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit.")};
     QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version and exit.")};
@@ -54,8 +63,7 @@ struct Options {
         QStringLiteral("FONT")};
     QCommandLineOption codePage{
         QStringLiteral("code-page"),
-        QStringLiteral("Which glyph each byte shows: Windows-1252 (the default), ISO-8859-1, ISO-8859-15, CP437 or "
-                       "\"Font order\"."),
+        QStringLiteral("Which glyph each byte shows: %1.").arg(sign::codePageList(codePageHelpName)),
         QStringLiteral("NAME")};
     QCommandLineOption prefix{
         QStringLiteral("prefix"),
@@ -125,11 +133,13 @@ CommandLine helpFor(const QCommandLineParser &parser, const QString &program)
     CommandLine command;
     command.run = CommandLine::Run::Help;
     command.program = program;
-    // The parser's own usage line names neither form of the command, and its
+    // The parser's own usage line names none of the command's forms, and its
     // description would run past 79 columns.
     const QString text = parser.helpText();
-    command.text = QStringLiteral("Usage: %1 [FILE]\n"
+    command.text = QStringLiteral("Usage: %1 [--font FONT] [--code-page NAME] [FILE]\n"
                                   "       %1 --export OUT [--width PIXELS | --record-bytes N] FILE\n"
+                                  "       %1 --export-font OUT [--font FONT] [--code-page NAME]\n"
+                                  "                 [--prefix NAME]\n"
                                   "       %1 --program FILE | --read-sign OUT [--programmer ID] [--part ID]\n"
                                   "                 [--port PORT] [--baud RATE] [--memory eeprom|flash]\n"
                                   "\n"
@@ -212,16 +222,6 @@ QString readNumbers(const QCommandLineParser &parser, const Options &options, Co
     return {};
 }
 
-// "Windows-1252, ISO-8859-1, ..., CP437 or Font order"
-QString codePageNames()
-{
-    QStringList names;
-    for (const sign::CodePage page : sign::kCodePages)
-        names << sign::codePageName(page);
-    const QString last = names.takeLast();
-    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
-}
-
 // --font, --code-page and --prefix into `command`; the problem, empty when
 // there is none. The HEX file does not depend on the font: --export refuses
 // it rather than pass over it.
@@ -244,7 +244,7 @@ QString readFontOptions(const QCommandLineParser &parser, const Options &options
         const std::optional<sign::CodePage> page = sign::codePageNamed(name);
         if (!page)
             return QStringLiteral("Unknown code page '%1': --code-page takes %2.")
-                .arg(QString::fromLocal8Bit(toBytes(name)), codePageNames());
+                .arg(QString::fromLocal8Bit(toBytes(name)), sign::codePageList());
         command.codePage = *page;
     }
     if (parser.isSet(options.prefix)) {

@@ -13,13 +13,27 @@
 
 namespace cli {
 
-QByteArray readMessageFile(const QByteArray &file)
+namespace {
+
+void report(const QByteArray &line)
 {
-    if (file == "-")
-        return files::readStandardInput();
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+}
+
+} // namespace
+
+QByteArray readMessageFile(const CommandLine &command)
+{
+    const QByteArray &file = command.file;
     if (hexfile::isHexFileName(file))
         return hexfile::readFile(file, files::FileKinds::Any).text;
-    return files::readTextFile(file, files::FileKinds::Any);
+    files::NulEnd end;
+    QByteArray text =
+        file == "-" ? files::readStandardInput(&end) : files::readTextFile(file, files::FileKinds::Any, &end);
+    // The run goes on with the text up to the NUL, as the window would load it.
+    if (end.leftOut > 0)
+        report(errorLine(command.program, file, files::nulEndText(end)));
+    return text;
 }
 
 namespace {
@@ -37,11 +51,6 @@ void writeHex(const CommandLine &command, const QByteArray &text, const RowLayou
         hexfile::exportRows(layOutRows(text, command.textWidth), target);
 }
 
-void report(const QByteArray &line)
-{
-    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
-}
-
 } // namespace
 
 int runExport(const CommandLine &command, const RowLayout &layOutRows)
@@ -50,7 +59,7 @@ int runExport(const CommandLine &command, const RowLayout &layOutRows)
     std::signal(SIGPIPE, SIG_DFL);
     // The message's own faults (too long, a broken HEX file) name FILE.
     return runReportingErrors(command, command.file,
-                              [&] { writeHex(command, readMessageFile(command.file), layOutRows); });
+                              [&] { writeHex(command, readMessageFile(command), layOutRows); });
 }
 
 int runReportingErrors(const CommandLine &command, const QByteArray &name, const std::function<void()> &work)

@@ -24,10 +24,13 @@ namespace cli {
 // pixels wide (0: the main window's width), the marker after the last.
 using RowLayout = std::function<QList<QByteArray>(const QByteArray &text, int textWidth)>;
 
-// The editor text of FILE as --export reads it: "-" standard input, a HEX
-// file by its name, else a text file; pipes and FIFOs read as cat reads them.
-// Throws as the readers do.
-QByteArray readMessageFile(const QByteArray &file);
+// The editor text of the command's FILE as --export reads it: "-" standard
+// input, a HEX file by its name, else a text file; pipes and FIFOs read as
+// cat reads them. Throws as the readers do. A text that ends at a NUL byte
+// before the file does is taken up to it, with a warning on standard error:
+// "scrollhex: FILE: the text ends at a NUL byte (byte B); N bytes after it are
+// left out".
+QByteArray readMessageFile(const CommandLine &command);
 
 // 0 when the HEX file was written; 1 after a failure, OUT as it was, and on
 // standard error one line "scrollhex: NAME: REASON": NAME the file as given

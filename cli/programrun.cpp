@@ -55,7 +55,7 @@ int runProgrammer(int argc, char *argv[], const CommandLine &command)
                                 kUnknownMemoryBytes};
     if (write) {
         const int status = runReportingErrors(command, command.file, [&] {
-            request.data = message::dataBytes(readMessageFile(command.file));
+            request.data = message::dataBytes(readMessageFile(command));
             message::checkFitsHexFile(message::neededBytes(request.data.size()));
         });
         if (status != 0)

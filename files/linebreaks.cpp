@@ -29,4 +29,20 @@ QByteArray toEditorText(const QByteArray &fileBytes)
     return text;
 }
 
+NulEnd nulEnd(const QByteArray &fileBytes)
+{
+    const qsizetype nul = fileBytes.indexOf('\0');
+    if (nul < 0)
+        return {};
+    return {nul + 1, fileBytes.size() - nul - 1};
+}
+
+QString nulEndText(const NulEnd &end)
+{
+    return QStringLiteral("the text ends at a NUL byte (byte %1); %2 after it %3 left out")
+        .arg(end.nulByte)
+        .arg(end.leftOut == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(end.leftOut))
+        .arg(end.leftOut == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+}
+
 } // namespace files

@@ -44,9 +44,11 @@ QByteArray readAtMost(int fd, qsizetype limit, qsizetype sizeHint, const QByteAr
 }
 
 // Text file bytes, read one past the editor's capacity at most, as editor text.
-QByteArray editorText(const QByteArray &bytes)
+QByteArray editorText(const QByteArray &bytes, NulEnd *end)
 {
     message::checkMemoCapacity(bytes.size());
+    if (end)
+        *end = nulEnd(bytes);
     QByteArray text = toEditorText(bytes);
     message::checkMemoCapacity(text.size());
     return text;
@@ -76,19 +78,19 @@ QByteArray readStandardInputAtMost(qsizetype limit)
     return readAtMost(STDIN_FILENO, limit, 0, "-");
 }
 
-QByteArray readTextFile(const QString &fileName)
+QByteArray readTextFile(const QString &fileName, NulEnd *end)
 {
-    return readTextFile(QFile::encodeName(fileName));
+    return readTextFile(QFile::encodeName(fileName), FileKinds::RegularOnly, end);
 }
 
-QByteArray readTextFile(const QByteArray &localName, FileKinds kinds)
+QByteArray readTextFile(const QByteArray &localName, FileKinds kinds, NulEnd *end)
 {
-    return editorText(readFileAtMost(localName, message::kMemoCapacity, kinds));
+    return editorText(readFileAtMost(localName, message::kMemoCapacity, kinds), end);
 }
 
-QByteArray readStandardInput()
+QByteArray readStandardInput(NulEnd *end)
 {
-    return editorText(readAtMost(STDIN_FILENO, message::kMemoCapacity, 0, "-"));
+    return editorText(readAtMost(STDIN_FILENO, message::kMemoCapacity, 0, "-"), end);
 }
 
 } // namespace files

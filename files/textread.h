@@ -10,6 +10,8 @@
 // Failures throw files::FileError (a file that cannot be opened or read) or
 // message::Error (too large), in the texts the error box shows.
 
+#include "files/linebreaks.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -25,13 +27,15 @@ enum class FileKinds {
 // Throws "Cannot open file <absolute name>" when it cannot be opened or is
 // not of `kinds`, "Text exceeds memo capacity" when it is larger than the
 // editor takes, an I/O error on a read error.
-QByteArray readTextFile(const QString &fileName);
+// The text ends at the file's first NUL byte; `end`, when given, tells where
+// (linebreaks.h), for the caller to say what was left out.
+QByteArray readTextFile(const QString &fileName, NulEnd *end = nullptr);
 // The same for a name as the system spells it (a command line's bytes), so a
 // name that is not valid UTF-8 opens too.
-QByteArray readTextFile(const QByteArray &localName, FileKinds kinds = FileKinds::RegularOnly);
+QByteArray readTextFile(const QByteArray &localName, FileKinds kinds = FileKinds::RegularOnly, NulEnd *end = nullptr);
 // Standard input read to its end by the same rules, whatever it is (a pipe,
 // a terminal, a file).
-QByteArray readStandardInput();
+QByteArray readStandardInput(NulEnd *end = nullptr);
 
 // A file's bytes, at most `limit` + 1 of them so that the caller can tell a
 // file over its limit. The name is as the system spells it.

@@ -4,7 +4,9 @@
 #include "message/error.h"
 #include "message/message.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <string>
 #include <cstdint>
 #include <vector>
@@ -38,11 +40,6 @@ constexpr std::array<signed char, 256> digitTable()
     return table;
 }
 constexpr std::array<signed char, 256> kDigit = digitTable();
-
-QString hexNumber(unsigned value, int digits)
-{
-    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
-}
 
 message::Error lineError(std::size_t line, const QString &what)
 {
@@ -133,7 +130,7 @@ struct PendingAddress {
         if (line != 0)
             throw lineError(line, QStringLiteral("has an extended address (record type %1, value %2), but a message "
                                                  "file holds only addresses 0000 to FFFF")
-                                      .arg(hexNumber(type, 2), hexNumber(value, 4)));
+                                      .arg(message::hexNumber(type, 2), message::hexNumber(value, 4)));
     }
 };
 
@@ -173,7 +170,7 @@ Records readRecords(std::string_view file, bool wholeMemory = false)
         const auto expected = static_cast<std::uint8_t>(hexfile::checksum(record.address, record.data) - record.type);
         if (record.checksum != expected)
             throw lineError(lineNo, QStringLiteral("has a bad checksum (is %1, should be %2)")
-                                        .arg(hexNumber(record.checksum, 2), hexNumber(expected, 2)));
+                                        .arg(message::hexNumber(record.checksum, 2), message::hexNumber(expected, 2)));
         switch (record.type) {
         case Data:
             // The earlier of the two is the one the data first went astray by.
@@ -183,7 +180,7 @@ Records readRecords(std::string_view file, bool wholeMemory = false)
                 throw lineError(lineNo, QStringLiteral("runs past address FFFF, the end of a message file"));
             if (record.address != data.size())
                 throw lineError(lineNo, QStringLiteral("starts at address %1, but the data so far ends at %2")
-                                            .arg(hexNumber(record.address, 4), hexNumber(unsigned(data.size()), 4)));
+                                            .arg(message::hexNumber(record.address, 4), message::hexNumber(unsigned(data.size()), 4)));
             records.placed.push_back({record.address, std::uint32_t(lineNo)});
             data += record.data;
             break;
@@ -203,7 +200,7 @@ Records readRecords(std::string_view file, bool wholeMemory = false)
             break;
         default:
             throw lineError(lineNo, QStringLiteral("has record type %1, which a message file does not use")
-                                        .arg(hexNumber(record.type, 2)));
+                                        .arg(message::hexNumber(record.type, 2)));
         }
     }
     if (!anyRecord)
@@ -239,7 +236,7 @@ int fixedRecordBytes(const Records &records)
     if (placed.size() < 2)
         return 0;
     const std::size_t size = endOf(records, 0);
-    if (size != 16 && size != 32)
+    if (std::find(std::begin(kFixedRecordSizes), std::end(kFixedRecordSizes), int(size)) == std::end(kFixedRecordSizes))
         return 0;
     for (std::size_t i = 1; i + 1 < placed.size(); ++i)
         if (endOf(records, i) - placed[i].start != size)
@@ -259,7 +256,7 @@ void checkLineBytes(const Records &records, std::size_t marker)
         const std::size_t bad = bytes.find_first_of(std::string_view("\0\r\n", 3));
         if (bad != std::string_view::npos)
             throw lineError(placed[i].line, QStringLiteral("has byte %1, which a message line cannot hold")
-                                                .arg(hexNumber(static_cast<unsigned char>(bytes[bad]), 2)));
+                                                .arg(message::hexNumber(static_cast<unsigned char>(bytes[bad]), 2)));
     }
 }
 

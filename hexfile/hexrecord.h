@@ -22,6 +22,10 @@ namespace hexfile {
 
 constexpr std::size_t kMaxRecordBytes = 255;      // the length field is one byte
 
+// The fixed record sizes Save offers (in its menu's order) and reading a HEX
+// file tells: short enough for any programmer.
+constexpr int kFixedRecordSizes[] = {32, 16};
+
 // Two's complement of the byte sum of length, address and data.
 std::uint8_t checksum(std::uint16_t address, std::string_view data);
 

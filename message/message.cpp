@@ -16,6 +16,11 @@ std::string_view shownBytes(std::string_view dataBytes)
     return dataBytes.substr(0, dataBytes.find(kEndMarker));
 }
 
+QString hexNumber(qulonglong value, int digits)
+{
+    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+}
+
 Error memoCapacityError()
 {
     return Error(QStringLiteral("Text exceeds memo capacity"));

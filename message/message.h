@@ -32,6 +32,10 @@ constexpr qsizetype neededBytes(qsizetype dataBytes)
 // The bytes the sign reads: the data bytes up to, not including, the first marker.
 std::string_view shownBytes(std::string_view dataBytes);
 
+// `value` in upper-case hex digits, at least `digits` of them: every address,
+// byte and code the program's texts show.
+QString hexNumber(qulonglong value, int digits);
+
 // The most text the editor takes, line breaks counted as two characters: the
 // memo's capacity, which reading a file and the command line hold to as well.
 constexpr qsizetype kMemoCapacity = 1 << 20;

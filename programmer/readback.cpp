@@ -21,8 +21,8 @@ SignMessage signMessage(std::string_view hexFile, qsizetype memoryBytes)
     if (bad != std::string::npos)
         throw message::Error(QStringLiteral("Byte %1 (address %2) is %3, which a message line cannot hold")
                                  .arg(bad + 1)
-                                 .arg(QStringLiteral("%1").arg(bad, 4, 16, QLatin1Char('0')).toUpper())
-                                 .arg(QStringLiteral("%1").arg(uchar(data[bad]), 2, 16, QLatin1Char('0')).toUpper()));
+                                 .arg(message::hexNumber(qulonglong(bad), 4))
+                                 .arg(message::hexNumber(uchar(data[bad]), 2)));
     SignMessage message;
     message.bytes = QByteArray(data.data(), qsizetype(marker));
     message.leftOut = held - qsizetype(marker) - 1;

@@ -4,7 +4,7 @@
 #include "command.h"
 #include "ports.h"
 
-#include "hexfile/hexexport.h"
+#include "hexfile/hexrecord.h"
 #include "message/error.h"
 #include "message/message.h"
 
@@ -135,8 +135,21 @@ bool Run::prepare()
     m_hexFile = m_folder->filePath(write ? QStringLiteral("message.hex") : QStringLiteral("memory.hex"));
     if (!write)
         return true;
+    // The file lives only as long as the run: written plainly, not flushed to
+    // disk as a saved file is (a flush costs a loaded machine a good part of
+    // a second).
     try {
-        hexfile::exportInRecords(m_request.data, files::OutputTarget(m_hexFile), kRecordBytes);
+        message::checkFitsHexFile(message::neededBytes(m_request.data.size()));
+        const QByteArray data = m_request.data + message::kEndMarker;
+        const std::string text = hexfile::fixedRecords(std::string_view(data.constData(), std::size_t(data.size())),
+                                                       kRecordBytes)
+                               + hexfile::endRecord();
+        QFile file(m_hexFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())
+            || !file.flush()) {
+            refuse(QStringLiteral("Cannot write %1: %2").arg(m_hexFile, file.errorString()));
+            return false;
+        }
     } catch (...) {
         refuse(message::currentErrorText());
         return false;

@@ -1,5 +1,7 @@
 #include "settings.h"
 
+#include "message/message.h"
+
 namespace programmer {
 
 bool Settings::operator==(const Settings &other) const
@@ -36,7 +38,7 @@ namespace {
 
 QString range(qsizetype bytes)
 {
-    const auto address = [](qsizetype a) { return QStringLiteral("%1").arg(a, 4, 16, QLatin1Char('0')).toUpper(); };
+    const auto address = [](qsizetype a) { return message::hexNumber(qulonglong(a), 4); };
     return QStringLiteral("%1 to %2").arg(address(0), address(std::max<qsizetype>(bytes, 1) - 1));
 }
 

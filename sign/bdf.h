@@ -34,7 +34,10 @@
 
 namespace sign {
 
-// Errors name the line: "Line 3: the font is 24 dots tall, at most 16".
+// Errors name the line: "Line 3: the font is 24 dots tall, at most 16";
+// a piece of the file they quote is at most 60 characters (quoted() in
+// font.h) and a number is quoted as written. A second FONTBOUNDINGBOX is
+// refused: the glyphs read before it stand on the first one's baseline.
 FontRead readBdf(QByteArrayView bdf);
 
 } // namespace sign

@@ -32,7 +32,7 @@ QString byteNumber(qsizetype index)
 
 QString address(qsizetype index)
 {
-    return QStringLiteral("%1").arg(index, 4, 16, QLatin1Char('0')).toUpper();
+    return message::hexNumber(qulonglong(index), 4);
 }
 
 QString joinText(int line, int nextLine, const QString &lastWord, const QString &nextWord)

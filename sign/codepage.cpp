@@ -2,6 +2,8 @@
 
 #include "message/charset.h"
 
+#include <QStringList>
+
 #include <array>
 
 namespace sign {
@@ -58,6 +60,15 @@ QString nameKey(QStringView name)
 }
 
 } // namespace
+
+QString codePageList(QString (*shown)(CodePage))
+{
+    QStringList names;
+    for (const CodePage page : kCodePages)
+        names << shown(page);
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
 
 QString codePageName(CodePage page)
 {

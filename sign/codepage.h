@@ -31,6 +31,11 @@ constexpr CodePage kCodePages[] = {CodePage::Windows1252, CodePage::Iso8859_1, C
 // "Windows-1252", "ISO-8859-1", "ISO-8859-15", "CP437", "Font order".
 QString codePageName(CodePage page);
 
+// Every page's name in the order of kCodePages, as `shown` writes it,
+// "Windows-1252, ISO-8859-1, ISO-8859-15, CP437 or Font order": the one list
+// the command line and the font reader give.
+QString codePageList(QString (*shown)(CodePage) = codePageName);
+
 // The page of that name, case, spaces, "-" and "_" aside ("windows1252",
 // "iso-8859-15", "font order"); nullopt for any other.
 std::optional<CodePage> codePageNamed(QStringView name);

@@ -1,6 +1,7 @@
 #include "font.h"
 
 #include "fonttext.h"
+#include "message/message.h"
 
 #include <QChar>
 #include <QtGlobal>
@@ -320,7 +321,7 @@ QString quoted(QByteArrayView bytes)
             length = std::max(length, 1);
             for (int b = 0; b < length; ++b)
                 piece += QStringLiteral("\\x") +
-                    QString::number(static_cast<unsigned char>(bytes[i + b]), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+                    message::hexNumber(static_cast<unsigned char>(bytes[i + b]), 2);
         }
         const int characters = printable ? 1 : int(piece.size());
         if (shown + characters > kQuotedCharacters)

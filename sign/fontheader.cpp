@@ -1,5 +1,7 @@
 #include "fontheader.h"
 
+#include "message/message.h"
+
 #include <QByteArrayList>
 
 #include <cassert>
@@ -10,9 +12,9 @@ namespace sign {
 
 namespace {
 
-// The header; "@p@" and "@P@" stand for the prefix in lower and upper case.
-const char kTemplate[] = R"(/* @p@.h: a font for a scrolling sign, written by scrollhex.
- * Font "@NAME@", @HEIGHT@ dots tall@ROWS@, bytes read as @PAGE@.
+// The header after its first line; "@p@" and "@P@" stand for the prefix in
+// lower and upper case.
+const char kTemplate[] = R"( * Font "@NAME@", @HEIGHT@ dots tall@ROWS@, bytes read as @PAGE@.
  *
  * Byte b has @p@_width(b) columns, from @p@_glyph(b) on; column i is
  * @p@_column(@p@_glyph(b), i), bit 0 the top dot. A byte without a glyph
@@ -127,7 +129,7 @@ QByteArray commentText(const QString &text)
 
 QByteArray hex(unsigned value, int digits)
 {
-    return "0x" + QByteArray::number(value, 16).toUpper().rightJustified(digits, '0');
+    return "0x" + message::hexNumber(value, digits).toLatin1();
 }
 
 // `values` in decimal as initialiser rows of `perRow`, indented.
@@ -205,7 +207,7 @@ bool isCName(QByteArrayView name)
     return true;
 }
 
-QByteArray fontHeader(const SignFont &font, const QByteArray &prefix)
+QByteArray fontHeader(const SignFont &font, const QByteArray &prefix, const QString &fileName)
 {
     assert(isCName(prefix));
     const int height = font.height();
@@ -236,7 +238,9 @@ QByteArray fontHeader(const SignFont &font, const QByteArray &prefix)
     out.replace("@COLUMNS@", t.columns);
     out.replace("@PAGE@", commentText(codePageName(font.codePage())));
     out.replace("@NAME@", commentText(font.font().name()));
-    return out;
+    // Put before the rest, so that no placeholder is looked for in it.
+    const QByteArray what = "a font for a scrolling sign, written by scrollhex.\n";
+    return (fileName.isEmpty() ? "/* A " + what.mid(2) : "/* " + commentText(fileName) + ": " + what) + out;
 }
 
 } // namespace sign

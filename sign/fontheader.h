@@ -4,7 +4,7 @@
 // matrix firmware reads, columns of dots with bit 0 the top one.
 //
 //   if (!sign::isCName(prefix)) fail(...);
-//   const QByteArray header = sign::fontHeader(signFont, prefix);   // write it to PREFIX.h
+//   const QByteArray header = sign::fontHeader(signFont, prefix, "my.h");   // write it to my.h
 //
 // With the prefix "font" the header holds (it compiles with
 // gcc -std=c99 -Wall -Wextra -Werror, and with avr-gcc):
@@ -37,7 +37,9 @@ namespace sign {
 // Letters, digits and "_", not starting with a digit: what a C name may be.
 bool isCName(QByteArrayView name);
 
-// The header text; `prefix` (a C name) starts every name in it.
-QByteArray fontHeader(const SignFont &font, const QByteArray &prefix = "font");
+// The header text; `prefix` (a C name) starts every name in it. Its first
+// comment opens with `fileName`, the name the header is saved under ("my.h:
+// a font for a scrolling sign, ..."); without one, "A font for ...".
+QByteArray fontHeader(const SignFont &font, const QByteArray &prefix = "font", const QString &fileName = {});
 
 } // namespace sign

@@ -1,5 +1,7 @@
 #include "fonttext.h"
 
+#include "message/message.h"
+
 #include <QChar>
 #include <QHash>
 
@@ -42,7 +44,7 @@ bool isRow(QByteArrayView s)
 
 QString codeText(char32_t code)
 {
-    return QStringLiteral("0x") + QString::number(qulonglong(code), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    return QStringLiteral("0x") + message::hexNumber(code, 2);
 }
 
 // A number of decimal digits; nullopt for anything else.
@@ -208,9 +210,7 @@ struct Reader {
         }
         page = codePageNamed(value);
         if (!page)
-            return fail(line, QStringLiteral("unknown codes \"%1\": Unicode, Windows-1252, ISO-8859-1, ISO-8859-15, "
-                                             "CP437 or Font order")
-                                  .arg(quoted(rest)));
+            return fail(line, QStringLiteral("unknown codes \"%1\": Unicode, %2").arg(quoted(rest), codePageList()));
         return true;
     }
 

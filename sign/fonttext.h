@@ -42,7 +42,8 @@
 // byte B draws glyph B of any font.
 //
 // Errors name the line: "Line 12: the row has 6 dots, but the glyph's first
-// row has 5", "Line 2: the font is 20 dots tall, at most 16".
+// row has 5", "Line 2: the font is 20 dots tall, at most 16"; a piece of the
+// file they quote is at most 60 characters (quoted() in font.h).
 
 #include "font.h"
 

@@ -35,15 +35,16 @@ const QByteArray kBdfFont = "STARTFONT 2.1\nFONT -Test-Tiny-Medium-R-Normal--3-3
 const QByteArray kBadFont = "height 2\nchar 0x41\n#\n##\n";
 
 // What --export-font writes for a font file's bytes (empty: the built-in font).
+// `saved`: the file's name when it is saved as one.
 QByteArray fontHeader(const QByteArray &fontFile, sign::CodePage page, const QByteArray &prefix = "font",
-                      int firstRow = 1)
+                      int firstRow = 1, const QString &saved = {})
 {
     if (fontFile.isEmpty())
-        return sign::fontHeader(sign::SignFont(sign::Font(), page, firstRow), prefix);
+        return sign::fontHeader(sign::SignFont(sign::Font(), page, firstRow), prefix, saved);
     const sign::FontRead read = sign::readFontBytes(fontFile, QStringLiteral("fixture"));
     if (!read.ok())
         qFatal("fixture: %s", qPrintable(read.error));
-    return sign::fontHeader(sign::SignFont(read.font, page, firstRow), prefix);
+    return sign::fontHeader(sign::SignFont(read.font, page, firstRow), prefix, saved);
 }
 
 struct Run {
@@ -154,7 +155,7 @@ void TestCommandLine::runsWithoutADisplay_data()
     const QByteArray none;
     const QByteArray tooLong = "Message too long for a HEX file: 65537 bytes, at most 65536";
     QTest::newRow("--help") << QStringList{"--help"} << none << 0 << none
-                            << QByteArray("Usage: scrollhex [FILE]") << kOld;
+                            << QByteArray("Usage: scrollhex [--font FONT] [--code-page NAME] [FILE]") << kOld;
     QTest::newRow("--version") << QStringList{"--version"} << none << 0 << none
                                << QByteArray("scrollhex " SCROLLHEX_VERSION "\n") << kOld;
     QTest::newRow("unknown option") << QStringList{"--frobnicate", "msg.txt"} << none << 2
@@ -205,6 +206,12 @@ void TestCommandLine::runsWithoutADisplay_data()
         << none << kOld;
     QTest::newRow("file to file") << QStringList{"--export", "old.hex", "msg.txt"} << none << 0 << none << none
                                   << helloWorld;
+    // The text ends at a NUL, as in the window: the run goes on, and says so.
+    QTest::newRow("a NUL in the text") << QStringList{"--export", "-", "-"} << QByteArray("HELLO\r\nWORLD\0 MORE", 18)
+                                       << 0
+                                       << QByteArray("scrollhex: -: the text ends at a NUL byte (byte 13); 5 bytes "
+                                                     "after it are left out")
+                                       << helloWorld << kOld;
     QTest::newRow("- to -") << QStringList{"--export", "-", "-"} << QByteArray("HELLO\r\nWORLD") << 0 << none
                             << helloWorld << kOld;
     // Narrow rows wrap at the space, and the marker no longer fits the last row.
@@ -243,7 +250,7 @@ void TestCommandLine::runsWithoutADisplay_data()
                                                       << fontHeader({}, CodePage::Windows1252) << kOld;
     QTest::newRow("--export-font of a text font to a file, CP437")
         << QStringList{"--export-font", "old.hex", "--font", "tiny.font", "--code-page", "cp437"} << none << 0 << none
-        << none << fontHeader(kTextFont, CodePage::Cp437);
+        << none << fontHeader(kTextFont, CodePage::Cp437, "font", 1, "old.hex");
     QTest::newRow("--export-font of a BDF font, --prefix")
         << QStringList{"--export-font", "-", "--font", "tiny.bdf", "--prefix", "tiny_3"} << none << 0 << none
         << fontHeader(kBdfFont, CodePage::Windows1252, "tiny_3") << kOld;
@@ -363,10 +370,17 @@ void TestCommandLine::helpFitsA79ColumnTerminal()
     QVERIFY(lines.size() > 4);
     for (const QByteArray &line : lines)
         QVERIFY2(line.size() <= 79, line.constData());
-    // The usage, in four lines, then a blank one.
-    QVERIFY(lines[1].contains("--export"));
-    QVERIFY(lines[2].contains("--program"));
-    QCOMPARE(lines[4], QByteArray());
+    // The usage, every form of the command a line of its own (one running on
+    // to the next), then a blank line.
+    QByteArrayList forms;
+    qsizetype blank = 0;
+    while (blank < lines.size() && !lines[blank].isEmpty()) {
+        const QList<QByteArray> words = lines[blank++].simplified().split(' ');
+        if (words.size() > 2 && words[words[0] == "Usage:" ? 1 : 0] == "scrollhex")
+            forms << words[words[0] == "Usage:" ? 2 : 1];
+    }
+    QCOMPARE(forms, QByteArrayList({"[--font", "--export", "--export-font", "--program"}));
+    QVERIFY(run.out.left(run.out.indexOf("\n\n")).contains("| --read-sign OUT"));
 }
 
 void TestCommandLine::namesAreTakenAsTheirBytes()
@@ -510,7 +524,7 @@ void TestCommandLine::shellRedirectionsAndNames_data()
                                         << QByteArray("<none>");
     QTest::newRow("a font from a pipe as -")
         << "cat tiny.bdf | \"$0\" --export-font new.h --font - --code-page cp437" << 0 << none << "new.h"
-        << fontHeader(kBdfFont, sign::CodePage::Cp437);
+        << fontHeader(kBdfFont, sign::CodePage::Cp437, "font", 1, "new.h");
     // Pipes and FIFOs named as FILE are read as - is.
     QTest::newRow("a pipe as FILE") << "\"$0\" --export new.hex <(printf 'HELLO\\nWORLD\\n')" << 0 << none << "new.hex"
                                     << kHelloWorld;

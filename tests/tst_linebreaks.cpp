@@ -7,6 +7,8 @@ class TestLineBreaks : public QObject {
 private Q_SLOTS:
     void toEditorText_data();
     void toEditorText();
+    void nulEndSaysWhatIsLeftOut_data();
+    void nulEndSaysWhatIsLeftOut();
 };
 
 void TestLineBreaks::toEditorText_data()
@@ -29,6 +31,38 @@ void TestLineBreaks::toEditorText()
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, text);
     QCOMPARE(files::toEditorText(file), text);
+}
+
+void TestLineBreaks::nulEndSaysWhatIsLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<qsizetype>("nulByte");
+    QTest::addColumn<qsizetype>("leftOut");
+    QTest::addColumn<QString>("text");
+    const QString none;
+    QTest::newRow("no NUL") << QByteArray("AB\nCD") << qsizetype(0) << qsizetype(0) << none;
+    QTest::newRow("in the middle") << QByteArray("AB\0CD\n", 6) << qsizetype(3) << qsizetype(3)
+                                   << "the text ends at a NUL byte (byte 3); 3 bytes after it are left out";
+    QTest::newRow("first") << QByteArray("\0AB", 3) << qsizetype(1) << qsizetype(2)
+                           << "the text ends at a NUL byte (byte 1); 2 bytes after it are left out";
+    QTest::newRow("one byte after it") << QByteArray("AB\0C", 4) << qsizetype(3) << qsizetype(1)
+                                       << "the text ends at a NUL byte (byte 3); 1 byte after it is left out";
+    QTest::newRow("the first of two") << QByteArray("A\0B\0", 4) << qsizetype(2) << qsizetype(2)
+                                      << "the text ends at a NUL byte (byte 2); 2 bytes after it are left out";
+    QTest::newRow("last: nothing left out") << QByteArray("AB\0", 3) << qsizetype(3) << qsizetype(0) << none;
+}
+
+void TestLineBreaks::nulEndSaysWhatIsLeftOut()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(qsizetype, nulByte);
+    QFETCH(qsizetype, leftOut);
+    QFETCH(QString, text);
+    const files::NulEnd end = files::nulEnd(file);
+    QCOMPARE(end.nulByte, nulByte);
+    QCOMPARE(end.leftOut, leftOut);
+    if (!text.isNull())
+        QCOMPARE(files::nulEndText(end), text);
 }
 
 QTEST_GUILESS_MAIN(TestLineBreaks)

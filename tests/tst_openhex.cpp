@@ -72,17 +72,28 @@ void TestOpenHex::save(const QString &typed)
     form->SavetoHEXfile1->Action()->trigger();
 }
 
-// 0: one record per row
+// The Record size item of `size` bytes (0: one record per row), found by its caption.
+TMenuItem *recordSizeItem(const TForm1 &form, int size)
+{
+    if (size == 0)
+        return form.recordPerRowItem;
+    for (TMenuItem *item : form.fixedRecordItems)
+        if (item->Action()->text() == QStringLiteral("%1 bytes per record").arg(size))
+            return item;
+    return nullptr;
+}
+
 void TestOpenHex::chooseRecordBytes(int size)
 {
-    (size == 32 ? form->records32Item : size == 16 ? form->records16Item : form->recordPerRowItem)
-        ->Action()
-        ->trigger();
+    recordSizeItem(*form, size)->Action()->trigger();
 }
 
 int TestOpenHex::chosenRecordBytes() const
 {
-    return form->records32Item->Checked() ? 32 : form->records16Item->Checked() ? 16 : 0;
+    for (const int size : {32, 16})
+        if (recordSizeItem(*form, size)->Checked())
+            return size;
+    return 0;
 }
 
 void TestOpenHex::ctrlShiftOShowsItsOwnDialog()

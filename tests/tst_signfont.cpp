@@ -209,6 +209,8 @@ private Q_SLOTS:
     void cHeaderDrawsEveryByteAsTheFont();
     void cHeaderLinksForAnAvrWithItsTablesInFlash_data();
     void cHeaderLinksForAnAvrWithItsTablesInFlash();
+    void cHeaderOpensWithTheNameItIsSavedAs_data();
+    void cHeaderOpensWithTheNameItIsSavedAs();
 
 private:
     QTemporaryDir dir_;
@@ -876,6 +878,25 @@ void TestSignFont::cNames()
     QFETCH(QByteArray, name);
     QFETCH(bool, valid);
     QCOMPARE(sign::isCName(name), valid);
+}
+
+void TestSignFont::cHeaderOpensWithTheNameItIsSavedAs_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("firstLine");
+    const QByteArray what = "a font for a scrolling sign, written by scrollhex.";
+    QTest::newRow("saved as sign.h") << "sign.h" << "/* sign.h: " + what;
+    QTest::newRow("whatever the prefix") << "font.h" << "/* font.h: " + what;
+    QTest::newRow("no name: standard output") << QString() << "/* A " + what.mid(2);
+    QTest::newRow("outside printable ASCII") << QStringLiteral("caf\u00e9.h") << "/* caf?.h: " + what;
+}
+
+void TestSignFont::cHeaderOpensWithTheNameItIsSavedAs()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, firstLine);
+    const QByteArray header = sign::fontHeader(SignFont(Font(), CodePage::Windows1252), "sign", fileName);
+    QCOMPARE(header.left(header.indexOf('\n')), firstLine);
 }
 
 void TestSignFont::cHeaderDrawsEveryByteAsTheFont_data()

@@ -853,7 +853,7 @@ void TestSignPreview::exportFontWritesTheHeader()
         QCOMPARE(answer.defaultSuffix, QStringLiteral("h"));
     }
     const sign::SignFont font(sign::readFontFile(path).font, sign::CodePage::Iso8859_15);
-    QCOMPARE(readAll(dir->filePath("sign.h")), sign::fontHeader(font, "font"));
+    QCOMPARE(readAll(dir->filePath("sign.h")), sign::fontHeader(font, "font", "sign.h"));
     QCOMPARE(log.boxes.size(), 0);
 
     DialogAnswer answer(dir->filePath("no such folder/sign.h"));
@@ -905,7 +905,7 @@ void TestSignPreview::firstRowBringsATallFontsLettersOntoTheSign()
         DialogAnswer answer(dir->filePath("tall"));
         control<QPushButton>(preview, "exportFont")->click();
     }
-    QCOMPARE(readAll(dir->filePath("tall.h")), sign::fontHeader(shown, "font"));
+    QCOMPARE(readAll(dir->filePath("tall.h")), sign::fontHeader(shown, "font", "tall.h"));
 
     // Another font starts from its top row again.
     chooseFont(preview, "Built-in 5×7");

@@ -64,13 +64,21 @@ void TestTextLoad::loadsAndNormalisesLineBreaks_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("count");
-    QTest::newRow("LF") << QByteArray("AB\nCD") << QByteArray("AB\r\nCD") << 2;
-    QTest::newRow("lone CR") << QByteArray("AB\rCD") << QByteArray("AB\r\nCD") << 2;
-    QTest::newRow("CR LF") << QByteArray("AB\r\nCD") << QByteArray("AB\r\nCD") << 2;
-    QTest::newRow("trailing break not counted") << QByteArray("AB\nCD\n") << QByteArray("AB\r\nCD\r\n") << 2;
-    QTest::newRow("NUL ends the text") << QByteArray("AB\0CD", 5) << QByteArray("AB") << 1;
-    QTest::newRow("empty file") << QByteArray() << QByteArray() << 0;
-    QTest::newRow("lower case and punctuation kept") << QByteArray("hello, world!\n") << QByteArray("hello, world!\r\n") << 1;
+    QTest::addColumn<QStringList>("notices");
+    const QStringList none;
+    QTest::newRow("LF") << QByteArray("AB\nCD") << QByteArray("AB\r\nCD") << 2 << none;
+    QTest::newRow("lone CR") << QByteArray("AB\rCD") << QByteArray("AB\r\nCD") << 2 << none;
+    QTest::newRow("CR LF") << QByteArray("AB\r\nCD") << QByteArray("AB\r\nCD") << 2 << none;
+    QTest::newRow("trailing break not counted") << QByteArray("AB\nCD\n") << QByteArray("AB\r\nCD\r\n") << 2
+                                                << none;
+    QTest::newRow("NUL ends the text, and the window says so")
+        << QByteArray("AB\0CD", 5) << QByteArray("AB") << 1
+        << QStringList{"The text ends at a NUL byte (byte 3); 2 bytes after it are left out."};
+    QTest::newRow("a NUL last leaves nothing out") << QByteArray("AB\nCD\0", 6) << QByteArray("AB\r\nCD") << 2
+                                                   << none;
+    QTest::newRow("empty file") << QByteArray() << QByteArray() << 0 << none;
+    QTest::newRow("lower case and punctuation kept") << QByteArray("hello, world!\n") << QByteArray("hello, world!\r\n")
+                                                     << 1 << none;
 }
 
 void TestTextLoad::loadsAndNormalisesLineBreaks()
@@ -78,10 +86,11 @@ void TestTextLoad::loadsAndNormalisesLineBreaks()
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, text);
     QFETCH(int, count);
+    QFETCH(QStringList, notices);
     writeAll(dir->filePath("msg.txt"), file);
     MessageLog log;
     open(dir->filePath("msg.txt"));
-    QCOMPARE(log.texts(), QStringList());
+    QCOMPARE(log.texts(), notices);
     QCOMPARE(memo->Lines->Text(), text);
     QCOMPARE(memo->Lines->Count(), count);
 }

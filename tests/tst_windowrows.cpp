@@ -61,7 +61,9 @@ void TestWindowRows::exportWithoutTheWindowIsTheWindowsSave()
     QVERIFY(readAll(fromWindow).startsWith(':'));
 
     // Records of 16 bytes, as --record-bytes 16 writes them without any rows.
-    form.records16Item->Action()->trigger();
+    TMenuItem *const records16 = form.fixedRecordItems.back();
+    QCOMPARE(records16->Action()->text(), QStringLiteral("16 bytes per record"));
+    records16->Action()->trigger();
     {
         DialogAnswer answer(fromWindow);
         form.SavetoHEXfile1->Action()->trigger();

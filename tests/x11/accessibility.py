@@ -80,7 +80,7 @@ def preview(app, shown, checks):
     combos = role_names(frame, "combo box")
     assert combos == ["Rows", "Colour", "Font", "Code page"], f"combo boxes: {combos}"
     spins = role_names(frame, "spin button")
-    assert spins == ["Columns", "Speed"], f"spin buttons: {spins}"
+    assert spins == ["Columns", "Speed", "First row"], f"spin buttons: {spins}"
     buttons = role_names(frame, "push button")
     assert buttons == ["Pause", "Restart", "Step back", "Step forward", "Export font..."], f"buttons: {buttons}"
     matrix = find_all(frame, lambda n: n.getRoleName() == "animation")

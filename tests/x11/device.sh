@@ -5,6 +5,8 @@
 # message and says so in a box; Read sign... brings it back into the editor,
 # which then saves it in records of 16. Started again, the program still
 # knows the programmer: F6 writes at once.
+# avrdude's runs take seconds of their own, more on a loaded machine.
+export X11_WAIT_SECONDS=${X11_WAIT_SECONDS:-60}
 source "$(dirname "$0")/x11lib.sh"
 
 EMULATOR=${2:?usage: $0 PATH_TO_SCROLLHEX PATH_TO_STK500_EMULATOR}

@@ -4,7 +4,7 @@
 # screen; the preview opens, and comes back, wholly on the screen too (over
 # the main window's lower right: no side has room); F5 on a minimised
 # preview brings it back and the letters typed right after it go into the
-# editor; F5 on a preview the main window covers brings it to the top; Escape
+# editor, 20 times over with the pointer where the preview comes back; F5 on a preview the main window covers brings it to the top; Escape
 # in the preview closes it and the keys stay with the editor. What was typed
 # is saved and checked. Needs openbox.
 source "$(dirname "$0")/x11lib.sh"
@@ -67,6 +67,22 @@ find_preview
 wait_for "the preview wholly on the screen again" on_screen "$PREVIEW"
 on_screen "$MAIN" || die "the main window is not wholly on the screen"
 
+log "20 rounds: F5 on the minimised preview, the pointer where it comes back; no letter is lost"
+# shown: mapped and not minimised, as the window manager keeps it.
+shown() { [[ $(xprop -id "$PREVIEW" WM_STATE 2>/dev/null) == *'window state: Normal'* ]]; }
+letters=GHIJKLMNOPQRSTUVWXYZ
+for ((round = 0; round < ${#letters}; round++)); do
+    read -r px py pw ph <<<"$(frame_geometry "$PREVIEW")"
+    xdotool windowminimize --sync "$PREVIEW"
+    wait_for "the preview to be minimised (round $((round + 1)))" iconic "$PREVIEW"
+    xdotool mousemove $((px + pw / 2)) $((py + ph / 2))
+    focus "$MAIN"
+    keys F5
+    type_text "${letters:round:1}"
+    find_preview
+    wait_for "the preview back (round $((round + 1)))" shown
+done
+
 log "with the main window over it, F5 brings it back to the top"
 focus "$MAIN"
 wait_for "the main window over the preview" above "$MAIN" "$PREVIEW"
@@ -84,7 +100,8 @@ log "all that was typed is in the editor"
 save_as "$WORK/out/typed"
 wait_for "typed.hex to be written" test -s "$WORK/out/typed.hex"
 objcopy -I ihex -O binary "$WORK/out/typed.hex" "$WORK/out/typed.bin" || die "typed.hex is no valid HEX"
-printf 'AB CD EF1' | cmp - "$WORK/out/typed.bin" || die "typed.hex holds $(od -c "$WORK/out/typed.bin"), not AB CD EF"
+printf 'AB CD%s EF1' "$letters" | cmp - "$WORK/out/typed.bin" ||
+    die "typed.hex holds $(od -c "$WORK/out/typed.bin"), not AB CD$letters EF"
 
 exit_by_menu
 log "passed"
