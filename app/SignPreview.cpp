@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -162,6 +163,8 @@ void SignPreview::createChecksArea()
     checksArea_ = new ChecksArea(this);
     checksArea_->setObjectName(QStringLiteral("checks"));
     checksArea_->setAccessibleName(QStringLiteral("Message checks"));
+    // Tab goes from the controls to the first check: the area itself shows nothing.
+    checksArea_->setFocusPolicy(Qt::NoFocus);
     checksArea_->setWidgetResizable(true);
     checksArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *list = new QWidget;

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -147,6 +149,7 @@ private Q_SLOTS:
     void bitmapFontOffersItsStrikes();
     void exportFontWritesTheHeader();
     void commandLineFontIsChosenAndCheckedAgainstTheRows();
+    void everyTabStopShowsSomething();
     void firstRowBringsATallFontsLettersOntoTheSign();
 
 private:
@@ -1035,6 +1038,31 @@ void TestSignPreview::bitmapFontOffersItsStrikes()
     QCOMPARE(preview->signFont().height(), 14);
     size->stepBy(5);
     QCOMPARE(preview->fontSize(), 16);
+}
+
+void TestSignPreview::everyTabStopShowsSomething()
+{
+    form->Memo1->Lines->SetText("AB1");
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    // Around the focus chain once: each stop Tab reaches is a control with a
+    // name a screen reader says, or a check with its text.
+    QStringList unnamed;
+    QWidget *start = preview->findChild<QWidget *>(QStringLiteral("rows"));
+    QVERIFY(start);
+    QWidget *w = start;
+    do {
+        if (w->window() == preview && w->isVisibleTo(preview) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            // A spin box's text field stands for the spin box.
+            QWidget *stop = qobject_cast<QAbstractSpinBox *>(w->parentWidget()) ? w->parentWidget() : w;
+            QVERIFY2(stop != control<QWidget>(preview, "checks"), "the checks' area is a stop of its own");
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(stop);
+            if (!a || a->text(QAccessible::Name).isEmpty())
+                unnamed << QString::fromLatin1(w->metaObject()->className()) + "/" + w->objectName();
+        }
+        w = w->nextInFocusChain();
+    } while (w != start);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
 }
 
 int main(int argc, char *argv[])

@@ -1,8 +1,9 @@
 #!/bin/bash
 # The install tree and the Debian package: what cmake --install puts in place
 # passes the desktop's own validators, and the package, built by cpack from a
-# build with Debian's flags, holds exactly that tree, runs, and passes lintian
-# without an error or a warning.
+# build with Debian's flags, holds exactly that tree and the files only a
+# Debian package has (which a plain install leaves out), runs, and passes
+# lintian without an error or a warning.
 # Usage: install_and_package.sh BUILD_DIR SOURCE_DIR
 set -Eeuo pipefail
 trap 'echo "FAIL: status $? from: $BASH_COMMAND (line $LINENO)" >&2' ERR
@@ -27,7 +28,11 @@ installed=(
     share/icons/hicolor/64x64/apps/scrollhex.png
     share/man/man1/scrollhex.1.gz
     share/doc/scrollhex/copyright
+)
+# What only the package holds.
+debian_only=(
     share/doc/scrollhex/changelog.Debian.gz
+    share/lintian/overrides/scrollhex
 )
 
 echo "== cmake --install"
@@ -43,15 +48,18 @@ appstreamcli validate --no-net "$tree/share/metainfo/org.example.scrollhex.metai
 mandoc -T lint -W warning "$tree/share/man/man1/scrollhex.1.gz"
 grep -qx 'Icon=scrollhex' "$tree/share/applications/scrollhex.desktop" || die "the desktop entry names no icon"
 [[ ! -e $tree/lib ]] || die "installed more than one program: $(find "$tree/lib")"
+for file in "${debian_only[@]}"; do
+    [[ ! -e $tree/$file ]] || die "a plain install holds the Debian package's $file"
+done
 
 # A build folder of its own beside the tests' build, kept between runs so that
 # a second run only builds what changed; the program alone, as the package
-# holds nothing else.
+# holds nothing else, and a unity build, as the README's package command makes.
 echo "== the program with dpkg-buildflags"
 DEB_BUILD=$BUILD/deb
 launcher=$(sed -n 's/^CMAKE_CXX_COMPILER_LAUNCHER:[A-Z]*=//p' "$BUILD/CMakeCache.txt")
 cmake -S "$SOURCE" -B "$DEB_BUILD" -G Ninja -DSCROLLHEX_DEBIAN_FLAGS=ON -DSCROLLHEX_TESTS=OFF \
-    -DSCROLLHEX_BENCH=OFF ${launcher:+"-DCMAKE_CXX_COMPILER_LAUNCHER=$launcher"} >"$WORK/build.log" 2>&1 &&
+    -DSCROLLHEX_BENCH=OFF -DCMAKE_UNITY_BUILD=ON ${launcher:+"-DCMAKE_CXX_COMPILER_LAUNCHER=$launcher"} >"$WORK/build.log" 2>&1 &&
     cmake --build "$DEB_BUILD" --parallel 2 >>"$WORK/build.log" 2>&1 ||
     { cat "$WORK/build.log" >&2; die "the build with Debian's flags failed"; }
 flags=$(ninja -C "$DEB_BUILD" -t commands scrollhex)
@@ -66,9 +74,9 @@ release=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_RELEASE "\(.*\)")$/\1/p' "$DEB_BUI
 deb=$WORK/package/scrollhex_${version}-${release}_$(dpkg --print-architecture).deb
 [[ -f $deb ]] || die "no $(basename "$deb"); cpack made: $(ls "$WORK/package")"
 
-# Exactly the install tree: no file more, none less.
+# Exactly the install tree and the package's own files: no file more, none less.
 packaged=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\/usr\//, "", $6); print $6 }' | sort)
-expected=$(cd "$tree" && find . ! -type d | sed 's|^\./||' | sort)
+expected=$({ (cd "$tree" && find . ! -type d | sed 's|^\./||'); printf '%s\n' "${debian_only[@]}"; } | sort)
 [[ $packaged == "$expected" ]] ||
     die "the package does not hold the install tree:"$'\n'"$(diff <(echo "$expected") <(echo "$packaged"))"
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -79,6 +79,11 @@ def preview(app, shown, checks):
     frame = window(app, "Sign preview")
     combos = role_names(frame, "combo box")
     assert combos == ["Rows", "Colour", "Font", "Code page"], f"combo boxes: {combos}"
+    # Each box's value is read too, as its text.
+    values = [n.queryText().getText(0, -1) for n in find_all(frame, lambda n: n.getRoleName() == "combo box")]
+    assert values == ["8", "Red", "Built-in 5\u00d77", "Windows-1252"], f"combo box values: {values}"
+    editors = [n.name for n in find_all(window(app, MAIN_TITLE), lambda n: n.getRoleName() == "text")]
+    assert editors == ["Message"], f"the editor's name: {editors}"
     spins = role_names(frame, "spin button")
     assert spins == ["Columns", "Speed", "Size", "First row"], f"spin buttons: {spins}"
     buttons = role_names(frame, "push button")

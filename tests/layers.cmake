@@ -1,0 +1,46 @@
+# What one library's sources may include: each header of SEES compiles with
+# the library's include path, each of REFUSES fails, for the reason the
+# layers give (a folder the library does not link is not there; a core
+# library's #error for Qt Widgets and Qt Gui).
+# cmake -DCOMPILER=c++ -DLIBRARY=scrollhex_x -DDIRS=dir|dir -DSEES=h,h -DREFUSES=h,h -DWORK=dir -P layers.cmake
+# Headers named Qt... are included as <...>, the others as "...". The
+# preprocessor alone: it is what finds or misses a header.
+cmake_minimum_required(VERSION 3.16)
+string(REPLACE "|" ";" dirs "${DIRS}")
+list(TRANSFORM dirs PREPEND "-I")
+file(MAKE_DIRECTORY ${WORK})
+set(probe ${WORK}/probe.cpp)
+set(faults "")
+foreach(kind SEES REFUSES)
+    string(REPLACE "," ";" headers "${${kind}}")
+    foreach(header IN LISTS headers)
+        if(header MATCHES "^Qt")
+            set(line "#include <${header}>")
+        else()
+            set(line "#include \"${header}\"")
+        endif()
+        file(WRITE ${probe} "${line}\n")
+        execute_process(COMMAND ${COMPILER} -std=c++17 -fPIC -E -o /dev/null ${dirs} ${probe}
+                        RESULT_VARIABLE status ERROR_VARIABLE errors OUTPUT_QUIET)
+        if(kind STREQUAL "SEES")
+            if(NOT status EQUAL 0)
+                string(APPEND faults "${LIBRARY} cannot ${line}:\n${errors}\n")
+            endif()
+            continue()
+        endif()
+        if(header MATCHES "^Qt(Widgets|Gui)/")
+            set(reason "${LIBRARY} is a core library: it uses Qt Core alone, not Qt ${CMAKE_MATCH_1}")
+        else()
+            set(reason "${header}: No such file")
+        endif()
+        string(FIND "${errors}" "${reason}" found)
+        if(status EQUAL 0 OR found EQUAL -1)
+            string(APPEND faults "${LIBRARY} may ${line}, but it is not refused with \"${reason}\":\n${errors}\n")
+        else()
+            message(STATUS "refused: ${line} (${reason})")
+        endif()
+    endforeach()
+endforeach()
+if(faults)
+    message(FATAL_ERROR "${faults}")
+endif()
