@@ -559,7 +559,7 @@ void TestSignFont::fontFilesOfEitherKind()
     QFETCH(QByteArray, content);
     QFETCH(QString, error);
     QFETCH(int, height);
-    const QString fileName = dir_.filePath(name);
+    const QString fileName = QFileInfo(name).isAbsolute() ? name : dir_.filePath(name);
     if (name.endsWith(QLatin1String(".fifo")))
         QCOMPARE(::mkfifo(QFile::encodeName(fileName).constData(), 0600), 0);
     if (!content.isNull()) {
