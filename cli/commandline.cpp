@@ -59,8 +59,9 @@ struct Options {
         QStringLiteral("OUT")};
     QCommandLineOption font{
         QStringLiteral("font"),
-        QStringLiteral("The sign's font, for the preview or --export-font: a BDF file or one in scrollhex's text "
-                       "format (- for standard input). Without it, the built-in 5x7 font."),
+        QStringLiteral("The sign's font, for the preview or --export-font: a BDF file, one in scrollhex's text "
+                       "format, or a TrueType, OpenType, OTB or PCF font (- for standard input). Without it, the "
+                       "built-in 5x7 font."),
         QStringLiteral("FONT")};
     QCommandLineOption fontSize{
         QStringLiteral("font-size"),
@@ -299,6 +300,83 @@ CommandLine sameFile(CommandLine command, const QString &what)
     return command;
 }
 
+// --programmer, --part, --port, --baud and --memory into `command`; the
+// problem, empty when there is none.
+QString readProgrammerOptions(const QCommandLineParser &parser, const Options &options, bool programming,
+                              CommandLine &command)
+{
+    for (const auto &[option, field] : options.programmerOptions()) {
+        if (!parser.isSet(*option))
+            continue;
+        if (!programming)
+            return QStringLiteral("--%1 goes with --program or --read-sign.").arg(option->names().constLast());
+        command.programmerOptions.*field = QString::fromLocal8Bit(toBytes(parser.value(*option)));
+    }
+    const ProgrammerOptions &chosen = command.programmerOptions;
+    if (chosen.memory && *chosen.memory != QLatin1String("eeprom") && *chosen.memory != QLatin1String("flash"))
+        return QStringLiteral("--memory takes eeprom or flash.");
+    if (chosen.baud) {
+        bool number = false;
+        const int baud = chosen.baud->toInt(&number);
+        if (!number || baud < 1)
+            return QStringLiteral("--baud takes a number of bits a second.");
+    }
+    for (const std::optional<QString> *id : {&chosen.programmer, &chosen.part, &chosen.port})
+        if (*id && (*id)->isEmpty())
+            return QStringLiteral("--programmer, --part and --port need a value.");
+    return {};
+}
+
+// --program FILE or --read-sign OUT.
+CommandLine programmingCommand(const QCommandLineParser &parser, const Options &options, CommandLine command)
+{
+    if (!command.file.isEmpty())
+        return usageError(QStringLiteral("--program takes its FILE as its value; --read-sign reads no FILE."),
+                          command.program);
+    if (parser.isSet(options.program)) {
+        command.run = CommandLine::Run::Program;
+        command.file = toBytes(parser.value(options.program));
+        if (command.file.isEmpty())
+            return usageError(QStringLiteral("--program needs a FILE to read."), command.program);
+    } else {
+        command.run = CommandLine::Run::ReadSign;
+        command.output = toBytes(parser.value(options.readSign));
+        if (command.output.isEmpty())
+            return usageError(QStringLiteral("--read-sign needs the name of the HEX file."), command.program);
+    }
+    return command;
+}
+
+// --export-font OUT.
+CommandLine fontExportCommand(const QCommandLineParser &parser, const Options &options, CommandLine command)
+{
+    command.run = CommandLine::Run::ExportFont;
+    command.output = toBytes(parser.value(options.exportFont));
+    if (!command.file.isEmpty())
+        return usageError(QStringLiteral("--export-font reads no FILE; the font comes with --font."), command.program);
+    if (command.output.isEmpty())
+        return usageError(QStringLiteral("--export-font needs the name of the header file."), command.program);
+    if (!command.fontFile.isEmpty()
+        && files::sameRegularFile(command.fontFile, STDIN_FILENO, command.output, STDOUT_FILENO))
+        return sameFile(command, QStringLiteral("OUT and the font file"));
+    return command;
+}
+
+// --export OUT FILE.
+CommandLine exportCommand(const QCommandLineParser &parser, const Options &options, CommandLine command)
+{
+    command.run = CommandLine::Run::Export;
+    command.output = toBytes(parser.value(options.exportTo));
+    if (command.file.isEmpty())
+        return usageError(QStringLiteral("--export needs a FILE to read."), command.program);
+    if (command.output.isEmpty())
+        return usageError(QStringLiteral("--export needs the name of the HEX file."), command.program);
+    // Replacing it would lose the message before it is read.
+    if (files::sameRegularFile(command.file, STDIN_FILENO, command.output, STDOUT_FILENO))
+        return sameFile(command, QStringLiteral("OUT and FILE"));
+    return command;
+}
+
 // What the parsed arguments ask for, or the usage error they make.
 CommandLine validated(const QCommandLineParser &parser, const Options &options, const QString &program)
 {
@@ -309,82 +387,27 @@ CommandLine validated(const QCommandLineParser &parser, const Options &options, 
 
     CommandLine command;
     command.program = program;
+    const bool programming = parser.isSet(options.program) || parser.isSet(options.readSign);
     QString problem = conflicts(parser, options);
     if (problem.isEmpty())
         problem = readNumbers(parser, options, command);
     if (problem.isEmpty())
         problem = readFontOptions(parser, options, command);
+    if (problem.isEmpty())
+        problem = readProgrammerOptions(parser, options, programming, command);
     if (!problem.isEmpty())
         return usageError(problem, program);
     if (!parser.positionalArguments().isEmpty())
         command.file = toBytes(parser.positionalArguments().constFirst());
 
-    const bool programming = parser.isSet(options.program) || parser.isSet(options.readSign);
-    for (const auto &[option, field] : options.programmerOptions()) {
-        if (!parser.isSet(*option))
-            continue;
-        if (!programming)
-            return usageError(QStringLiteral("--%1 goes with --program or --read-sign.").arg(option->names().constLast()),
-                              program);
-        command.programmerOptions.*field = QString::fromLocal8Bit(toBytes(parser.value(*option)));
-    }
-    const ProgrammerOptions &chosen = command.programmerOptions;
-    if (chosen.memory && *chosen.memory != QLatin1String("eeprom") && *chosen.memory != QLatin1String("flash"))
-        return usageError(QStringLiteral("--memory takes eeprom or flash."), program);
-    if (chosen.baud) {
-        bool number = false;
-        const int baud = chosen.baud->toInt(&number);
-        if (!number || baud < 1)
-            return usageError(QStringLiteral("--baud takes a number of bits a second."), program);
-    }
-    for (const std::optional<QString> *id : {&chosen.programmer, &chosen.part, &chosen.port})
-        if (*id && (*id)->isEmpty())
-            return usageError(QStringLiteral("--programmer, --part and --port need a value."), program);
-    if (programming) {
-        if (!command.file.isEmpty())
-            return usageError(QStringLiteral("--program takes its FILE as its value; --read-sign reads no FILE."),
-                              program);
-        if (parser.isSet(options.program)) {
-            command.run = CommandLine::Run::Program;
-            command.file = toBytes(parser.value(options.program));
-            if (command.file.isEmpty())
-                return usageError(QStringLiteral("--program needs a FILE to read."), program);
-        } else {
-            command.run = CommandLine::Run::ReadSign;
-            command.output = toBytes(parser.value(options.readSign));
-            if (command.output.isEmpty())
-                return usageError(QStringLiteral("--read-sign needs the name of the HEX file."), program);
-        }
-        return command;
-    }
-
-    if (parser.isSet(options.exportFont)) {
-        command.run = CommandLine::Run::ExportFont;
-        command.output = toBytes(parser.value(options.exportFont));
-        if (!command.file.isEmpty())
-            return usageError(QStringLiteral("--export-font reads no FILE; the font comes with --font."), program);
-        if (command.output.isEmpty())
-            return usageError(QStringLiteral("--export-font needs the name of the header file."), program);
-        if (!command.fontFile.isEmpty()
-            && files::sameRegularFile(command.fontFile, STDIN_FILENO, command.output, STDOUT_FILENO))
-            return sameFile(command, QStringLiteral("OUT and the font file"));
-        return command;
-    }
-
-    if (!parser.isSet(options.exportTo)) {
-        if (command.file == "-")
-            return usageError(QStringLiteral("Standard input (-) is read only with --export."), program);
-        return command;
-    }
-    command.run = CommandLine::Run::Export;
-    command.output = toBytes(parser.value(options.exportTo));
-    if (command.file.isEmpty())
-        return usageError(QStringLiteral("--export needs a FILE to read."), program);
-    if (command.output.isEmpty())
-        return usageError(QStringLiteral("--export needs the name of the HEX file."), program);
-    // Replacing it would lose the message before it is read.
-    if (files::sameRegularFile(command.file, STDIN_FILENO, command.output, STDOUT_FILENO))
-        return sameFile(command, QStringLiteral("OUT and FILE"));
+    if (programming)
+        return programmingCommand(parser, options, command);
+    if (parser.isSet(options.exportFont))
+        return fontExportCommand(parser, options, command);
+    if (parser.isSet(options.exportTo))
+        return exportCommand(parser, options, command);
+    if (command.file == "-")
+        return usageError(QStringLiteral("Standard input (-) is read only with --export."), program);
     return command;
 }
 

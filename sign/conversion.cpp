@@ -268,7 +268,7 @@ QString replacementWarning(const Replacement &replacement, CodePage page)
 {
     return QStringLiteral("\"%1\" (U+%2) is not in %3, written as \"%4\"")
         .arg(fromUcs4(replacement.from),
-             QString::number(uint(replacement.from), 16).toUpper().rightJustified(4, u'0'),
+             message::hexNumber(uint(replacement.from), 4),
              codePageName(shownPage(page)), replacement.to);
 }
 

@@ -252,100 +252,67 @@ Height heightAt(const Face &face, const std::vector<long> &codes, std::vector<un
     return h;
 }
 
-} // namespace
-
-bool isFreeTypeFont(QByteArrayView bytes)
+// The sizes a font offers: every size from kMinPixelSize to kMaxPixelSize
+// for a scalable font, a bitmap font's strikes up to kMaxPixelSize.
+std::vector<int> offeredSizes(const Face &face)
 {
-    return bytes.startsWith(QByteArrayView("\0\1\0\0", 4)) || bytes.startsWith("OTTO") || bytes.startsWith("true")
-        || bytes.startsWith("ttcf") || bytes.startsWith("\1fcp") || bytes.startsWith("\x1f\x8b");
-}
-
-FontSizes freeTypeSizes(QByteArrayView bytes, const QString &name)
-{
-    FontSizes sizes;
-    const Face face(bytes);
-    if (face.error()) {
-        sizes.error = notReadable(name, face.error());
-        return sizes;
-    }
-    sizes.scalable = face.scalable();
-    if (!sizes.scalable)
-        for (const int size : face.strikes())
-            if (size <= kMaxPixelSize)
-                sizes.strikes.push_back(size);
-    return sizes;
-}
-
-FontRead readFreeTypeFont(QByteArrayView bytes, const QString &name, int pixelSize, CodePage page)
-{
-    FontRead read;
-    const Face face(bytes);
-    if (face.error()) {
-        read.error = notReadable(name, face.error());
-        return read;
-    }
+    std::vector<int> sizes;
     if (face.scalable()) {
         for (int size = kMinPixelSize; size <= kMaxPixelSize; ++size)
-            read.pixelSizes.push_back(size);
+            sizes.push_back(size);
     } else {
         for (const int size : face.strikes())
             if (size <= kMaxPixelSize)
-                read.pixelSizes.push_back(size);
+                sizes.push_back(size);
     }
-    if (pixelSize == 0) {
-        // A bitmap font's first strike that fits; a scalable font has no size of its own.
-        const FontSizes sizes = freeTypeSizes(bytes, name);
-        if (sizes.strikes.empty()) {
-            read.error = face.scalable()
-                ? QStringLiteral("%1 is a scalable font: choose its size, %2 to %3 px.")
-                      .arg(name)
-                      .arg(kMinPixelSize)
-                      .arg(kMaxPixelSize)
-                : QStringLiteral("%1 has no size of at most %2 px: its sizes are %3.")
-                      .arg(name)
-                      .arg(kMaxPixelSize)
-                      .arg(sizeList(face.strikes()));
-            return read;
-        }
-        pixelSize = sizes.strikes.front();
+    return sizes;
+}
+
+// Why a font read without a size cannot be: a scalable font has no size of
+// its own, a bitmap font none that fits.
+QString noSizeText(const Face &face, const QString &name)
+{
+    if (face.scalable())
+        return QStringLiteral("%1 is a scalable font: choose its size, %2 to %3 px.")
+            .arg(name)
+            .arg(kMinPixelSize)
+            .arg(kMaxPixelSize);
+    return QStringLiteral("%1 has no size of at most %2 px: its sizes are %3.")
+        .arg(name)
+        .arg(kMaxPixelSize)
+        .arg(sizeList(face.strikes()));
+}
+
+// Why the font at `pixelSize` is refused for its `height`: for a scalable
+// font, with the glyphs at its top and bottom and the largest size that fits.
+QString tooTallText(const Face &face, const std::vector<long> &codes, std::vector<unsigned char> &scratch,
+                    const QString &name, int pixelSize, const Height &height)
+{
+    QString fits;
+    if (face.scalable()) {
+        for (int smaller = pixelSize - 1; smaller >= kMinPixelSize && fits.isEmpty(); --smaller)
+            if (face.setPixelSize(smaller) == 0 && heightAt(face, codes, scratch).rows() <= kMaxFontHeight)
+                fits = QStringLiteral(": %1 px fits").arg(smaller);
     }
-    read.pixelSize = pixelSize;
-    if (const FT_Error error = face.setPixelSize(pixelSize)) {
-        read.error = face.scalable() ? notReadable(name, error)
-                                     : QStringLiteral("%1 has no %2 px size: its sizes are %3.")
-                                           .arg(name)
-                                           .arg(pixelSize)
-                                           .arg(sizeList(face.strikes()));
-        return read;
-    }
-    const std::optional<CodePage> fontCodes = face.codes();
-    const std::vector<long> codes = pageCodes(fontCodes, page);
-    std::vector<unsigned char> scratch;
-    const Height height = heightAt(face, codes, scratch);
-    if (!height.found) {
-        read.error = QStringLiteral("%1 has no glyph for any character of %2.").arg(name, codePageName(page));
-        return read;
-    }
-    if (height.rows() > kMaxFontHeight) {
-        QString fits;
-        if (face.scalable()) {
-            for (int smaller = pixelSize - 1; smaller >= kMinPixelSize && fits.isEmpty(); --smaller)
-                if (face.setPixelSize(smaller) == 0 && heightAt(face, codes, scratch).rows() <= kMaxFontHeight)
-                    fits = QStringLiteral(": %1 px fits").arg(smaller);
-        }
-        // A scalable font's rows are its glyphs': name those at the top and the bottom.
-        const QString glyphs = face.scalable()
-            ? QStringLiteral(" (%1 to %2)").arg(quoted(height.top), quoted(height.bottom))
-            : QString();
-        read.error = QStringLiteral("%1 at %2 px is %3 dots tall%4, at most %5%6.")
-                         .arg(name)
-                         .arg(pixelSize)
-                         .arg(height.rows())
-                         .arg(glyphs)
-                         .arg(kMaxFontHeight)
-                         .arg(fits);
-        return read;
-    }
+    // A scalable font's rows are its glyphs': name those at the top and the bottom.
+    const QString glyphs = face.scalable()
+        ? QStringLiteral(" (%1 to %2)").arg(quoted(height.top), quoted(height.bottom))
+        : QString();
+    return QStringLiteral("%1 at %2 px is %3 dots tall%4, at most %5%6.")
+        .arg(name)
+        .arg(pixelSize)
+        .arg(height.rows())
+        .arg(glyphs)
+        .arg(kMaxFontHeight)
+        .arg(fits);
+}
+
+// The glyphs of `codes` in the face at `pixelSize`, each on the font's
+// baseline, into read.font; or the error of a glyph too wide.
+void buildFont(const Face &face, std::optional<CodePage> fontCodes, const std::vector<long> &codes,
+               std::vector<unsigned char> &scratch, const Height &height, const QString &name, int pixelSize,
+               FontRead &read)
+{
     FontBuilder builder(std::max(1, height.rows()));
     // The header names the file (without its folder) and the size.
     builder.setName(QStringLiteral("%1 at %2 px (%3 %4)")
@@ -368,13 +335,73 @@ FontRead readFreeTypeFont(QByteArrayView bytes, const QString &name, int pixelSi
                              .arg(width)
                              .arg(quoted(char32_t(code)))
                              .arg(kMaxGlyphWidth);
-            return read;
+            return;
         }
         // A glyph that neither moves on nor lights a dot (a combining mark) shows nothing.
         if (width > 0)
             builder.addGlyph(char32_t(code), int(width), glyph.columns.data());
     }
     read.font = builder.build();
+}
+
+} // namespace
+
+bool isFreeTypeFont(QByteArrayView bytes)
+{
+    return bytes.startsWith(QByteArrayView("\0\1\0\0", 4)) || bytes.startsWith("OTTO") || bytes.startsWith("true")
+        || bytes.startsWith("ttcf") || bytes.startsWith("\1fcp") || bytes.startsWith("\x1f\x8b");
+}
+
+FontSizes freeTypeSizes(QByteArrayView bytes, const QString &name)
+{
+    FontSizes sizes;
+    const Face face(bytes);
+    if (face.error()) {
+        sizes.error = notReadable(name, face.error());
+        return sizes;
+    }
+    sizes.scalable = face.scalable();
+    if (!sizes.scalable)
+        sizes.strikes = offeredSizes(face);
+    return sizes;
+}
+
+FontRead readFreeTypeFont(QByteArrayView bytes, const QString &name, int pixelSize, CodePage page)
+{
+    FontRead read;
+    const Face face(bytes);
+    if (face.error()) {
+        read.error = notReadable(name, face.error());
+        return read;
+    }
+    read.pixelSizes = offeredSizes(face);
+    if (pixelSize == 0) {
+        // A bitmap font's first strike that fits; a scalable font has no size of its own.
+        if (face.scalable() || read.pixelSizes.empty()) {
+            read.error = noSizeText(face, name);
+            return read;
+        }
+        pixelSize = read.pixelSizes.front();
+    }
+    read.pixelSize = pixelSize;
+    if (const FT_Error error = face.setPixelSize(pixelSize)) {
+        read.error = face.scalable() ? notReadable(name, error)
+                                     : QStringLiteral("%1 has no %2 px size: its sizes are %3.")
+                                           .arg(name)
+                                           .arg(pixelSize)
+                                           .arg(sizeList(face.strikes()));
+        return read;
+    }
+    const std::optional<CodePage> fontCodes = face.codes();
+    const std::vector<long> codes = pageCodes(fontCodes, page);
+    std::vector<unsigned char> scratch;
+    const Height height = heightAt(face, codes, scratch);
+    if (!height.found)
+        read.error = QStringLiteral("%1 has no glyph for any character of %2.").arg(name, codePageName(page));
+    else if (height.rows() > kMaxFontHeight)
+        read.error = tooTallText(face, codes, scratch, name, pixelSize, height);
+    else
+        buildFont(face, fontCodes, codes, scratch, height, name, pixelSize, read);
     return read;
 }
 
