@@ -33,14 +33,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
-#include <string_view>
 
 namespace {
-
-std::string_view view(const QByteArray &bytes)
-{
-    return {bytes.constData(), std::size_t(bytes.size())};
-}
 
 const QString kBuiltInFont = QStringLiteral("Built-in 5×7");
 const QString kLoadFont = QStringLiteral("Load font...");
@@ -307,11 +301,10 @@ void SignPreview::refresh()
     refresh_.stop();
     stale_ = false;
     const QByteArray text = message_.text();
-    const QByteArray data = message::dataBytes(text);
-    const std::string_view shown = message::shownBytes(view(data));
+    const QByteArray shown = message::shownBytes(message::dataBytes(text));
     // Edits that come back to the same bytes before the frame change nothing.
-    if (shown != view(shown_)) {
-        const sign::ShownText after(QByteArray(shown.data(), qsizetype(shown.size())), signFont_);
+    if (shown != shown_) {
+        const sign::ShownText after(shown, signFont_);
         offset_ = sign::offsetAfterEdit(text_, after, offset_, columns(), rows());
         text_ = after;
         shown_ = text_.bytes();
@@ -485,7 +478,7 @@ void SignPreview::stepForward()
 void SignPreview::restart()
 {
     takePendingEdit();
-    offset_ = text_.width(rows());  // the characters alone: the gap follows
+    offset_ = sign::startOffset(text_, rows());
     redraw();
     if (scrolling())
         scrollClock_.start(speed());

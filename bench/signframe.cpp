@@ -4,10 +4,9 @@
 
 #include "message/message.h"
 #include "sign/checks.h"
-#include "sign/matrix.h"
+#include "sign/layout.h"
 
 #include <cstdio>
-#include <string_view>
 
 using namespace bench;
 
@@ -22,12 +21,13 @@ constexpr qsizetype kLongMessage = 0xFFFF;
 
 // kFrames frames in a row from a start that moves with each repetition, so
 // the long message is drawn at many places along its loop.
-void frames(std::string_view shown, int rows, int rep)
+// The text is laid out once beforehand, as the preview does once per message.
+void frames(const sign::ShownText &text, int rows, int rep)
 {
-    const long loop = sign::loopColumns(shown, kColumns, rows);
+    const long loop = text.loopColumns(kColumns, rows);
     long offset = (long(rep) * 104729) % loop;
     for (int i = 0; i < kFrames; ++i) {
-        const sign::Matrix m = sign::render(shown, rows, kColumns, offset++);
+        const sign::Matrix m = sign::render(text, rows, kColumns, offset++);
         sink(m.dots[std::size_t(rows / 2) * kColumns + std::size_t(i % kColumns)]);
     }
 }
@@ -37,10 +37,11 @@ void frames(std::string_view shown, int rows, int rep)
 void benchSignFrame(Env &)
 {
     const QByteArray data = message::dataBytes(rowsText(kLongMessage * 2, 5)).left(kLongMessage);
-    const std::string_view longMessage(data.constData(), std::size_t(data.size()));
-    const std::string_view shortMessage = longMessage.substr(0, 10);
-    if (message::shownBytes(longMessage).size() != std::size_t(kLongMessage))
+    if (message::shownBytes(data).size() != kLongMessage)
         fail("the long message does not reach the sign whole");
+    // In the built-in font, the preview's until a font is chosen.
+    const sign::ShownText longMessage(data);
+    const sign::ShownText shortMessage(data.left(10));
 
     for (const int rows : {8, 16}) {
         const char *label = rows == 8 ? "a" : "b";

@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <string>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace hexfile {
@@ -134,18 +135,96 @@ struct PendingAddress {
     }
 };
 
+// Refuses data while an extended address other than 0 is pending; the
+// earlier of the two is the one the data first went astray by.
+void checkNoData(const PendingAddress &segment, const PendingAddress &linear)
+{
+    (segment.line != 0 && (linear.line == 0 || segment.line < linear.line) ? segment : linear).checkNoData();
+}
+
+// The record of line `lineNo` (`text`, trimmed), decoded into `buffer` and
+// its checksum checked.
+Record checkedRecord(std::string_view text, std::size_t lineNo, std::array<char, 256> &buffer)
+{
+    Record record;
+    switch (decode(text, buffer, record)) {
+    case Decoded::Record:
+        break;
+    case Decoded::NotARecord:
+        throw lineError(lineNo, QStringLiteral("is not an Intel HEX record"));
+    case Decoded::WrongLength:
+        throw lineError(lineNo, QStringLiteral("holds %1 data bytes, but its length byte says %2")
+                                    .arg(record.heldBytes)
+                                    .arg(record.lengthByte));
+    }
+    // The data record's sum of length, address and data, less the type.
+    const auto expected = static_cast<std::uint8_t>(hexfile::checksum(record.address, record.data) - record.type);
+    if (record.checksum != expected)
+        throw lineError(lineNo, QStringLiteral("has a bad checksum (is %1, should be %2)")
+                                    .arg(message::hexNumber(record.checksum, 2), message::hexNumber(expected, 2)));
+    return record;
+}
+
+// A data record's bytes after the data so far: they must start where it
+// ends and end by FFFF.
+void addData(Records &records, const Record &record, std::size_t lineNo)
+{
+    std::string &data = records.data;
+    // Past FFFF the addresses would wrap round to 0.
+    if (record.address + record.data.size() > std::size_t(message::kAddressSpace))
+        throw lineError(lineNo, QStringLiteral("runs past address FFFF, the end of a message file"));
+    if (record.address != data.size())
+        throw lineError(lineNo, QStringLiteral("starts at address %1, but the data so far ends at %2")
+                                    .arg(message::hexNumber(record.address, 4), message::hexNumber(unsigned(data.size()), 4)));
+    records.placed.push_back({record.address, std::uint32_t(lineNo)});
+    data += record.data;
+}
+
+// What reading the records keeps from one record to the next.
+struct RecordsRead {
+    Records records;
+    PendingAddress segment, linear;
+    bool wholeMemory = false;
+};
+
+// Takes the record of line `lineNo`; false when the records end there: at
+// the end record, and for a whole memory at the first extended address other
+// than 0.
+bool takeRecord(RecordsRead &read, std::size_t lineNo, const Record &record)
+{
+    switch (record.type) {
+    case Data:
+        checkNoData(read.segment, read.linear);
+        addData(read.records, record, lineNo);
+        return true;
+    case End:
+        return false;
+    case SegmentAddress:
+    case LinearAddress:
+        if (read.wholeMemory && extendedAddress(lineNo, record) != 0)
+            return false;
+        (record.type == SegmentAddress ? read.segment : read.linear).set(lineNo, record);
+        return true;
+    case StartSegment:
+    case StartLinear:
+        return true;
+    default:
+        throw lineError(lineNo, QStringLiteral("has record type %1, which a message file does not use")
+                                    .arg(message::hexNumber(record.type, 2)));
+    }
+}
+
 // With `wholeMemory`, a programmer's read-back of a memory larger than
 // 64 KiB: its data from the first extended address other than 0 on is
 // left out instead of refused.
 Records readRecords(std::string_view file, bool wholeMemory = false)
 {
-    Records records;
-    std::string &data = records.data;
+    RecordsRead read;
+    read.wholeMemory = wholeMemory;
     std::array<char, 256> buffer;
     bool ended = false;
     bool anyRecord = false;
     std::size_t lineNo = 0;
-    PendingAddress segment, linear;
     for (std::size_t pos = 0; pos < file.size() && !ended;) {
         const std::size_t eol = std::min(file.find('\n', pos), file.size());
         const std::string_view text = trimmed(file.substr(pos, eol - pos));
@@ -154,60 +233,13 @@ Records readRecords(std::string_view file, bool wholeMemory = false)
         if (text.empty())
             continue;
         anyRecord = true;
-
-        Record record;
-        switch (decode(text, buffer, record)) {
-        case Decoded::Record:
-            break;
-        case Decoded::NotARecord:
-            throw lineError(lineNo, QStringLiteral("is not an Intel HEX record"));
-        case Decoded::WrongLength:
-            throw lineError(lineNo, QStringLiteral("holds %1 data bytes, but its length byte says %2")
-                                        .arg(record.heldBytes)
-                                        .arg(record.lengthByte));
-        }
-        // The data record's sum of length, address and data, less the type.
-        const auto expected = static_cast<std::uint8_t>(hexfile::checksum(record.address, record.data) - record.type);
-        if (record.checksum != expected)
-            throw lineError(lineNo, QStringLiteral("has a bad checksum (is %1, should be %2)")
-                                        .arg(message::hexNumber(record.checksum, 2), message::hexNumber(expected, 2)));
-        switch (record.type) {
-        case Data:
-            // The earlier of the two is the one the data first went astray by.
-            (segment.line != 0 && (linear.line == 0 || segment.line < linear.line) ? segment : linear).checkNoData();
-            // Past FFFF the addresses would wrap round to 0.
-            if (record.address + record.data.size() > std::size_t(message::kAddressSpace))
-                throw lineError(lineNo, QStringLiteral("runs past address FFFF, the end of a message file"));
-            if (record.address != data.size())
-                throw lineError(lineNo, QStringLiteral("starts at address %1, but the data so far ends at %2")
-                                            .arg(message::hexNumber(record.address, 4), message::hexNumber(unsigned(data.size()), 4)));
-            records.placed.push_back({record.address, std::uint32_t(lineNo)});
-            data += record.data;
-            break;
-        case End:
-            ended = true;
-            break;
-        case SegmentAddress:
-        case LinearAddress:
-            if (wholeMemory && extendedAddress(lineNo, record) != 0) {
-                ended = true;
-                break;
-            }
-            (record.type == SegmentAddress ? segment : linear).set(lineNo, record);
-            break;
-        case StartSegment:
-        case StartLinear:
-            break;
-        default:
-            throw lineError(lineNo, QStringLiteral("has record type %1, which a message file does not use")
-                                        .arg(message::hexNumber(record.type, 2)));
-        }
+        ended = !takeRecord(read, lineNo, checkedRecord(text, lineNo, buffer));
     }
     if (!anyRecord)
         throw message::Error(QStringLiteral("The file is empty"));
     if (!ended)
         throw message::Error(QStringLiteral("The file has no end record"));
-    return records;
+    return std::move(read.records);
 }
 
 // Where the marker stands: after the message, before any erased memory.

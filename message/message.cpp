@@ -11,9 +11,12 @@ QByteArray dataBytes(const QByteArray &text)
     return data;
 }
 
-std::string_view shownBytes(std::string_view dataBytes)
+QByteArray shownBytes(QByteArray dataBytes)
 {
-    return dataBytes.substr(0, dataBytes.find(kEndMarker));
+    const qsizetype marker = dataBytes.indexOf(kEndMarker);
+    if (marker >= 0)
+        dataBytes.truncate(marker);
+    return dataBytes;
 }
 
 QString hexNumber(qulonglong value, int digits)

@@ -8,8 +8,6 @@
 
 #include <QByteArray>
 
-#include <string_view>
-
 namespace message {
 
 // Follows the last character; the sign stops reading at the first one.
@@ -29,8 +27,9 @@ constexpr qsizetype neededBytes(qsizetype dataBytes)
     return dataBytes + 1;
 }
 
-// The bytes the sign reads: the data bytes up to, not including, the first marker.
-std::string_view shownBytes(std::string_view dataBytes);
+// The bytes the sign reads: the data bytes up to, not including, the first
+// marker. Cut in place: passed an rvalue, nothing is copied.
+QByteArray shownBytes(QByteArray dataBytes);
 
 // `value` in upper-case hex digits, at least `digits` of them: every address,
 // byte and code the program's texts show.

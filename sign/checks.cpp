@@ -1,13 +1,12 @@
 #include "checks.h"
 
 #include "conversion.h"
-#include <bitset>
-
 #include "font.h"
 #include "message/charset.h"
 #include "message/message.h"
 
 #include <algorithm>
+#include <bitset>
 
 namespace sign {
 
@@ -57,6 +56,86 @@ QString noGlyphText(qsizetype count, qsizetype index, unsigned char code)
         .arg(code);
 }
 
+// What the message checks are made of, gathered in one pass over the text.
+struct TextScan {
+    qsizetype dataSize = 0;  // data bytes so far: those before the line being scanned
+    qsizetype firstOne = -1; // the data byte of the first marker, -1 while none
+    qsizetype noGlyph = 0;   // shown bytes without a glyph
+    qsizetype firstNoGlyph = 0;
+    unsigned char firstNoGlyphCode = 0;
+    std::vector<MessageCheck> joins; // the first kListedJoins
+    qsizetype moreJoins = 0;
+    int firstMoreJoin = 0;
+    // The last line that was not empty, while it ends in a character other than space.
+    int openLine = 0;
+    const char *openWord = nullptr, *openEnd = nullptr;
+};
+
+// Hard line `lineNumber`, from `line` to `lineEnd`: its join with the open
+// line, if it makes one, and whether it is open itself. An empty line
+// leaves the open line open.
+void scanJoin(TextScan &scan, int lineNumber, const char *line, const char *lineEnd)
+{
+    if (lineEnd == line)
+        return;
+    // The join shows when the first byte of this line still does.
+    if (scan.openLine > 0 && scan.firstOne < 0 && *line != ' ' && *line != message::kEndMarker) {
+        if (scan.joins.size() < kListedJoins) {
+            const char *wordEnd = line;
+            while (wordEnd < lineEnd && *wordEnd != ' ')
+                ++wordEnd;
+            scan.joins.push_back(
+                {joinText(scan.openLine, lineNumber, word(scan.openWord, scan.openEnd), word(line, wordEnd)),
+                 {CheckPlace::LineEnd, scan.openLine}});
+        } else if (scan.moreJoins++ == 0) {
+            scan.firstMoreJoin = scan.openLine;
+        }
+    }
+    scan.openLine = 0;
+    if (lineEnd[-1] != ' ') {
+        scan.openLine = lineNumber;
+        scan.openEnd = lineEnd;
+        scan.openWord = lineEnd;
+        while (scan.openWord > line && scan.openWord[-1] != ' ')
+            --scan.openWord;
+    }
+}
+
+// A line's bytes up to the first marker of the text: that marker, and the
+// bytes without a glyph.
+void scanBytes(TextScan &scan, const char *line, const char *lineEnd, const SignFont &font)
+{
+    for (const char *p = line; p < lineEnd && scan.firstOne < 0; ++p) {
+        const unsigned char code = static_cast<unsigned char>(*p);
+        if (code == message::kEndMarker) {
+            scan.firstOne = scan.dataSize + (p - line);
+        } else if (!font.hasGlyph(code) && scan.noGlyph++ == 0) {
+            scan.firstNoGlyph = scan.dataSize + (p - line);
+            scan.firstNoGlyphCode = code;
+        }
+    }
+}
+
+// The text line by line, its hard line breaks CR LF.
+TextScan scanText(const QByteArray &text, const SignFont &font)
+{
+    const char *const end = text.constData() + text.size();
+    const auto isBreak = [end](const char *p) { return p + 1 < end && p[0] == '\r' && p[1] == '\n'; };
+    TextScan scan;
+    const char *line = text.constData();
+    for (int lineNumber = 1;; ++lineNumber) {
+        const char *lineEnd = line;
+        while (lineEnd < end && !isBreak(lineEnd))
+            ++lineEnd;
+        scanJoin(scan, lineNumber, line, lineEnd);
+        scanBytes(scan, line, lineEnd, font);
+        scan.dataSize += lineEnd - line;
+        if (lineEnd == end)
+            return scan;
+        line = lineEnd + 2;
+    }
+}
+
 } // namespace
 
 const std::vector<MemorySize> &memorySizes()
@@ -92,86 +171,29 @@ QString saveQuestion(qsizetype neededBytes, qsizetype memoryBytes)
 
 std::vector<MessageCheck> messageChecks(const QByteArray &text, qsizetype memoryBytes, const SignFont &font)
 {
-    const char *const begin = text.constData();
-    const char *const end = begin + text.size();
-
-    qsizetype dataSize = 0; // data bytes before `line`
-    qsizetype firstOne = -1;
-    qsizetype noGlyph = 0;
-    qsizetype firstNoGlyph = 0;
-    unsigned char firstNoGlyphCode = 0;
-    std::vector<MessageCheck> joins;
-    qsizetype moreJoins = 0;
-    int firstMoreJoin = 0;
-    // The last line that was not empty, while it ends in a character other than space.
-    int openLine = 0;
-    const char *openWord = nullptr, *openEnd = nullptr;
-
-    const auto isBreak = [end](const char *p) { return p + 1 < end && p[0] == '\r' && p[1] == '\n'; };
-
-    const char *line = begin;
-    for (int lineNumber = 1;; ++lineNumber) {
-        const char *lineEnd = line;
-        while (lineEnd < end && !isBreak(lineEnd))
-            ++lineEnd;
-        if (lineEnd > line) {
-            // The join shows when the first byte of this line still does.
-            if (openLine > 0 && firstOne < 0 && *line != ' ' && *line != message::kEndMarker) {
-                if (joins.size() < kListedJoins) {
-                    const char *wordEnd = line;
-                    while (wordEnd < lineEnd && *wordEnd != ' ')
-                        ++wordEnd;
-                    joins.push_back({joinText(openLine, lineNumber, word(openWord, openEnd), word(line, wordEnd)),
-                                     {CheckPlace::LineEnd, openLine}});
-                } else if (moreJoins++ == 0) {
-                    firstMoreJoin = openLine;
-                }
-            }
-            openLine = 0;
-            if (lineEnd[-1] != ' ') {
-                openLine = lineNumber;
-                openEnd = lineEnd;
-                openWord = lineEnd;
-                while (openWord > line && openWord[-1] != ' ')
-                    --openWord;
-            }
-        }
-        for (const char *p = line; p < lineEnd && firstOne < 0; ++p) {
-            const unsigned char code = static_cast<unsigned char>(*p);
-            if (code == message::kEndMarker) {
-                firstOne = dataSize + (p - line);
-            } else if (!font.hasGlyph(code) && noGlyph++ == 0) {
-                firstNoGlyph = dataSize + (p - line);
-                firstNoGlyphCode = code;
-            }
-        }
-        dataSize += lineEnd - line;
-        if (lineEnd == end)
-            break;
-        line = lineEnd + 2;
-    }
-
+    const TextScan scan = scanText(text, font);
     std::vector<MessageCheck> checks;
     // First: it explains the wrong characters the other checks may find.
     if (const std::optional<Utf8Hint> hint = utf8Hint(text, font.codePage()))
         checks.push_back({hint->text, {CheckPlace::ConvertFromUtf8, 0}});
-    if (overMemory(message::neededBytes(dataSize), memoryBytes)) {
+    if (overMemory(message::neededBytes(scan.dataSize), memoryBytes)) {
         // The data bytes the memory holds beside the end marker: the first
         // byte past them is where deleting makes the message fit.
         const qsizetype fitting = std::max<qsizetype>(memoryBytes - message::neededBytes(0), 0);
-        checks.push_back({memoryText(message::neededBytes(dataSize), memoryBytes),
-                          {CheckPlace::Byte, std::min(fitting, dataSize)}});
+        checks.push_back({memoryText(message::neededBytes(scan.dataSize), memoryBytes),
+                          {CheckPlace::Byte, std::min(fitting, scan.dataSize)}});
     }
-    if (firstOne >= 0)
+    if (scan.firstOne >= 0)
         checks.push_back({QStringLiteral("Byte %1 (address %2) is a \"1\": the sign stops there.")
-                              .arg(byteNumber(firstOne), address(firstOne)),
-                          {CheckPlace::Byte, firstOne}});
-    checks.insert(checks.end(), joins.begin(), joins.end());
-    if (moreJoins > 0)
-        checks.push_back({QStringLiteral("... and %1 more lines run together.").arg(moreJoins),
-                          {CheckPlace::LineEnd, firstMoreJoin}});
-    if (noGlyph > 0)
-        checks.push_back({noGlyphText(noGlyph, firstNoGlyph, firstNoGlyphCode), {CheckPlace::Byte, firstNoGlyph}});
+                              .arg(byteNumber(scan.firstOne), address(scan.firstOne)),
+                          {CheckPlace::Byte, scan.firstOne}});
+    checks.insert(checks.end(), scan.joins.begin(), scan.joins.end());
+    if (scan.moreJoins > 0)
+        checks.push_back({QStringLiteral("... and %1 more lines run together.").arg(scan.moreJoins),
+                          {CheckPlace::LineEnd, scan.firstMoreJoin}});
+    if (scan.noGlyph > 0)
+        checks.push_back({noGlyphText(scan.noGlyph, scan.firstNoGlyph, scan.firstNoGlyphCode),
+                          {CheckPlace::Byte, scan.firstNoGlyph}});
     return checks;
 }
 

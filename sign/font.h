@@ -17,15 +17,14 @@
 //       warn();                                              // 9..16 dots on 8 rows
 //   font.hasGlyph(byte);                                     // the "no glyph" check
 //   const sign::ShownText text(shown, font);                 // layout.h: once per message and font
-//   offset = sign::offsetAfterEdit(oldText, text, offset, columns, rows);  // after an edit
+//   offset = sign::offsetAfterEdit(oldText, text, offset, columns, rows);  // position.h: after an edit
 //   const long loop = text.loopColumns(columns, rows);       // for stepping
 //   const sign::Matrix m = sign::render(text, rows, columns, offset);      // every frame
 //   if (sign::isCName(prefix))                               // fontheader.h: "Export font..."
 //       save(sign::fontHeader(font, prefix));
 //   save(sign::fontText(read.font));                         // fonttext.h: a font to draw in
 //
-// With no font chosen, SignFont() is the built-in font in Windows-1252, and
-// the old calls of matrix.h and scroll.h draw in it.
+// With no font chosen, SignFont() is the built-in font in Windows-1252.
 //
 // Font and SignFont are values that share their data: copies cost a
 // reference count, and nothing in them changes once built.

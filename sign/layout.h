@@ -1,19 +1,22 @@
 #pragma once
-// The shown bytes laid out in a font (font.h), and the sign's frames and
-// scrolling in that font: matrix.h and scroll.h with any font instead of the
-// built-in one, which they keep using.
+// The shown bytes laid out in a font (font.h), and the sign's frames in that
+// font; position.h moves the frame along the loop.
 //
 //   const sign::ShownText text(shownBytes, signFont);      // when the message or the font changes
 //   const long loop = text.loopColumns(columns, rows);     // the loop, for stepping
 //   sign::Matrix frame = sign::render(text, rows, columns, offset);      // every frame
-//   offset = sign::offsetAfterEdit(oldText, text, offset, columns, rows); // after an edit
+//   offset = sign::offsetAfterEdit(oldText, text, offset, columns, rows); // after an edit (position.h)
 //
+// The sign reads the data bytes up to the first "1" (message::shownBytes).
 // Every character is its glyph's width in dots and one blank column; the
-// loop is the characters, then a blank gap as wide as the matrix. A font of
-// up to 8 dots shows at the top of 8 rows, or on 16 rows with every dot 2x2
-// LEDs (so a character is twice as wide there); a font of 9 to 16 dots shows
-// at the top of 16 rows one LED a dot, and on 8 rows only its top 8 dot rows
-// (Font::fitsRows tells). Loop columns are LED columns.
+// loop is the characters, then a blank gap as wide as the matrix, and then
+// the sign starts again. A frame is the matrix with loop column `offset` at
+// its left edge; scrolling right to left adds one per step. A font of up to
+// 8 dots shows at the top of 8 rows, or on 16 rows with every dot 2x2 LEDs
+// (so a character is twice as wide there, and one step still moves one LED
+// column); a font of 9 to 16 dots shows at the top of 16 rows one LED a dot,
+// and on 8 rows only its top 8 dot rows (Font::fitsRows tells). Loop columns
+// are LED columns.
 
 #include "font.h"
 #include "matrix.h"
@@ -61,11 +64,5 @@ private:
 // byte without a glyph draws the font's missing glyph. O(columns * rows),
 // whatever the message's length.
 Matrix render(const ShownText &text, int rows, int columns, long offset);
-
-// scroll.h's offsetAfterEdit for texts in any font, each in its own.
-long offsetAfterEdit(const ShownText &before, const ShownText &after, long offset, int matrixColumns, int rows);
-
-// position.h's offsetAfterRowsChange for a text in any font.
-long offsetAfterRowsChange(const ShownText &text, long offset, int rowsBefore, int rowsAfter);
 
 } // namespace sign

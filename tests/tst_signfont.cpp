@@ -3,6 +3,7 @@
 #include "sign/fontheader.h"
 #include "sign/fonttext.h"
 #include "sign/layout.h"
+#include "sign/position.h"
 
 #include <QDir>
 #include <QFile>

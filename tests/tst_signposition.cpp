@@ -1,4 +1,3 @@
-#include "sign/matrix.h"
 #include "sign/position.h"
 #include "litcolumns.h"
 
@@ -14,6 +13,8 @@ private Q_SLOTS:
     void startIsDarkThenTheFirstColumnEntersAtTheRight();
     void offsetAfterRowsChange_data();
     void offsetAfterRowsChange();
+    void offsetAfterEdit_data();
+    void offsetAfterEdit();
 };
 
 void TestSignPosition::rowChoicesAre8Then16()
@@ -64,7 +65,7 @@ void TestSignPosition::startIsDarkThenTheFirstColumnEntersAtTheRight()
     QFETCH(QByteArray, shown);
     QFETCH(int, rows);
     QFETCH(int, columns);
-    const std::string_view text(shown.constData(), std::size_t(shown.size()));
+    const sign::ShownText text(shown);  // the built-in font
     const long start = sign::startOffset(text, rows);
     QCOMPARE(litColumns(sign::render(text, rows, columns, start)), QList<int>());
     // "H" has a lit first column: it shows at the right edge, nothing else does.
@@ -95,8 +96,42 @@ void TestSignPosition::offsetAfterRowsChange()
     QFETCH(int, rowsBefore);
     QFETCH(int, rowsAfter);
     QFETCH(long, expected);
-    QCOMPARE(sign::offsetAfterRowsChange({shown.constData(), std::size_t(shown.size())}, offset, rowsBefore, rowsAfter),
-             expected);
+    QCOMPARE(sign::offsetAfterRowsChange(sign::ShownText(shown), offset, rowsBefore, rowsAfter), expected);
+}
+
+void TestSignPosition::offsetAfterEdit_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<long>("offset");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<long>("expected");
+
+    // A character is 6 loop columns on 8 rows, 12 on 16; the gap is as wide as the matrix.
+    QTest::newRow("typing after the edge keeps it") << QByteArray("HELLO") << QByteArray("HELLO WORLD") << 12L << 64 << 8 << 12L;
+    QTest::newRow("edge at the first changed character keeps it") << QByteArray("HELLO") << QByteArray("HELXO") << 18L << 64 << 8 << 18L;
+    QTest::newRow("edge at 0 keeps it, the new start shows") << QByteArray("WORLD") << QByteArray("A WORLD") << 0L << 64 << 8 << 0L;
+    QTest::newRow("insert before the edge moves with the text") << QByteArray("HELLO WORLD") << QByteArray("HELLO, WORLD") << 36L << 64 << 8 << 42L;
+    QTest::newRow("delete before the edge moves with the text") << QByteArray("HELLO WORLD") << QByteArray("HELL WORLD") << 39L << 64 << 8 << 33L;
+    QTest::newRow("edge in the gap moves with an added end") << QByteArray("HI") << QByteArray("HIT") << 17L << 64 << 8 << 23L;
+    QTest::newRow("edge in the gap moves with a removed end") << QByteArray("HIT") << QByteArray("HI") << 20L << 64 << 8 << 14L;
+    QTest::newRow("inside the changed characters it stays") << QByteArray("ABCDEF") << QByteArray("AXYZEF") << 12L << 64 << 8 << 12L;
+    QTest::newRow("taken modulo a shorter loop") << QByteArray("ABCDEFGHIJ") << QByteArray("A") << 50L << 32 << 8 << 12L;
+    QTest::newRow("16 rows: twice as wide characters") << QByteArray("HELLO") << QByteArray("XHELLO") << 24L << 64 << 16 << 36L;
+    QTest::newRow("the same text keeps it") << QByteArray("HELLO") << QByteArray("HELLO") << 40L << 64 << 8 << 40L;
+}
+
+void TestSignPosition::offsetAfterEdit()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(long, offset);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(long, expected);
+    // Both in the built-in font.
+    QCOMPARE(sign::offsetAfterEdit(sign::ShownText(before), sign::ShownText(after), offset, columns, rows), expected);
 }
 
 QTEST_GUILESS_MAIN(TestSignPosition)

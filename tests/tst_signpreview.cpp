@@ -451,7 +451,7 @@ void TestSignPreview::matrixShowsTheMessageAsTheSignReadsIt()
     preview->setPaused(true);
     QCOMPARE(preview->shown(), QByteArray("HELLO"));
     const sign::Matrix &m = preview->matrix();
-    const sign::Matrix expected = sign::render("HELLO", 8, 64, preview->offset());
+    const sign::Matrix expected = sign::render(sign::ShownText("HELLO"), 8, 64, preview->offset());
     QCOMPARE(m.rows, 8);
     QCOMPARE(m.columns, 64);
     QVERIFY(m.dots == expected.dots);
@@ -763,7 +763,7 @@ void TestSignPreview::loadedFontDrawsTheMatrix()
 
     chooseFont(preview, "Built-in 5×7");
     showMessage(preview);
-    QVERIFY(preview->matrix().dots == sign::render("AA", 8, 64, preview->offset()).dots);
+    QVERIFY(preview->matrix().dots == sign::render(sign::ShownText("AA"), 8, 64, preview->offset()).dots);
 }
 
 void TestSignPreview::unusableFontIsRefusedAndTheFontStays_data()

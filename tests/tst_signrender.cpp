@@ -1,5 +1,5 @@
 #include "message/message.h"
-#include "sign/matrix.h"
+#include "sign/layout.h"
 
 #include <QTest>
 
@@ -34,9 +34,10 @@ QStringList padded(const QStringList &part, int at, int rows, int columns)
     return full;
 }
 
-std::string_view view(const QByteArray &bytes)
+// The bytes in the built-in font, as the preview shows them until a font is chosen.
+sign::ShownText builtIn(const QByteArray &shown)
 {
-    return {bytes.constData(), std::size_t(bytes.size())};
+    return sign::ShownText(shown);
 }
 
 } // namespace
@@ -101,7 +102,7 @@ void TestSignRender::framesOfSmallMessages()
     QFETCH(int, at);
     QFETCH(QStringList, expected);
     const int columns = 32;
-    const Matrix m = sign::render(message::shownBytes(view(data)), rows, columns, offset);
+    const Matrix m = sign::render(builtIn(message::shownBytes(data)), rows, columns, offset);
     QCOMPARE(m.rows, rows);
     QCOMPARE(m.columns, columns);
     QCOMPARE(picture(m), padded(expected, at, rows, columns));
@@ -112,8 +113,8 @@ void TestSignRender::oneStepShiftsEveryColumnByOne_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<long>("offset");
     const QByteArray message("HELLO WORLD");
-    const long loop8 = sign::loopColumns(view(message), 64);
-    const long loop16 = sign::loopColumns(view(message), 64, 16);
+    const long loop8 = builtIn(message).loopColumns(64, 8);
+    const long loop16 = builtIn(message).loopColumns(64, 16);
     QCOMPARE(loop8, 11L * 6 + 64);
     QCOMPARE(loop16, 11L * 12 + 64);
     QTest::newRow("start") << 8 << 0L;
@@ -127,9 +128,9 @@ void TestSignRender::oneStepShiftsEveryColumnByOne()
 {
     QFETCH(int, rows);
     QFETCH(long, offset);
-    const QByteArray message("HELLO WORLD");
-    const QStringList before = picture(sign::render(view(message), rows, 64, offset));
-    const QStringList after = picture(sign::render(view(message), rows, 64, offset + 1));
+    const sign::ShownText message = builtIn("HELLO WORLD");
+    const QStringList before = picture(sign::render(message, rows, 64, offset));
+    const QStringList after = picture(sign::render(message, rows, 64, offset + 1));
     for (int r = 0; r < rows; ++r)
         QCOMPARE(after[r].left(63), before[r].mid(1));
     QVERIFY(before.join(QString()).contains(QLatin1Char('#')));
@@ -149,26 +150,27 @@ void TestSignRender::shownBytesEndAtTheFirstOne()
 {
     QFETCH(QByteArray, data);
     QFETCH(QByteArray, shown);
-    QCOMPARE(QByteArray::fromStdString(std::string(message::shownBytes(view(data)))), shown);
+    QCOMPARE(message::shownBytes(data), shown);
 }
 
 void TestSignRender::everyPrintableCodeHasADistinctGlyphOfSevenRowsOfFiveDots()
 {
+    const sign::SignFont font = builtIn(QByteArray()).font();
+    QCOMPARE(font.height(), 7);
     std::set<std::string> seen;
     for (int code = 0; code < 256; ++code) {
-        const char *const *rows = sign::glyph(static_cast<unsigned char>(code));
+        const auto byte = static_cast<unsigned char>(code);
         if (code < 32 || code > 126) {
-            QVERIFY2(!rows, qPrintable(QString::number(code)));
+            QVERIFY2(!font.hasGlyph(byte), qPrintable(QString::number(code)));
             continue;
         }
-        QVERIFY2(rows, qPrintable(QString::number(code)));
+        QVERIFY2(font.hasGlyph(byte), qPrintable(QString::number(code)));
+        const sign::Glyph glyph = font.glyph(byte);
+        QVERIFY2(glyph.width == 5, qPrintable(QStringLiteral("code %1 is %2 dots wide").arg(code).arg(glyph.width)));
         std::string dots;
-        for (int r = 0; r < sign::kGlyphHeight; ++r) {
-            const QByteArray row(rows[r]);
-            QVERIFY2(row.size() == sign::kGlyphWidth && row.count('#') + row.count('.') == row.size(),
-                     qPrintable(QStringLiteral("code %1 row %2: %3").arg(code).arg(r).arg(QLatin1String(row))));
-            dots += row.toStdString();
-        }
+        for (int r = 0; r < font.height(); ++r)
+            for (int c = 0; c < glyph.width; ++c)
+                dots += glyph.lit(r, c) ? '#' : '.';
         QVERIFY2((dots.find('#') == std::string::npos) == (code == ' '), qPrintable(QString::number(code)));
         QVERIFY2(seen.insert(dots).second, qPrintable(QStringLiteral("code %1 repeats a glyph").arg(code)));
     }
