@@ -393,7 +393,7 @@ void SignPreview::convertFromUtf8()
     const bool replaced = message_.replaceText(conversion.bytes);
     converting_ = false;
     if (!replaced) {
-        ShowErrorMessage(QStringLiteral("Text exceeds memo capacity."));
+        ShowErrorMessage(message::withFullStop(message::memoCapacityError().text()));
         return;
     }
     replacedNote_.reset();

@@ -44,13 +44,12 @@ void writeHex(const CommandLine &command, const QByteArray &text, const RowLayou
     const files::OutputTarget target = command.output == "-" ? files::OutputTarget::standardOutput()
                                                       : files::OutputTarget::named(command.output);
     const QByteArray data = message::dataBytes(text);
-    // Refused before any row is laid out.
-    message::checkFitsHexFile(message::neededBytes(data.size()));
     if (command.recordBytes > 0)
         hexfile::exportInRecords(data, target, command.recordBytes);
     else
-        hexfile::exportRows(
-            layOutRows(text, command.textWidth, command.fromUtf8 ? command.codePage : sign::kDefaultCodePage), target);
+        hexfile::exportRows(data.size(), [&] {
+            return layOutRows(text, command.textWidth, command.fromUtf8 ? command.codePage : sign::kDefaultCodePage);
+        }, target);
 }
 
 // FILE's UTF-8 text in the code page, each replaced character told; false
@@ -89,8 +88,7 @@ int runReportingErrors(const CommandLine &command, const QByteArray &name, const
         work();
         return 0;
     } catch (const files::FileError &e) {
-        const QString reason = e.errorCode() != 0 ? QString::fromLocal8Bit(std::strerror(e.errorCode())) : e.text();
-        report(errorLine(command.program, e.localName(), reason));
+        report(errorLine(command.program, e.localName(), e.reason()));
     } catch (...) {
         // The program's own words, or out of memory.
         report(errorLine(command.program, name, message::currentErrorText()));

@@ -1,9 +1,7 @@
 #include "fontrun.h"
 
 #include "cli/exportrun.h"
-#include "files/fileerror.h"
 #include "files/outputfile.h"
-#include "files/textread.h"
 #include "message/error.h"
 #include "sign/fontfile.h"
 #include "sign/fontheader.h"
@@ -11,25 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <csignal>
 
 namespace cli {
 
 namespace {
-
-// A regular file, as the window reads fonts: a FIFO without a writer would
-// hold the run forever. Refused in the window's words.
-QByteArray regularFileBytes(const QByteArray &localName)
-{
-    try {
-        return files::readFileAtMost(localName, sign::kMaxFontFileBytes, files::FileKinds::RegularOnly);
-    } catch (const files::FileError &e) {
-        if (e.errorCode() != EINVAL) // what readFileAtMost says of a file that is not regular
-            throw;
-        throw files::FileError(QStringLiteral("Not a regular file"), 0, localName);
-    }
-}
 
 // Throws files::FileError for a file that cannot be read, message::Error
 // with the reader's text for one that is no font or has no row `firstRow`.
@@ -37,10 +21,8 @@ sign::SignFont chosenFont(const CommandLine &command)
 {
     sign::Font font;
     if (!command.fontFile.isEmpty()) {
-        const QByteArray bytes = command.fontFile == "-" ? files::readStandardInputAtMost(sign::kMaxFontFileBytes)
-                                                         : regularFileBytes(command.fontFile);
-        const sign::FontRead read =
-            sign::readFontBytes(bytes, QString::fromLocal8Bit(command.fontFile), command.fontSize, command.codePage);
+        const sign::FontRead read = sign::readFontFile(command.fontFile, QString::fromLocal8Bit(command.fontFile),
+                                                       command.fontSize, command.codePage);
         if (!read.ok())
             throw message::Error(read.error);
         font = read.font;

@@ -16,10 +16,8 @@ QList<AnsiString> rowsWithEndMarker(const TMemoStrings &lines)
 
 void exportHex(TMemoStrings &lines, const files::OutputTarget &target, int recordBytes)
 {
-    // Refused before the rows are laid out.
-    message::checkFitsHexFile(message::neededBytes(lines.CharCount()));
     if (recordBytes == hexfile::kRecordPerRow) {
-        hexfile::exportRows(rowsWithEndMarker(lines), target);
+        hexfile::exportRows(lines.CharCount(), [&] { return rowsWithEndMarker(lines); }, target);
     } else {
         // The same bytes whatever the rows: no need to know where the marker wraps.
         AnsiString data;

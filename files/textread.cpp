@@ -69,7 +69,7 @@ QByteArray readFileAtMost(const QByteArray &localName, qsizetype limit, FileKind
     if (S_ISDIR(st.st_mode))
         throw openError(EISDIR, localName);
     if (kinds == FileKinds::RegularOnly && !S_ISREG(st.st_mode))
-        throw openError(EINVAL, localName);
+        throw notRegularError(localName);
     return readAtMost(fd.get(), limit, S_ISREG(st.st_mode) ? qsizetype(st.st_size) : 0, localName);
 }
 

@@ -38,7 +38,9 @@ QByteArray readTextFile(const QByteArray &localName, FileKinds kinds = FileKinds
 QByteArray readStandardInput(NulEnd *end = nullptr);
 
 // A file's bytes, at most `limit` + 1 of them so that the caller can tell a
-// file over its limit. The name is as the system spells it.
+// file over its limit. The name is as the system spells it. Throws
+// files::FileError: openError() or notRegularError() when it cannot be
+// opened, inOutError() when a read fails.
 QByteArray readFileAtMost(const QByteArray &localName, qsizetype limit, FileKinds kinds);
 // Standard input's bytes the same way; errors name it "-".
 QByteArray readStandardInputAtMost(qsizetype limit);

@@ -3,6 +3,8 @@
 #include "hexfile/hexrecord.h"
 #include "message/message.h"
 
+#include <cassert>
+
 namespace hexfile {
 
 namespace {
@@ -19,15 +21,17 @@ void write(const std::string &hex, const files::OutputTarget &target)
 
 } // namespace
 
-void exportRows(const QList<QByteArray> &rowsWithMarker, const files::OutputTarget &target)
+void exportRows(qsizetype dataBytes, const RowsWithMarker &rows, const files::OutputTarget &target)
 {
+    message::checkFitsHexFile(message::neededBytes(dataBytes));
+    const QList<QByteArray> rowsWithMarker = rows();
     qsizetype bytes = 0;
     std::size_t hexSize = hexfile::endRecord().size();
     for (const QByteArray &row : rowsWithMarker) {
         bytes += row.size();
         hexSize += hexfile::lineRecordsSize(std::size_t(row.size()));
     }
-    message::checkFitsHexFile(bytes);
+    assert(bytes == message::neededBytes(dataBytes));
 
     std::string hex;
     hex.reserve(hexSize);

@@ -12,14 +12,21 @@
 #include <QByteArray>
 #include <QList>
 
+#include <functional>
+
 namespace hexfile {
 
 // Record sizes: kRecordPerRow, or a fixed size of 1..hexfile::kMaxRecordBytes.
 constexpr int kRecordPerRow = 0;
 
-// One record per row; the rows already end with the marker, which may have
-// wrapped the last one onto a row of its own.
-void exportRows(const QList<QByteArray> &rowsWithMarker, const files::OutputTarget &target);
+// The rows of a message, each row's bytes; the last ends with the marker,
+// which may have wrapped onto a row of its own.
+using RowsWithMarker = std::function<QList<QByteArray>()>;
+
+// One record per row, for a message of `dataBytes` data bytes. The rows are
+// asked for only once the message is known to fit: laying out a megabyte of
+// text only to refuse it would keep the user waiting.
+void exportRows(qsizetype dataBytes, const RowsWithMarker &rows, const files::OutputTarget &target);
 
 // The message's data bytes (its lines end to end, line breaks left out) and
 // the marker, in records of `recordBytes` (1..hexfile::kMaxRecordBytes).

@@ -1,6 +1,7 @@
 #include "conversion.h"
 
 #include "message/charset.h"
+#include "message/message.h"
 
 #include <QHash>
 
@@ -146,7 +147,7 @@ QString hexBytes(QByteArrayView bytes)
 {
     QStringList hex;
     for (const char b : bytes)
-        hex << QStringLiteral("%1").arg(static_cast<unsigned char>(b), 2, 16, QLatin1Char('0')).toUpper();
+        hex << message::hexNumber(static_cast<unsigned char>(b), 2);
     return hex.join(u' ');
 }
 

@@ -4,11 +4,11 @@
 #include "freetype.h"
 #include "fonttext.h"
 
+#include "files/fileerror.h"
+#include "files/textread.h"
+
 #include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <cstring>
 
 namespace sign {
 
@@ -37,26 +37,26 @@ QString tooLarge()
 
 } // namespace
 
+FontRead readFontFile(const QByteArray &localName, const QString &name, int pixelSize, CodePage page)
+{
+    const QByteArray bytes = localName == "-" ? files::readStandardInputAtMost(kMaxFontFileBytes)
+                                              : files::readFileAtMost(localName, kMaxFontFileBytes,
+                                                                      files::FileKinds::RegularOnly);
+    return readFontBytes(bytes, name, pixelSize, page);
+}
+
 FontRead readFontFile(const QString &fileName, int pixelSize, CodePage page)
 {
-    const QFileInfo info(fileName);
-    const QString name = info.absoluteFilePath();
-    const auto cannotOpen = [&](const QString &reason) {
-        return failed(QStringLiteral("Cannot open file %1: %2").arg(name, reason));
-    };
-    // Only a regular file: a FIFO would block the open, a device feed it forever.
-    if (info.exists() && !info.isFile())
-        return cannotOpen(info.isDir() ? QString::fromLocal8Bit(std::strerror(EISDIR))
-                                       : QStringLiteral("Not a regular file"));
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return cannotOpen(file.errorString());
-    if (file.size() > kMaxFontFileBytes)
-        return failed(tooLarge());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return failed(QStringLiteral("Cannot read file %1: %2").arg(name, file.errorString()));
-    return readFontBytes(bytes, info.fileName(), pixelSize, page);
+    const QByteArray localName = QFile::encodeName(fileName);
+    try {
+        return readFontFile(localName, QFileInfo(fileName).fileName(), pixelSize, page);
+    } catch (const files::FileError &e) {
+        // An open names the file in its text; a failed read names the condition.
+        const bool opening = e.text() == files::openError(0, localName).text();
+        const QString what = opening ? e.text()
+                                     : QStringLiteral("Cannot read file %1").arg(QFileInfo(fileName).absoluteFilePath());
+        return failed(QStringLiteral("%1: %2").arg(what, e.reason()));
+    }
 }
 
 FontRead readFontBytes(QByteArrayView bytes, const QString &name, int pixelSize, CodePage page)

@@ -14,6 +14,9 @@
 // file"), "Cannot read file NAME: REASON.", "Font file too large: more than N
 // bytes.", "NAME is not a font (neither BDF nor the program's own format)."
 // for a file with a NUL byte, and the readers' own.
+//
+// Both front ends read a font file the same way: a regular file only (a
+// FIFO would block the open, a device feed it forever), through files/.
 
 #include "font.h"
 
@@ -26,6 +29,11 @@ namespace sign {
 constexpr qint64 kMaxFontFileBytes = qint64(64) << 20;
 
 FontRead readFontFile(const QString &fileName, int pixelSize = 0, CodePage page = kDefaultCodePage);
+
+// The same for a name as the system spells it ("-" for standard input),
+// which throws files::FileError for a file that cannot be read; the readers'
+// errors call the font `name`.
+FontRead readFontFile(const QByteArray &localName, const QString &name, int pixelSize, CodePage page);
 
 // The same for the bytes of a file read elsewhere (at most kMaxFontFileBytes
 // + 1 of them, so that a larger file is told): the errors from "Font file too

@@ -305,6 +305,11 @@ void TestCommandLine::runsWithoutADisplay_data()
     // Only a regular file, as the window reads: nobody writes the FIFO.
     QTest::newRow("--font a FIFO") << QStringList{"--export-font", "old.hex", "--font", "fifo"} << none << 1
                                    << QByteArray("scrollhex: fifo: Not a regular file") << none << kOld;
+    QTest::newRow("--font an endless device") << QStringList{"--export-font", "old.hex", "--font", "/dev/zero"} << none
+                                              << 1 << QByteArray("scrollhex: /dev/zero: Not a regular file") << none
+                                              << kOld;
+    QTest::newRow("--font a folder") << QStringList{"--export-font", "old.hex", "--font", "."} << none << 1
+                                     << QByteArray("scrollhex: .: Is a directory") << none << kOld;
     QTest::newRow("--export-font of a binary file")
         << QStringList{"--export-font", "old.hex", "--font", "-"} << QByteArray("\x7f" "ELF\2\1\1\0", 8) << 1
         << QByteArray("scrollhex: -: - is not a font (neither BDF nor the program's own format).") << none << kOld;

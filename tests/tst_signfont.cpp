@@ -539,6 +539,8 @@ void TestSignFont::fontFilesOfEitherKind_data()
     QTest::newRow("a folder") << "." << QByteArray() << "Cannot open file %1: Is a directory." << 0;
     // Refused before it is opened, which would wait for a writer.
     QTest::newRow("a FIFO") << "font.fifo" << QByteArray() << "Cannot open file %1: Not a regular file." << 0;
+    QTest::newRow("an endless device") << "/dev/zero" << QByteArray() << "Cannot open file %1: Not a regular file."
+                                       << 0;
     QTest::newRow("a broken PCF") << "c.pcf" << QByteArray("\1fcp\0\0\0", 8)
                                   << "c.pcf is not a font that can be read (FreeType: invalid stream operation)." << 0;
     QTest::newRow("a PCF") << "5x7.pcf.gz" << [] {
@@ -558,7 +560,7 @@ void TestSignFont::fontFilesOfEitherKind()
     QFETCH(QByteArray, content);
     QFETCH(QString, error);
     QFETCH(int, height);
-    const QString fileName = dir_.filePath(name);
+    const QString fileName = QFileInfo(name).isAbsolute() ? name : dir_.filePath(name);
     if (name.endsWith(QLatin1String(".fifo")))
         QCOMPARE(::mkfifo(QFile::encodeName(fileName).constData(), 0600), 0);
     if (!content.isNull()) {

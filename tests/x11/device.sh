@@ -25,8 +25,7 @@ mkdir "$WORK/out"
 log "F6 asks for the programmer, then writes the message"
 clear_editor
 type_text "HELLO WORLD"
-keys F6
-wait_window "the programmer's settings" '^Programmer settings'
+press_for_window "$MAIN" F6 "the programmer's settings" '^Programmer settings'
 settings=$WIN
 focus "$settings"
 keys alt+o ctrl+a

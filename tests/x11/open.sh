@@ -20,15 +20,11 @@ expect_box "the error box"
 save_and_check "$WORK/out/after-missing.hex" "$loaded_hex"
 
 log "cancel both dialogs"
-focus "$MAIN"
-keys ctrl+o
-wait_window "the open dialog" '^Open TXT file\.\.\.'
+press_for_window "$MAIN" ctrl+o "the open dialog" '^Open TXT file\.\.\.'
 focus "$WIN"
 keys Escape
 wait_gone "$WIN" "the open dialog"
-focus "$MAIN"
-keys ctrl+s
-wait_window "the save dialog" '^Save As'
+press_for_window "$MAIN" ctrl+s "the save dialog" '^Save As'
 focus "$WIN"
 keys Escape
 wait_gone "$WIN" "the save dialog"

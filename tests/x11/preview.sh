@@ -18,7 +18,7 @@ mkdir "$WORK/out"
 # A message that takes longer to scroll past at 30 columns a second (6 columns
 # a character) than any wait here: a sign that ought to stand still but
 # scrolls is not dark again within a wait.
-line2='SCROLLHEX TURNS A MESSAGE INTO THE HEX FILE THAT A SCROLLING SIGN READS FROM ITS MEMORY CHIP'
+line2='SCROLLHEX TURNS A MESSAGE INTO THE HEX FILE THAT A SCROLLING SIGN READS FROM ITS MEMORY CHIP AND SHOWS IT HERE FIRST LETTER BY LETTER AS THE SIGN WILL SHOW IT'
 message="WELCOME TO$line2"
 ((${#message} * 6 / 30 > WAIT_SECONDS)) || die "the message scrolls past in less than a wait of ${WAIT_SECONDS}s"
 
@@ -128,15 +128,12 @@ line=$(printf 'ABCDEFGHIJ%.0s' {1..30})
 clear_editor
 paste "$line"
 wait_for "the gauge in the error colour" gauge_red
-keys ctrl+s
-wait_window "the question" "^$BOX_TITLE\$" "$PREVIEW"
+press_for_window "$MAIN" ctrl+s "the question" "^$BOX_TITLE\$" "$PREVIEW"
 focus "$WIN"
 keys alt+n
 wait_gone "$WIN" "the question"
 [[ ! -e $WORK/out/big.hex ]] || die "No saved a file"
-focus "$MAIN"
-keys ctrl+s
-wait_window "the question" "^$BOX_TITLE\$" "$PREVIEW"
+press_for_window "$MAIN" ctrl+s "the question" "^$BOX_TITLE\$" "$PREVIEW"
 # Asked again, and nothing else is shown: No had ended the command.
 [[ $(visible_windows | wc -l) -eq 3 ]] || die "No did not end the command"
 focus "$WIN"

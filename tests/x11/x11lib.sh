@@ -19,8 +19,10 @@ for tool in Xvfb xdotool xclip xwininfo xprop objcopy; do
     command -v "$tool" >/dev/null || { echo "FAIL: needs $tool" >&2; exit 1; }
 done
 
-# How long one wait may take; only ever reached when something hangs.
-WAIT_SECONDS=${X11_WAIT_SECONDS:-15}
+# How long one wait may take; only ever reached when something hangs. Long
+# enough for a busy machine, where the program, Xvfb and xdotool share two
+# cores with four other processes that never sleep.
+WAIT_SECONDS=${X11_WAIT_SECONDS:-30}
 MAIN_TITLE='Scrolling message HEX file creator'
 # The program's message boxes carry the program's name as their title.
 BOX_TITLE=$(basename "$APP")
@@ -235,21 +237,54 @@ wait_popup() {
 }
 
 wait_visible() {
-    local popup=$1 what=$2 title=${3:-}
-    local skip=" $MAIN ${*:4} "
+    local popup=$1 what=$2
+    local shown=("$popup" "${@:3}")
     matching_shown() {
         app_alive || die "the program ended while waiting for $what"
-        local w
-        for w in $(visible_windows); do
-            [[ $skip != *" $w "* ]] || continue
-            if is_popup "$w"; then [[ $popup == yes ]] || continue; else [[ $popup == no ]] || continue; fi
-            [[ $(xdotool getwindowname "$w" 2>/dev/null) =~ $title ]] || continue
-            WIN=$w
-            return 0
-        done
-        return 1
+        shown_window "${shown[@]}"
     }
     wait_for "$what" matching_shown
+}
+
+# shown_window POPUP [TITLE_REGEX [SKIP...]]: whether such a window (a popup
+# or not) is visible now; it is kept in WIN.
+shown_window() {
+    local popup=$1 title=${2:-}
+    local skip=" $MAIN ${*:3} " w
+    for w in $(visible_windows); do
+        [[ $skip != *" $w "* ]] || continue
+        if is_popup "$w"; then [[ $popup == yes ]] || continue; else [[ $popup == no ]] || continue; fi
+        [[ $(xdotool getwindowname "$w" 2>/dev/null) =~ $title ]] || continue
+        WIN=$w
+        return 0
+    done
+    return 1
+}
+
+# press_for_window WINDOW KEY WHAT TITLE_REGEX [SKIP...]: KEY in WINDOW opens
+# a modal dialog or box of the program; waits for it as wait_window does,
+# kept in WIN. Without a window manager Qt may take no window for active for
+# a moment after a dialog over it has closed (the focus falls back to the
+# screen and comes back), and a shortcut pressed then goes unanswered, as it
+# would for a person, who presses it again; so does this, after 5 s. A second
+# press while the dialog is still on its way reaches only the window beneath
+# it, which the dialog blocks.
+press_for_window() {
+    local window=$1 key=$2 what=$3
+    local shown=(no "${@:4}")
+    local deadline=$((SECONDS + WAIT_SECONDS)) again
+    while :; do
+        focus "$window"
+        keys "$key"
+        again=$((SECONDS + 5))
+        while ((SECONDS < again)); do
+            app_alive || die "the program ended while waiting for $what"
+            shown_window "${shown[@]}" && return
+            sleep 0.1
+        done
+        ((SECONDS < deadline)) || die "timed out after ${WAIT_SECONDS}s waiting for $what"
+        echo "== $key brought no $what within 5 s: pressed again" >&2
+    done
 }
 
 wait_gone() {
@@ -280,9 +315,7 @@ answer_dialog() {
 # Return; with "overwrite", the file exists and the question whether to
 # replace it is answered Yes.
 save_as() {
-    focus "$MAIN"
-    keys ctrl+s
-    wait_window "the save dialog" "^Save As"
+    press_for_window "$MAIN" ctrl+s "the save dialog" "^Save As"
     local dialog=$WIN
     answer_dialog "$1"
     if [[ ${2:-} == overwrite ]]; then
@@ -301,9 +334,7 @@ open_file() {
     if [[ ${2:-} == hex ]]; then
         shortcut=ctrl+shift+o title='^Open HEX file\.\.\.'
     fi
-    focus "$MAIN"
-    keys "$shortcut"
-    wait_window "the open dialog" "$title"
+    press_for_window "$MAIN" "$shortcut" "the open dialog" "$title"
     local dialog=$WIN
     answer_dialog "$1"
     wait_gone "$dialog" "the open dialog"
