@@ -1,6 +1,8 @@
 #include "bench/benchlib.h"
 
 #include "app/Unit1.h"
+#include "sign/fontfile.h"
+#include "sign/layout.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -54,6 +56,33 @@ void fail(const char *what)
 {
     std::fprintf(stderr, "scrollhex-bench: %s\n", what);
     std::exit(2);
+}
+
+// ---- the sign ------------------------------------------------------------------------
+
+void signFrames(const sign::ShownText &text, int rows, int columns, int count, int rep)
+{
+    const long loop = text.loopColumns(columns, rows);
+    long offset = (long(rep) * 104729) % loop;
+    for (int i = 0; i < count; ++i) {
+        const sign::Matrix m = sign::render(text, rows, columns, offset++);
+        sink(m.dots[std::size_t(rows / 2) * std::size_t(columns) + std::size_t(i % columns)]);
+    }
+}
+
+std::vector<double> fontLoadMs(const QString &file, int pixelSize, sign::CodePage page)
+{
+    return mediansMs({3, 21}, {
+        {[&](int) {
+            const sign::FontRead read = sign::readFontFile(file, pixelSize, page);
+            sink(read.font.codes().size() + quint64(read.error.size()));
+        }},
+        {[&](int) {
+            QFile bytes(file);
+            bytes.open(QIODevice::ReadOnly);
+            sink(quint64(bytes.readAll().size()));
+        }},
+    });
 }
 
 // ---- the widgets ----------------------------------------------------------------

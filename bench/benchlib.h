@@ -22,6 +22,11 @@
 
 class TMemo;
 
+namespace sign {
+class ShownText;
+enum class CodePage;
+}
+
 namespace bench {
 
 // ---- the run ----------------------------------------------------------------
@@ -135,6 +140,16 @@ quint64 walkRows(QPlainTextEdit &edit);
 void editWithoutUndo(QPlainTextEdit &edit, const std::function<void(QTextCursor &)> &change);
 // Removes the last `n` characters (a line break counts one).
 void chopEnd(QPlainTextEdit &edit, int n);
+
+// ---- the sign ------------------------------------------------------------------------
+
+// `count` frames of `text` in a row on `rows` x `columns`, from a start that
+// moves with each repetition `rep`, so a long message is drawn at many places
+// along its loop.
+void signFrames(const sign::ShownText &text, int rows, int columns, int count, int rep);
+// Medians in ms of loading the font `file` (sign::readFontFile at
+// `pixelSize` for `page`) and of QFile::readAll of its bytes, taking turns.
+std::vector<double> fontLoadMs(const QString &file, int pixelSize, sign::CodePage page);
 
 // ---- other processes ------------------------------------------------------------------
 

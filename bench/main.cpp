@@ -31,6 +31,7 @@ void benchLongWord(bench::Env &env);
 void benchSignFrame(bench::Env &env);
 void benchPreview(bench::Env &env);
 void benchSignFont(bench::Env &env);
+void benchFreeTypeFont(bench::Env &env);
 void benchProgram(bench::Env &env);
 int loadMemoryRun(bool load, const QString &file);
 int previewMemoryRun(bool open, const QString &file);
@@ -55,6 +56,7 @@ const Area kAreas[] = {
     {"preview", benchPreview},
     {"signfont", benchSignFont},
     {"program", benchProgram},
+    {"freetype", benchFreeTypeFont},
 };
 
 constexpr qsizetype kMessageBytes = 65000;

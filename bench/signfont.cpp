@@ -6,7 +6,6 @@
 
 #include "sign/bdf.h"
 #include "sign/checks.h"
-#include "sign/fontfile.h"
 #include "sign/layout.h"
 
 #include <QFile>
@@ -62,17 +61,6 @@ sign::Font readOrFail(QByteArrayView bdf)
     return read.font;
 }
 
-// kFrames frames in a row from a start that moves with each repetition.
-void frames(const sign::ShownText &text, int rows, int rep)
-{
-    const long loop = text.loopColumns(kColumns, rows);
-    long offset = (long(rep) * 104729) % loop;
-    for (int i = 0; i < kFrames; ++i) {
-        const sign::Matrix m = sign::render(text, rows, kColumns, offset++);
-        sink(m.dots[std::size_t(rows / 2) * kColumns + std::size_t(i % kColumns)]);
-    }
-}
-
 } // namespace
 
 void benchSignFont(Env &env)
@@ -108,8 +96,8 @@ void benchSignFont(Env &env)
          {FontCase{"a", text13, 16, "6x13 cut proportional"}, FontCase{"b", text7, 8, "5x7 cut proportional"}}) {
         const std::vector<double> ms = mediansMs({10, 21},
                                                  {
-                                                     {[&](int rep) { frames(c.text, c.rows, rep); }},
-                                                     {[&](int rep) { frames(builtIn, c.rows, rep); }},
+                                                     {[&](int rep) { signFrames(c.text, c.rows, kColumns, kFrames, rep); }},
+                                                     {[&](int rep) { signFrames(builtIn, c.rows, kColumns, kFrames, rep); }},
                                                  });
         char what[128];
         std::snprintf(what, sizeof what, "9%s one frame, %s, 64 KiB, %d x %d", c.label, c.font, c.rows, kColumns);
@@ -118,18 +106,7 @@ void benchSignFont(Env &env)
         ratioLine(what, ms[0], "built-in font", ms[1], 1.2);
     }
 
-    const std::vector<double> ms = mediansMs({3, 21},
-                                             {
-                                                 {[&](int) {
-                                                     const sign::FontRead read = sign::readFontFile(bdfName);
-                                                     sink(read.font.codes().size() + quint64(read.error.size()));
-                                                 }},
-                                                 {[&](int) {
-                                                     QFile file(bdfName);
-                                                     file.open(QIODevice::ReadOnly);
-                                                     sink(quint64(file.readAll().size()));
-                                                 }},
-                                             });
+    const std::vector<double> ms = fontLoadMs(bdfName, 0, sign::kDefaultCodePage);
     char what[128];
     std::snprintf(what, sizeof what, "9c load 6x13 BDF, %zu glyphs, %lld KiB", sixBy13.codes().size(),
                   static_cast<long long>(bdf.size() / 1024));

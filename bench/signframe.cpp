@@ -19,19 +19,6 @@ constexpr int kColumns = sign::kMaxColumns;
 // The most a HEX file holds besides its marker.
 constexpr qsizetype kLongMessage = 0xFFFF;
 
-// kFrames frames in a row from a start that moves with each repetition, so
-// the long message is drawn at many places along its loop.
-// The text is laid out once beforehand, as the preview does once per message.
-void frames(const sign::ShownText &text, int rows, int rep)
-{
-    const long loop = text.loopColumns(kColumns, rows);
-    long offset = (long(rep) * 104729) % loop;
-    for (int i = 0; i < kFrames; ++i) {
-        const sign::Matrix m = sign::render(text, rows, kColumns, offset++);
-        sink(m.dots[std::size_t(rows / 2) * kColumns + std::size_t(i % kColumns)]);
-    }
-}
-
 } // namespace
 
 void benchSignFrame(Env &)
@@ -39,15 +26,16 @@ void benchSignFrame(Env &)
     const QByteArray data = message::dataBytes(rowsText(kLongMessage * 2, 5)).left(kLongMessage);
     if (message::shownBytes(data).size() != kLongMessage)
         fail("the long message does not reach the sign whole");
-    // In the built-in font, the preview's until a font is chosen.
+    // In the built-in font, the preview's until a font is chosen; laid out
+    // once beforehand, as the preview lays a message out once.
     const sign::ShownText longMessage(data);
     const sign::ShownText shortMessage(data.left(10));
 
     for (const int rows : {8, 16}) {
         const char *label = rows == 8 ? "a" : "b";
         const std::vector<double> ms = mediansMs({10, 21}, {
-            {[&](int rep) { frames(longMessage, rows, rep); }},
-            {[&](int rep) { frames(shortMessage, rows, rep); }},
+            {[&](int rep) { signFrames(longMessage, rows, kColumns, kFrames, rep); }},
+            {[&](int rep) { signFrames(shortMessage, rows, kColumns, kFrames, rep); }},
         });
         char what[128];
         std::snprintf(what, sizeof what, "6%s one frame, 64 KiB message, %d x %d", label, rows, kColumns);

@@ -53,7 +53,7 @@ QByteArray encode(const QString &text)
     return bytes;
 }
 
-QString sanitize(const QString &text)
+QString sanitizeWith(QStringView text, const CharacterFit &fit)
 {
     QString out;
     out.reserve(text.size());
@@ -68,13 +68,21 @@ QString sanitize(const QString &text)
         } else if (ch == u'\n' || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator) {
             out += u'\n';
         } else if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            ++i; // one character outside the set, one '?'
-            out += u'?';
+            fit(out, QChar::surrogateToUcs4(ch, text.at(i + 1)));
+            ++i;
         } else {
-            out += toCode(ch) < 0 ? QChar(u'?') : ch;
+            fit(out, ch.unicode());
         }
     }
     return out;
+}
+
+QString sanitize(const QString &text)
+{
+    // Past U+FFFF a character is outside the set: one character, one '?'.
+    return sanitizeWith(text, [](QString &out, char32_t ch) {
+        out += ch < 0x10000 && toCode(QChar(char16_t(ch))) >= 0 ? QChar(char16_t(ch)) : QChar(u'?');
+    });
 }
 
 } // namespace message

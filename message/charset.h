@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QChar>
 #include <QString>
+#include <QStringView>
+
+#include <functional>
 
 namespace message {
 
@@ -26,5 +29,12 @@ QByteArray encode(const QString &text);
 // CR LF, lone CR or LF and Unicode line/paragraph separators become '\n',
 // a NUL ends the text, any other character outside the set becomes '?'.
 QString sanitize(const QString &text);
+
+// The walk behind sanitize, for any single-byte page: line breaks and the NUL
+// as sanitize takes them, and every other character (a surrogate pair as one,
+// a lone surrogate as itself) handed to `fit`, which appends what it becomes
+// on the page: itself, the page's character for it, or what stands in for it.
+using CharacterFit = std::function<void(QString &out, char32_t ch)>;
+QString sanitizeWith(QStringView text, const CharacterFit &fit);
 
 } // namespace message

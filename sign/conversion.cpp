@@ -1,5 +1,6 @@
 #include "conversion.h"
 
+#include "message/charset.h"
 #include "message/message.h"
 
 #include <QHash>
@@ -185,26 +186,7 @@ QString fitText(QStringView text, CodePage page, std::vector<Replacement> *repla
 {
     page = shownPage(page);
     Counter counter(replacements);
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text.at(i);
-        if (ch.isNull())
-            break;
-        if (ch == u'\r') {
-            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
-                ++i;
-            out += u'\n';
-        } else if (ch == u'\n' || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator) {
-            out += u'\n';
-        } else if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            appendFitted(out, QChar::surrogateToUcs4(ch, text.at(i + 1)), page, counter);
-            ++i;
-        } else {
-            appendFitted(out, ch.unicode(), page, counter);
-        }
-    }
-    return out;
+    return message::sanitizeWith(text, [&](QString &out, char32_t ch) { appendFitted(out, ch, page, counter); });
 }
 
 Conversion fromUtf8(QByteArrayView utf8, CodePage page)

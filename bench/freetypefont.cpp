@@ -1,0 +1,65 @@
+// 11. The sign in a font that FreeType reads: DejaVu Sans loaded for every
+// byte of Windows-1252, and frames drawn in it against frames in the
+// built-in font, at the largest pixel size the sign's 16 dots take.
+#include "bench/benchlib.h"
+
+#include "message/message.h"
+
+#include "sign/fontfile.h"
+#include "sign/freetype.h"
+#include "sign/layout.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+using namespace bench;
+
+namespace {
+
+constexpr int kFrames = 1000;
+constexpr int kColumns = sign::kMaxColumns;
+constexpr int kRows = 16;
+constexpr qsizetype kLongMessage = 0xFFFF;
+constexpr sign::CodePage kPage = sign::CodePage::Windows1252;
+
+} // namespace
+
+void benchFreeTypeFont(Env &)
+{
+    const QString file = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    if (!QFile::exists(file))
+        fail("no DejaVuSans.ttf (package fonts-dejavu-core)");
+
+    // At 16 px its accented capitals and descenders light more than 16 rows,
+    // and the reader refuses it, as it must: the largest size it takes is measured.
+    int size = sign::kMaxPixelSize;
+    sign::FontRead read = sign::readFontFile(file, size, kPage);
+    const QString refused = read.error;
+    while (!read.ok() && --size >= sign::kMinPixelSize)
+        read = sign::readFontFile(file, size, kPage);
+    if (!read.ok())
+        fail(qPrintable(read.error));
+    if (size < sign::kMaxPixelSize)
+        std::printf("11 refused at %d px: %s\n", sign::kMaxPixelSize, qPrintable(refused));
+
+    const std::vector<double> loadMs = fontLoadMs(file, size, kPage);
+    char what[128];
+    std::snprintf(what, sizeof what, "11a load DejaVu Sans %d px, Windows-1252, %zu glyphs", size,
+                  read.font.codes().size());
+    line(what, loadMs[0], 50);
+    ratioLine("11a load DejaVu Sans vs reading its bytes", loadMs[0], "QFile::readAll", loadMs[1], 0);
+
+    const QByteArray data = message::dataBytes(rowsText(kLongMessage * 2, 5)).left(kLongMessage);
+    const sign::ShownText builtIn(data);
+    const sign::ShownText dejaVu(data, sign::SignFont(read.font, kPage));
+    const std::vector<double> ms = mediansMs({10, 21}, {
+        {[&](int rep) { signFrames(dejaVu, kRows, kColumns, kFrames, rep); }},
+        {[&](int rep) { signFrames(builtIn, kRows, kColumns, kFrames, rep); }},
+    });
+    std::snprintf(what, sizeof what, "11b one frame, DejaVu Sans %d px (%d dots), 64 KiB, %d x %d", size,
+                  read.font.height(), kRows, kColumns);
+    line(what, ms[0] / kFrames, 1);
+    std::snprintf(what, sizeof what, "11b %d frames, DejaVu Sans %d px vs built-in", kFrames, size);
+    ratioLine(what, ms[0], "built-in font", ms[1], 1.2);
+}
