@@ -59,9 +59,9 @@ struct Options {
         QStringLiteral("OUT")};
     QCommandLineOption font{
         QStringLiteral("font"),
-        QStringLiteral("The sign's font, for the preview or --export-font: a BDF file, one in scrollhex's text "
-                       "format, or a TrueType, OpenType, OTB or PCF font (- for standard input). Without it, the "
-                       "built-in 5x7 font."),
+        QStringLiteral("The sign's font, for the preview or --export-font: a font file in BDF, scrollhex's text "
+                       "format, TrueType, OpenType, OTB or PCF (- for standard input). Without it, the built-in "
+                       "5x7 font."),
         QStringLiteral("FONT")};
     QCommandLineOption fontSize{
         QStringLiteral("font-size"),
