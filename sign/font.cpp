@@ -208,8 +208,6 @@ SignFont::SignFont(const Font &font, CodePage page, int firstRow)
     data->font = font;
     data->page = page;
     data->firstRow = firstRow;
-    const std::optional<CodePage> fontPage = font.codePage();
-    const bool ownOrder = page == CodePage::FontOrder || fontPage == CodePage::FontOrder;
     const Glyph missing = font.missingGlyph();
     // The rows above the first drawn one go.
     const auto drawn = [firstRow](std::uint16_t column) { return std::uint16_t(column >> (firstRow - 1)); };
