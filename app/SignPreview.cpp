@@ -303,13 +303,12 @@ void SignPreview::refresh()
     const QByteArray text = message_.text();
     const QByteArray shown = message::shownBytes(message::dataBytes(text));
     // Edits that come back to the same bytes before the frame change nothing.
-    if (shown != shown_) {
+    if (shown != text_.bytes()) {
         const sign::ShownText after(shown, signFont_);
         offset_ = sign::offsetAfterEdit(text_, after, offset_, columns(), rows());
         text_ = after;
-        shown_ = text_.bytes();
         redraw();
-        matrixView_->setShownText(shown_);
+        matrixView_->setShownText(shown);
     }
     takeChecks(text);
     ++refreshes_;
@@ -318,7 +317,7 @@ void SignPreview::refresh()
 void SignPreview::takeChecks(const QByteArray &text)
 {
     std::vector<sign::MessageCheck> checks = sign::messageChecks(text, memoryBytes_, signFont_);
-    std::optional<sign::RowsCheck> rowsCheck = sign::rowsCheck(shown_, signFont_, rows());
+    std::optional<sign::RowsCheck> rowsCheck = sign::rowsCheck(text_.bytes(), signFont_, rows());
     std::optional<QString> note = standInNote_ ? standInNote_ : sign::fontCheck(signFont_, rows());
     if (checks != checks_ || rowsCheck != rowsCheck_ || note != fontNote_) {
         checks_ = std::move(checks);
@@ -771,7 +770,7 @@ void SignPreview::applyFont()
         if (codePageChanged)
             codePageChanged(page);
     }
-    const sign::ShownText after(shown_, signFont_);
+    const sign::ShownText after(text_.bytes(), signFont_);
     offset_ = sign::offsetAfterEdit(text_, after, offset_, columns(), rows());
     text_ = after;
     step(0);

@@ -61,7 +61,7 @@ public:
 
     // What the sign shows: the bytes it reads, as last taken from the editor,
     // the matrix drawn last, its colour, the checks.
-    const QByteArray &shown() const { return shown_; }
+    const QByteArray &shown() const { return text_.bytes(); }
     const sign::Matrix &matrix() const;
     QColor litColour() const;
     // The message checks' texts, as listed under the matrix, then the font's.
@@ -197,9 +197,8 @@ private:
     QVBoxLayout *checkList_;
 
     qsizetype memoryBytes_ = 0x10000;
-    QByteArray shown_;
     sign::SignFont signFont_;
-    sign::ShownText text_;  // shown_ in signFont_: made once per message and font
+    sign::ShownText text_;  // the shown bytes in signFont_: made once per message and font
     sign::Font loadedFont_;
     QString loadedFile_;    // empty: no font loaded
     std::vector<int> loadedSizes_;  // what FreeType offers for it; empty for BDF and the text format
