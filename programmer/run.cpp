@@ -263,3 +263,7 @@ void Run::finish(Outcome::Status status, const QString &text)
 }
 
 } // namespace programmer
+
+// Run's meta-object code, compiled with the code it belongs to rather than
+// as a unit of its own.
+#include "moc_run.cpp"
