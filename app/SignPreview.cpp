@@ -329,10 +329,15 @@ void SignPreview::takeChecks(const QByteArray &text)
 
 void SignPreview::showChecks()
 {
-    // Everything but the stretch at the end.
+    // Everything but the stretch at the end. A label may be the one whose
+    // click or key made the checks anew: it goes once its event is over.
     while (checkList_->count() > 1) {
         QLayoutItem *item = checkList_->takeAt(0);
-        delete item->widget();
+        if (QWidget *label = item->widget()) {
+            label->hide();
+            label->setParent(nullptr);
+            label->deleteLater();
+        }
         delete item;
     }
     for (std::size_t i = 0; i < checks_.size(); ++i)

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -145,6 +146,8 @@ private Q_SLOTS:
     void codePageChangesWhichGlyphAByteShows();
     void codePageIsOneChoiceForPreviewMenuAndEditor();
     void utf8CheckConvertsTheWholeTextAsOneEdit();
+    void checkLabelMayBeReplacedByItsOwnActivation_data();
+    void checkLabelMayBeReplacedByItsOwnActivation();
     void trueTypeFontLoadsAtTheChosenSize();
     void bitmapFontOffersItsStrikes();
     void exportFontWritesTheHeader();
@@ -985,6 +988,33 @@ void TestSignPreview::utf8CheckConvertsTheWholeTextAsOneEdit()
     preview->refresh();
     QVERIFY(preview->checks().value(0).startsWith(QStringLiteral("The text looks like UTF-8")));
     QVERIFY(!preview->checks().join(u' ').contains(QStringLiteral("Replaced:")));
+}
+
+void TestSignPreview::checkLabelMayBeReplacedByItsOwnActivation_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("click") << false;
+    QTest::newRow("Enter") << true;
+}
+
+// Converting makes the checks anew, the clicked label among them: it must
+// be gone only once its own event is over.
+void TestSignPreview::checkLabelMayBeReplacedByItsOwnActivation()
+{
+    QFETCH(bool, byKey);
+    form->Memo1->Lines->SetText("GR\xC3\x9CSSE");
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    preview->refresh();
+    const QPointer<QLabel> label = checkLabels(preview).value(0);
+    QVERIFY(label);
+    QVERIFY(label->text().startsWith(QStringLiteral("The text looks like UTF-8")));
+    if (byKey)
+        QTest::keyClick(label, Qt::Key_Return);
+    else
+        QTest::mouseClick(label, Qt::LeftButton);
+    QTRY_COMPARE(form->Memo1->Lines->Text(), QByteArray("GR\xDCSSE"));
+    QTRY_VERIFY(label.isNull());
 }
 
 void TestSignPreview::trueTypeFontLoadsAtTheChosenSize()
