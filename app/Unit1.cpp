@@ -360,11 +360,13 @@ void TForm1::setCodePage(sign::CodePage page)
 void TForm1::showSignPreview()
 {
     if (!signPreview) {
+        // The menu's page, which may not be the font's: setSignFont draws in the font's.
+        const sign::CodePage menuPage = codePage();
         signPreview = new SignPreview(EditedMessage(Memo1), this);
         signPreview->setMemorySize(memoryBytes());
         signPreview->setSignFont(signFont_, signFontFile_, signFontSize_);
-        signPreview->setCodePage(sign::codePageName(codePage()));
         signPreview->codePageChanged = [this](sign::CodePage page) { setCodePage(page); };
+        signPreview->setCodePage(sign::codePageName(menuPage));
         signPreview->shownChanged = [this] { signPreviewItem->SetChecked(signPreview->isVisible()); };
         signPreview->setRows(previewChoices_.rows);
         signPreview->setColumns(previewChoices_.columns);
@@ -456,7 +458,7 @@ sign::SignChoices TForm1::signChoices() const
     sign::SignChoices choices = previewChoices_;
     choices.fontFile = signFontFile_;
     choices.fontSize = signFontSize_;
-    choices.codePage = sign::codePageName(signFont_.codePage());
+    choices.codePage = sign::codePageName(codePage());  // the menu's
     choices.firstRow = signFont_.firstRow();
     if (signPreview) {
         choices.rows = signPreview->rows();

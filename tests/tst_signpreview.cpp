@@ -145,6 +145,7 @@ private Q_SLOTS:
     void unusableFontIsRefusedAndTheFontStays();
     void codePageChangesWhichGlyphAByteShows();
     void codePageIsOneChoiceForPreviewMenuAndEditor();
+    void codePageChosenBeforeThePreviewHoldsWhenItOpens();
     void utf8CheckConvertsTheWholeTextAsOneEdit();
     void checkLabelMayBeReplacedByItsOwnActivation_data();
     void checkLabelMayBeReplacedByItsOwnActivation();
@@ -964,6 +965,22 @@ void TestSignPreview::codePageIsOneChoiceForPreviewMenuAndEditor()
     QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("€É A"));  // as Windows-1252
     form->codePageItems[0]->Action()->trigger();
     QCOMPARE(preview->codePage(), QStringLiteral("Windows-1252"));
+    QCOMPARE(form->Memo1->Lines->Text(), bytes);
+}
+
+void TestSignPreview::codePageChosenBeforeThePreviewHoldsWhenItOpens()
+{
+    const QByteArray bytes = "\x80\xC9 A";
+    form->Memo1->Lines->SetText(bytes);
+    form->codePageItems[3]->Action()->trigger();  // CP437
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    QCOMPARE(preview->codePage(), QStringLiteral("CP437"));
+    QCOMPARE(preview->signFont().codePage(), sign::CodePage::Cp437);
+    QCOMPARE(form->codePage(), sign::CodePage::Cp437);
+    QVERIFY(form->codePageItems[3]->Checked());
+    QVERIFY(!form->codePageItems[0]->Checked());
+    QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("Ç╔ A"));
     QCOMPARE(form->Memo1->Lines->Text(), bytes);
 }
 

@@ -88,6 +88,19 @@ private Q_SLOTS:
         QCOMPARE(form->Memo1->Lines->Text(), kStartText);
     }
 
+    // Chosen in the menu alone, the preview never opened.
+    void menuCodePageSurvivesARestart()
+    {
+        {
+            auto form = startWindow();
+            form->codePageItems[3]->Action()->trigger();
+            saveSettings(*form);
+        }
+        auto form = startWindow();
+        QCOMPARE(form->codePage(), sign::CodePage::Cp437);
+        QVERIFY(form->codePageItems[3]->Checked());
+    }
+
     void goneFontFallsBackWithOneCheckLine()
     {
         const QString font = m_dir.filePath("gone.font");
