@@ -25,12 +25,18 @@ void report(const QByteArray &line)
 
 QByteArray readMessageFile(const CommandLine &command)
 {
+    const QByteArray bytes = readMessageBytes(command);
+    return hexfile::isHexFileName(command.file) ? bytes : files::editorText(bytes);
+}
+
+QByteArray readMessageBytes(const CommandLine &command)
+{
     const QByteArray &file = command.file;
     if (hexfile::isHexFileName(file))
         return hexfile::readFile(file, files::FileKinds::Any).text;
     files::NulEnd end;
     QByteArray text =
-        file == "-" ? files::readStandardInput(&end) : files::readTextFile(file, files::FileKinds::Any, &end);
+        file == "-" ? files::readStandardInputBytes(&end) : files::readTextBytes(file, files::FileKinds::Any, &end);
     // The run goes on with the text up to the NUL, as the window would load it.
     if (end.leftOut > 0)
         report(errorLine(command.program, file, files::nulEndText(end)));
@@ -52,8 +58,11 @@ void writeHex(const CommandLine &command, const QByteArray &text, const RowLayou
         }, target);
 }
 
-// FILE's UTF-8 text in the code page, each replaced character told; false
-// when --strict refuses the replacements.
+// FILE's UTF-8 bytes as editor text in the code page, each replaced
+// character told; false when --strict refuses the replacements. Converted
+// before the line breaks become the editor's, so that a byte that is not
+// UTF-8 is named by its place in FILE, and a line or paragraph separator
+// becomes a line break as any other does.
 bool fromUtf8(const CommandLine &command, QByteArray &text)
 {
     const sign::Conversion conversion = sign::fromUtf8(text, command.codePage);
@@ -61,7 +70,7 @@ bool fromUtf8(const CommandLine &command, QByteArray &text)
         throw message::Error(sign::notUtf8Text(conversion.invalidAt));
     for (const sign::Replacement &r : conversion.replacements)
         report(errorLine(command.program, command.file, sign::replacementWarning(r, command.codePage)));
-    text = conversion.bytes;
+    text = files::editorText(conversion.bytes);
     return !command.strict || conversion.replacements.empty();
 }
 
@@ -74,7 +83,7 @@ int runExport(const CommandLine &command, const RowLayout &layOutRows)
     // The message's own faults (too long, a broken HEX file) name FILE.
     bool refused = false;
     const int status = runReportingErrors(command, command.file, [&] {
-        QByteArray text = readMessageFile(command);
+        QByteArray text = command.fromUtf8 ? readMessageBytes(command) : readMessageFile(command);
         refused = command.fromUtf8 && !fromUtf8(command, text);
         if (!refused)
             writeHex(command, text, layOutRows);

@@ -33,6 +33,9 @@ using RowLayout = std::function<QList<QByteArray>(const QByteArray &text, int te
 // "scrollhex: FILE: the text ends at a NUL byte (byte B); N bytes after it are
 // left out".
 QByteArray readMessageFile(const CommandLine &command);
+// The same FILE's bytes before they become editor text: a text file's as
+// they are (up to a NUL, told as above), a HEX file's message.
+QByteArray readMessageBytes(const CommandLine &command);
 
 // 0 when the HEX file was written; 1 after a failure, OUT as it was, and on
 // standard error one line "scrollhex: NAME: REASON": NAME the file as given

@@ -43,15 +43,16 @@ QByteArray readAtMost(int fd, qsizetype limit, qsizetype sizeHint, const QByteAr
     return bytes;
 }
 
-// Text file bytes, read one past the editor's capacity at most, as editor text.
-QByteArray editorText(const QByteArray &bytes, NulEnd *end)
+// Text file bytes, read one past the editor's capacity at most, up to the first NUL.
+QByteArray textBytes(QByteArray bytes, NulEnd *end)
 {
     message::checkMemoCapacity(bytes.size());
+    const NulEnd found = nulEnd(bytes);
     if (end)
-        *end = nulEnd(bytes);
-    QByteArray text = toEditorText(bytes);
-    message::checkMemoCapacity(text.size());
-    return text;
+        *end = found;
+    if (found.nulByte > 0)
+        bytes.truncate(found.nulByte - 1);
+    return bytes;
 }
 
 } // namespace
@@ -85,12 +86,29 @@ QByteArray readTextFile(const QString &fileName, NulEnd *end)
 
 QByteArray readTextFile(const QByteArray &localName, FileKinds kinds, NulEnd *end)
 {
-    return editorText(readFileAtMost(localName, message::kMemoCapacity, kinds), end);
+    return editorText(readTextBytes(localName, kinds, end));
 }
 
 QByteArray readStandardInput(NulEnd *end)
 {
-    return editorText(readAtMost(STDIN_FILENO, message::kMemoCapacity, 0, "-"), end);
+    return editorText(readStandardInputBytes(end));
+}
+
+QByteArray readTextBytes(const QByteArray &localName, FileKinds kinds, NulEnd *end)
+{
+    return textBytes(readFileAtMost(localName, message::kMemoCapacity, kinds), end);
+}
+
+QByteArray readStandardInputBytes(NulEnd *end)
+{
+    return textBytes(readAtMost(STDIN_FILENO, message::kMemoCapacity, 0, "-"), end);
+}
+
+QByteArray editorText(const QByteArray &textBytes)
+{
+    QByteArray text = toEditorText(textBytes);
+    message::checkMemoCapacity(text.size());
+    return text;
 }
 
 } // namespace files

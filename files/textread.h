@@ -37,6 +37,16 @@ QByteArray readTextFile(const QByteArray &localName, FileKinds kinds = FileKinds
 // a terminal, a file).
 QByteArray readStandardInput(NulEnd *end = nullptr);
 
+// The same file's bytes as they are, up to its first NUL, by the same rules
+// and errors, for a caller that must name a byte by its place in the file
+// (a UTF-8 check) before the bytes become editor text; readTextFile is
+// editorText(readTextBytes(...)).
+QByteArray readTextBytes(const QByteArray &localName, FileKinds kinds, NulEnd *end = nullptr);
+QByteArray readStandardInputBytes(NulEnd *end = nullptr);
+// A text's bytes as editor text (toEditorText); throws "Text exceeds memo
+// capacity" when its line breaks make it longer than the editor takes.
+QByteArray editorText(const QByteArray &textBytes);
+
 // A file's bytes, at most `limit` + 1 of them so that the caller can tell a
 // file over its limit. The name is as the system spells it. Throws
 // files::FileError: openError() or notRegularError() when it cannot be

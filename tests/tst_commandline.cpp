@@ -374,6 +374,17 @@ void TestCommandLine::runsWithoutADisplay_data()
     QTest::newRow("--from-utf8, not UTF-8") << QStringList{"--export", "old.hex", "--from-utf8", "-"}
                                             << QByteArray("GR\xDCSSE") << 1
                                             << QByteArray("scrollhex: -: not UTF-8 at byte 3") << none << kOld;
+    // The byte's place in FILE, whatever its line breaks become.
+    QTest::newRow("--from-utf8, not UTF-8 after line breaks")
+        << QStringList{"--export", "old.hex", "--from-utf8", "-"} << QByteArray("A\nB\rC\r\n\xFF") << 1
+        << QByteArray("scrollhex: -: not UTF-8 at byte 8") << none << kOld;
+    // U+2028 and U+2029 break the line as LF does: no byte of theirs in the data.
+    QTest::newRow("--from-utf8, line and paragraph separators")
+        << QStringList{"--export", "-", "--from-utf8", "--record-bytes", "64", "-"}
+        << QByteArray("A\xE2\x80\xA8" "B\xE2\x80\xA9" "C\nD") << 0 << none << records("ABCD") << kOld;
+    QTest::newRow("--from-utf8, a line separator in rows")
+        << QStringList{"--export", "-", "--from-utf8", "-"} << QByteArray("HELLO\xE2\x80\xA8WORLD") << 0 << none
+        << helloWorld << kOld;
     QTest::newRow("--from-utf8 without --export") << QStringList{"--from-utf8", "msg.txt"} << none << 2
         << QByteArray("scrollhex: --from-utf8 goes with --export. Try 'scrollhex --help'.") << none << kOld;
     QTest::newRow("--strict without --from-utf8") << QStringList{"--export", "-", "--strict", "msg.txt"} << none << 2
