@@ -476,7 +476,13 @@ sign::SignChoices TForm1::signChoices() const
     for (std::size_t i = 0; i < memorySizeItems.size(); ++i)
         if (memorySizeItems[i]->Checked())
             choices.memoryBytes = sizes[i].bytes;
-    return choices;
+    return runFont_ ? sign::keptOverRun(choices, previewChoices_, *runFont_) : choices;
+}
+
+void TForm1::keepSavedFontOverRun()
+{
+    runFont_.reset();
+    runFont_ = sign::fontChoice(signChoices());
 }
 
 void TForm1::applySignChoices(const sign::SignChoices &choices, const std::optional<QString> &fontNote)

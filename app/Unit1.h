@@ -86,6 +86,10 @@ public:
     // the checks while the built-in font stands in for a saved one.
     sign::SignChoices signChoices() const;
     void applySignChoices(const sign::SignChoices &choices, const std::optional<QString> &fontNote = std::nullopt);
+    // The font and code page as they stand were given for this run alone
+    // (--font, --code-page): unless the user chooses another, signChoices()
+    // gives the saved ones put back by applySignChoices.
+    void keepSavedFontOverRun();
 
     // The sign's font under its code page (--font, --code-page), and the file
     // it came from as named (empty for the built-in font); the preview draws
@@ -141,6 +145,7 @@ private:
     std::optional<programmer::PartMemory> partMemory_;
     bool programming_ = false;
     sign::SignChoices previewChoices_;  // for the preview, until it opens
+    std::optional<sign::FontChoice> runFont_;  // the run's own font and page, standing over the saved ones
     std::optional<QString> fontNote_;
 };
 

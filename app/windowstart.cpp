@@ -106,6 +106,8 @@ void startWindow(TForm1 &form, const cli::CommandLine &command, const sign::Sign
 {
     form.setSignFont(font, QString::fromLocal8Bit(command.fontFile), command.fontSize);
     restoreSettings(form, command);
+    if (!command.fontFile.isEmpty() || command.codePage != sign::kDefaultCodePage)
+        form.keepSavedFontOverRun();
     if (!command.file.isEmpty()) {
         const QByteArray file = command.file;
         QTimer::singleShot(0, &form, [&form, file] { CallHandler([&] { form.openNamedFile(file); }); });

@@ -85,6 +85,34 @@ QStringList withRecentFont(QStringList recent, const QString &file)
     return recent.mid(0, kRecentFonts);
 }
 
+bool FontChoice::operator==(const FontChoice &other) const
+{
+    return fontFile == other.fontFile && fontSize == other.fontSize && codePage == other.codePage;
+}
+
+FontChoice fontChoice(const SignChoices &choices)
+{
+    return {choices.fontFile, choices.fontSize, choices.codePage};
+}
+
+SignChoices keptOverRun(SignChoices now, const SignChoices &saved, const FontChoice &run)
+{
+    const auto keepSavedFont = [&] {
+        // The first row goes with the font it was chosen for.
+        if (now.fontFile != saved.fontFile)
+            now.firstRow = saved.firstRow;
+        now.fontFile = saved.fontFile;
+        now.fontSize = saved.fontSize;
+    };
+    if (fontChoice(now) == run) {
+        keepSavedFont();
+        now.codePage = saved.codePage;
+    } else if (now.fontFile == QLatin1String("-")) {
+        keepSavedFont();
+    }
+    return now;
+}
+
 QString goneFontText(const QString &file, const QString &reason)
 {
     return QStringLiteral("The font %1 cannot be read (%2): the sign is drawn in the built-in font.").arg(file, reason);

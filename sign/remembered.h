@@ -36,6 +36,22 @@ void saveSignChoices(QSettings &file, const SignChoices &choices);
 // `recent` with `file` first, once, and at most kRecentFonts.
 QStringList withRecentFont(QStringList recent, const QString &file);
 
+// A font and code page as the choices name them.
+struct FontChoice {
+    QString fontFile;
+    int fontSize = 0;
+    QString codePage;
+    bool operator==(const FontChoice &other) const;
+};
+FontChoice fontChoice(const SignChoices &choices);
+
+// The choices to save after a run that was given its font or code page
+// (--font, --code-page) for itself alone: `saved`'s font, size, code page
+// and first row, unless the user chose another font or page in the run
+// (`now` no longer has `run`, the run's own at its start). Standard input
+// ("-") is never kept as the font: a later run could not read it again.
+SignChoices keptOverRun(SignChoices now, const SignChoices &saved, const FontChoice &run);
+
 // The check line when the saved font cannot be read any more:
 // "The font FILE cannot be read (REASON): the sign is drawn in the built-in font."
 QString goneFontText(const QString &file, const QString &reason);

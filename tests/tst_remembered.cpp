@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(sign::SignChoices)
+
 class TestRemembered : public QObject {
     Q_OBJECT
 
@@ -20,6 +22,17 @@ class TestRemembered : public QObject {
         return name;
     }
     int m_files = 0;
+
+    // Saved by an earlier run.
+    static sign::SignChoices savedChoices()
+    {
+        sign::SignChoices saved;
+        saved.fontFile = "/fonts/saved.bdf";
+        saved.codePage = "CP437";
+        saved.firstRow = 3;
+        saved.rows = 16;
+        return saved;
+    }
 
 private Q_SLOTS:
     void choicesComeBackAsSaved()
@@ -77,6 +90,58 @@ private Q_SLOTS:
         QVERIFY(!programmer::hasSettings(in));
         QCOMPARE(programmer::loadSettings(in), programmer::Settings());
         QVERIFY(!programmer::loadPartMemory(in));
+    }
+
+    void runFontStandsOverTheSavedOneForThatRunOnly_data()
+    {
+        QTest::addColumn<sign::SignChoices>("now");
+        QTest::addColumn<sign::SignChoices>("kept");
+        const sign::SignChoices saved = savedChoices();
+        // The run started with --font /fonts/run.ttf --font-size 12 --code-page ISO-8859-1.
+        sign::SignChoices asStarted = saved;
+        asStarted.fontFile = "/fonts/run.ttf";
+        asStarted.fontSize = 12;
+        asStarted.codePage = "ISO-8859-1";
+        asStarted.firstRow = 1;
+        asStarted.rows = 24;  // not the font's: kept as chosen
+
+        sign::SignChoices keptSaved = saved;
+        keptSaved.rows = 24;
+        QTest::newRow("nothing chosen") << asStarted << keptSaved;
+        sign::SignChoices firstRow = asStarted;
+        firstRow.firstRow = 2;
+        QTest::newRow("only the run font's first row") << firstRow << keptSaved;
+        sign::SignChoices otherFont = asStarted;
+        otherFont.fontFile = "/fonts/other.bdf";
+        otherFont.fontSize = 0;
+        QTest::newRow("another font loaded") << otherFont << otherFont;
+        sign::SignChoices otherPage = asStarted;
+        otherPage.codePage = "Windows-1252";
+        QTest::newRow("another page chosen") << otherPage << otherPage;
+    }
+    void runFontStandsOverTheSavedOneForThatRunOnly()
+    {
+        QFETCH(sign::SignChoices, now);
+        QFETCH(sign::SignChoices, kept);
+        const sign::SignChoices saved = savedChoices();
+        const sign::FontChoice run{"/fonts/run.ttf", 12, "ISO-8859-1"};
+        QCOMPARE(sign::keptOverRun(now, saved, run), kept);
+    }
+
+    // --font - read the font from standard input: a later run cannot.
+    void standardInputIsNeverKeptAsTheFont()
+    {
+        sign::SignChoices saved;
+        saved.fontFile = "/fonts/saved.bdf";
+        saved.firstRow = 3;
+        sign::SignChoices now;
+        now.fontFile = "-";
+        now.codePage = "CP437";  // chosen in the run
+        now.firstRow = 2;
+        sign::SignChoices kept = now;
+        kept.fontFile = saved.fontFile;
+        kept.firstRow = saved.firstRow;
+        QCOMPARE(sign::keptOverRun(now, saved, {"-", 0, "Windows-1252"}), kept);
     }
 
     void recentFontsNewestFirstFiveAtMost()

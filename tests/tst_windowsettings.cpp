@@ -15,12 +15,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
-// A window started as main starts it, without arguments.
-std::unique_ptr<TForm1> startWindow()
+// A window started as main starts it, without arguments unless given.
+std::unique_ptr<TForm1> startWindow(const QByteArrayList &arguments = {})
 {
-    const cli::CommandLine command = cli::parseCommandLine(QByteArrayList{"scrollhex"});
+    const cli::CommandLine command = cli::parseCommandLine(QByteArrayList{"scrollhex"} + arguments);
     sign::SignFont font;
     if (cli::readChosenFont(command, font) != 0)
         qFatal("no font");
@@ -99,6 +102,55 @@ private Q_SLOTS:
         auto form = startWindow();
         QCOMPARE(form->codePage(), sign::CodePage::Cp437);
         QVERIFY(form->codePageItems[3]->Checked());
+    }
+
+    // --font and --code-page are for their run: the saved font and page
+    // come back in the next, standard input ("-") above all.
+    void runFontIsNotKept_data()
+    {
+        QTest::addColumn<QByteArrayList>("arguments");
+        QTest::addColumn<bool>("fromStandardInput");
+        QTest::newRow("--font FILE") << QByteArrayList{"--font", "run.font"} << false;
+        QTest::newRow("--font -") << QByteArrayList{"--font", "-"} << true;
+        QTest::newRow("--code-page") << QByteArrayList{"--code-page", "iso-8859-1"} << false;
+    }
+    void runFontIsNotKept()
+    {
+        QFETCH(QByteArrayList, arguments);
+        QFETCH(bool, fromStandardInput);
+        const QString saved = m_dir.filePath("saved.font");
+        writeAll(saved, kFont);
+        writeAll(m_dir.filePath("run.font"), "height 4\nchar 0x41\n#\n#\n#\n#\n");
+        {
+            auto form = startWindow();
+            form->showSignPreview();
+            DialogAnswer answer(saved);
+            form->signPreview->loadFont();
+            form->signPreview->setCodePage("CP437");
+            saveSettings(*form);
+        }
+        const int standardInput = ::dup(STDIN_FILENO);
+        QVERIFY(standardInput >= 0);
+        if (fromStandardInput) {
+            const int font = ::open(QFile::encodeName(m_dir.filePath("run.font")).constData(), O_RDONLY);
+            QVERIFY(font >= 0);
+            QVERIFY(::dup2(font, STDIN_FILENO) == STDIN_FILENO);
+            ::close(font);
+        }
+        const QString folder = QDir::currentPath();
+        {
+            QVERIFY(QDir::setCurrent(m_dir.path()));
+            auto form = startWindow(arguments);
+            QVERIFY(form->signFontFile() != saved || form->codePage() != sign::CodePage::Cp437);
+            saveSettings(*form);
+        }
+        QDir::setCurrent(folder);
+        ::dup2(standardInput, STDIN_FILENO);
+        ::close(standardInput);
+        auto form = startWindow();
+        QCOMPARE(form->signFontFile(), saved);
+        QCOMPARE(form->codePage(), sign::CodePage::Cp437);
+        QCOMPARE(form->signFont().font().height(), 3);
     }
 
     void goneFontFallsBackWithOneCheckLine()
