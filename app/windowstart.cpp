@@ -70,7 +70,7 @@ void restoreSettings(TForm1 &form, const cli::CommandLine &command)
     std::optional<QString> fontNote;
     if (command.fontFile.isEmpty()) {
         sign::CodePage page = command.codePage;
-        if (page == sign::kDefaultCodePage && !choices.codePage.isEmpty())
+        if (!command.codePageGiven && !choices.codePage.isEmpty())
             page = sign::codePageNamed(choices.codePage).value_or(page);
         // A saved first row past the font's rows (the file changed) takes its last.
         const auto firstRow = [&choices](const sign::Font &font) { return std::min(choices.firstRow, font.height()); };
@@ -106,7 +106,7 @@ void startWindow(TForm1 &form, const cli::CommandLine &command, const sign::Sign
 {
     form.setSignFont(font, QString::fromLocal8Bit(command.fontFile), command.fontSize);
     restoreSettings(form, command);
-    if (!command.fontFile.isEmpty() || command.codePage != sign::kDefaultCodePage)
+    if (!command.fontFile.isEmpty() || command.codePageGiven)
         form.keepSavedFontOverRun();
     if (!command.file.isEmpty()) {
         const QByteArray file = command.file;

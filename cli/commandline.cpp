@@ -277,6 +277,7 @@ QString readFontOptions(const QCommandLineParser &parser, const Options &options
             return QStringLiteral("Unknown code page '%1': --code-page takes %2.")
                 .arg(QString::fromLocal8Bit(toBytes(name)), sign::codePageList());
         command.codePage = *page;
+        command.codePageGiven = true;
     }
     if (parser.isSet(options.prefix)) {
         command.prefix = toBytes(parser.value(options.prefix));

@@ -51,6 +51,7 @@ struct CommandLine {
     bool fromUtf8 = false;  // --from-utf8
     bool strict = false;    // --strict
     sign::CodePage codePage = sign::kDefaultCodePage;  // --code-page
+    bool codePageGiven = false;  // --code-page, the default page too
     QByteArray prefix = "font";  // --prefix: the C names of --export-font's header
     int firstRow = 1;    // --first-row: the font's first row in --export-font's header
     QString text;        // what Help and Version print; UsageError's line, "scrollhex: " and all

@@ -113,6 +113,7 @@ private Q_SLOTS:
         QTest::newRow("--font FILE") << QByteArrayList{"--font", "run.font"} << false;
         QTest::newRow("--font -") << QByteArrayList{"--font", "-"} << true;
         QTest::newRow("--code-page") << QByteArrayList{"--code-page", "iso-8859-1"} << false;
+        QTest::newRow("--code-page, the default") << QByteArrayList{"--code-page", "windows-1252"} << false;
     }
     void runFontIsNotKept()
     {
