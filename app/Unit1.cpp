@@ -481,7 +481,7 @@ sign::SignChoices TForm1::signChoices() const
 
 void TForm1::keepSavedFontOverRun()
 {
-    runFont_.reset();
+    runFont_.reset();  // the choices as they stand, not as they would be kept
     runFont_ = sign::fontChoice(signChoices());
 }
 
