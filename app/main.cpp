@@ -1,6 +1,6 @@
 // The entry point: the arguments decide between the window and an export
 // without one. Help, version, usage errors, an export in fixed-size records,
-// the font's export, the programmer's runs and a font that cannot be read
+// the font's export, the GIF, the programmer's runs and a font that cannot be read
 // construct no QApplication, so they start no GUI and need no display.
 #include "app/windowstart.h"
 #include "cli/commandline.h"
@@ -8,6 +8,7 @@
 #include "cli/exportrun.h"
 #include "cli/fontrun.h"
 #include "cli/programrun.h"
+#include "cli/renderrun.h"
 #include "files/standardstreams.h"
 #include "sign/font.h"
 
@@ -63,6 +64,8 @@ int main(int argc, char *argv[])
         return cli::runExport(command, layOutOffscreen);
     case cli::CommandLine::Run::ExportFont:
         return cli::runFontExport(command);
+    case cli::CommandLine::Run::Render:
+        return cli::runRender(command);
     case cli::CommandLine::Run::Program:
     case cli::CommandLine::Run::ReadSign:
         return cli::runProgrammer(argc, argv, command);

@@ -5,6 +5,9 @@
 #include "sign/font.h"
 #include "sign/fontheader.h"
 #include "sign/freetype.h"
+#include "sign/matrix.h"
+#include "sign/position.h"
+#include "sign/scrollclock.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -87,6 +90,31 @@ struct Options {
         QStringLiteral("With --export-font, the font's first row that the sign shows, counted from 1 at its top "
                        "(1 without it)."),
         QStringLiteral("N")};
+    QCommandLineOption render{
+        QStringLiteral("render"),
+        QStringLiteral("Without a window, write FILE's message as the sign shows it, once round its loop, as the "
+                       "animated GIF OUT (- for standard output; FILE as --export reads it)."),
+        QStringLiteral("OUT")};
+    QCommandLineOption rows{QStringLiteral("rows"), QStringLiteral("With --render, the sign's rows: 8 (the default) or 16."),
+                            QStringLiteral("N")};
+    QCommandLineOption columns{
+        QStringLiteral("columns"),
+        QStringLiteral("With --render, the sign's columns, %1 to %2 (64 without it).").arg(sign::kMinColumns).arg(sign::kMaxColumns),
+        QStringLiteral("N")};
+    QCommandLineOption speed{
+        QStringLiteral("speed"),
+        QStringLiteral("With --render, columns a second, %1 to %2 (30 without it).").arg(sign::kMinSpeed).arg(sign::kMaxSpeed),
+        QStringLiteral("N")};
+    QCommandLineOption colour{QStringLiteral("colour"),
+                              QStringLiteral("With --render, the LEDs' colour: %1 (Red without it).").arg(render::ledColourList()),
+                              QStringLiteral("NAME")};
+    QCommandLineOption scale{
+        QStringLiteral("scale"),
+        QStringLiteral("With --render, pixels a dot, %1 to %2 (%3 without it).")
+            .arg(render::kMinScale)
+            .arg(render::kMaxScale)
+            .arg(render::kDefaultScale),
+        QStringLiteral("N")};
     QCommandLineOption program{
         QStringLiteral("program"),
         QStringLiteral("Without a window, write FILE's message onto the sign's chip through avrdude and verify it "
@@ -123,7 +151,8 @@ void setUpParser(QCommandLineParser &parser, const Options &options)
 {
     parser.addOptions({options.help, options.version, options.exportTo, options.width, options.recordBytes,
                        options.fromUtf8, options.strict, options.exportFont, options.font, options.fontSize,
-                       options.codePage, options.prefix, options.firstRow, options.program, options.readSign,
+                       options.codePage, options.prefix, options.firstRow, options.render, options.rows,
+                       options.columns, options.speed, options.colour, options.scale, options.program, options.readSign,
                        options.programmer, options.part, options.port, options.baud, options.memory});
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
@@ -153,13 +182,16 @@ CommandLine helpFor(const QCommandLineParser &parser, const QString &program)
                                   "       %1 --export OUT [--width PIXELS | --record-bytes N] FILE\n"
                                   "       %1 --export-font OUT [--font FONT] [--code-page NAME]\n"
                                   "                 [--prefix NAME]\n"
+                                  "       %1 --render OUT [--rows N] [--columns N] [--speed N] [--colour NAME]\n"
+                                  "                 [--scale N] [--font FONT] [--code-page NAME] FILE\n"
                                   "       %1 --program FILE | --read-sign OUT [--programmer ID] [--part ID]\n"
                                   "                 [--port PORT] [--baud RATE] [--memory eeprom|flash]\n"
                                   "\n"
                                   "Write a scrolling message and save it as an Intel HEX file, one record per\n"
                                   "row the editor shows. --font and --code-page choose the sign's font for the\n"
-                                  "preview, and --export-font OUT writes that font as a C header. --program\n"
-                                  "puts the message on the sign's chip through avrdude; --read-sign reads it back.\n"
+                                  "preview, and --export-font OUT writes that font as a C header. --render OUT\n"
+                                  "writes the sign's loop as an animated GIF. --program puts the message on the\n"
+                                  "sign's chip through avrdude; --read-sign reads it back.\n"
                                   "\n")
                        .arg(program)
                    + text.mid(text.indexOf(QStringLiteral("Options:")));
@@ -195,15 +227,19 @@ QString conflicts(const QCommandLineParser &parser, const Options &options)
 {
     for (const QCommandLineOption *option :
          {&options.exportTo, &options.width, &options.recordBytes, &options.exportFont, &options.font,
-          &options.fontSize, &options.codePage, &options.prefix, &options.firstRow, &options.program,
+          &options.fontSize, &options.codePage, &options.prefix, &options.firstRow, &options.render, &options.rows,
+          &options.columns, &options.speed, &options.colour, &options.scale, &options.program,
           &options.readSign, &options.programmer, &options.part, &options.port, &options.baud, &options.memory})
         if (parser.values(*option).size() > 1)
             return QStringLiteral("--%1 can be given once only.").arg(option->names().constLast());
     int runs = 0;
-    for (const QCommandLineOption *option : {&options.exportTo, &options.exportFont, &options.program, &options.readSign})
+    for (const QCommandLineOption *option :
+         {&options.exportTo, &options.exportFont, &options.render, &options.program, &options.readSign})
         runs += parser.isSet(*option) ? 1 : 0;
     if (runs > 1 && (parser.isSet(options.program) || parser.isSet(options.readSign)))
         return QStringLiteral("--export, --export-font, --program and --read-sign exclude each other.");
+    if (runs > 1 && parser.isSet(options.render))
+        return QStringLiteral("--render, --export and --export-font exclude each other.");
     if (parser.isSet(options.width) && parser.isSet(options.recordBytes))
         return QStringLiteral("--width and --record-bytes exclude each other.");
     if (parser.isSet(options.exportTo) && parser.isSet(options.exportFont))
@@ -240,8 +276,8 @@ QString readNumbers(const QCommandLineParser &parser, const Options &options, Co
 // it rather than pass over it.
 QString readFontOptions(const QCommandLineParser &parser, const Options &options, CommandLine &command)
 {
-    if (parser.isSet(options.fromUtf8) && !parser.isSet(options.exportTo))
-        return QStringLiteral("--from-utf8 goes with --export.");
+    if (parser.isSet(options.fromUtf8) && !parser.isSet(options.exportTo) && !parser.isSet(options.render))
+        return QStringLiteral("--from-utf8 goes with --export or --render.");
     if (parser.isSet(options.strict) && !parser.isSet(options.fromUtf8))
         return QStringLiteral("--strict goes with --from-utf8.");
     command.fromUtf8 = parser.isSet(options.fromUtf8);
@@ -251,7 +287,7 @@ QString readFontOptions(const QCommandLineParser &parser, const Options &options
         if (parser.isSet(*option)
             && (parser.isSet(options.exportTo) || parser.isSet(options.program) || parser.isSet(options.readSign))
             && !(option == &options.codePage && command.fromUtf8))
-            return QStringLiteral("--%1 goes with the window or --export-font.").arg(option->names().constLast());
+            return QStringLiteral("--%1 goes with the window, --export-font or --render.").arg(option->names().constLast());
     if (parser.isSet(options.fontSize)) {
         if (!parser.isSet(options.font))
             return QStringLiteral("--font-size goes with --font.");
@@ -262,9 +298,10 @@ QString readFontOptions(const QCommandLineParser &parser, const Options &options
                 .arg(sign::kMinPixelSize)
                 .arg(sign::kMaxPixelSize);
     }
-    for (const QCommandLineOption *option : {&options.prefix, &options.firstRow})
-        if (parser.isSet(*option) && !parser.isSet(options.exportFont))
-            return QStringLiteral("--%1 goes with --export-font.").arg(option->names().constLast());
+    if (parser.isSet(options.prefix) && !parser.isSet(options.exportFont))
+        return QStringLiteral("--prefix goes with --export-font.");
+    if (parser.isSet(options.firstRow) && !parser.isSet(options.exportFont) && !parser.isSet(options.render))
+        return QStringLiteral("--first-row goes with --export-font or --render.");
     if (parser.isSet(options.font)) {
         command.fontFile = toBytes(parser.value(options.font));
         if (command.fontFile.isEmpty())
@@ -289,6 +326,61 @@ QString readFontOptions(const QCommandLineParser &parser, const Options &options
         command.firstRow = parser.value(options.firstRow).toInt(&number);
         if (!number || command.firstRow < 1 || command.firstRow > sign::kMaxFontHeight)
             return QStringLiteral("--first-row takes a row from 1 to %1.").arg(sign::kMaxFontHeight);
+    }
+    return {};
+}
+
+// The whole number from `least` to `most` that `option` takes; none when it is not one.
+std::optional<int> numberIn(const QCommandLineParser &parser, const QCommandLineOption &option, int least, int most)
+{
+    bool number = false;
+    const int value = parser.value(option).toInt(&number);
+    return number && value >= least && value <= most ? std::optional<int>(value) : std::nullopt;
+}
+
+// --rows, --columns, --speed, --colour and --scale into `command`; the
+// problem, empty when there is none.
+QString readSignOptions(const QCommandLineParser &parser, const Options &options, CommandLine &command)
+{
+    for (const QCommandLineOption *option : {&options.rows, &options.columns, &options.speed, &options.colour, &options.scale})
+        if (parser.isSet(*option) && !parser.isSet(options.render))
+            return QStringLiteral("--%1 goes with --render.").arg(option->names().constLast());
+    render::SignLook &look = command.look;
+    if (parser.isSet(options.rows)) {
+        const std::optional<int> rows = numberIn(parser, options.rows, 1, sign::kMaxFontHeight);
+        if (!rows || sign::choiceOfRows(*rows) < 0)
+            return QStringLiteral("--rows takes 8 or 16.");
+        look.rows = *rows;
+    }
+    if (parser.isSet(options.columns)) {
+        const std::optional<int> columns = numberIn(parser, options.columns, sign::kMinColumns, sign::kMaxColumns);
+        if (!columns)
+            return QStringLiteral("--columns takes a number of columns from %1 to %2.")
+                .arg(sign::kMinColumns)
+                .arg(sign::kMaxColumns);
+        look.columns = *columns;
+    }
+    if (parser.isSet(options.speed)) {
+        const std::optional<int> speed = numberIn(parser, options.speed, sign::kMinSpeed, sign::kMaxSpeed);
+        if (!speed)
+            return QStringLiteral("--speed takes a number of columns a second from %1 to %2.")
+                .arg(sign::kMinSpeed)
+                .arg(sign::kMaxSpeed);
+        look.speed = *speed;
+    }
+    if (parser.isSet(options.colour)) {
+        const std::optional<render::Rgb> lit = render::ledColourNamed(parser.value(options.colour));
+        if (!lit)
+            return QStringLiteral("--colour takes %1.").arg(render::ledColourList());
+        look.lit = *lit;
+    }
+    if (parser.isSet(options.scale)) {
+        const std::optional<int> scale = numberIn(parser, options.scale, render::kMinScale, render::kMaxScale);
+        if (!scale)
+            return QStringLiteral("--scale takes a number of pixels a dot from %1 to %2.")
+                .arg(render::kMinScale)
+                .arg(render::kMaxScale);
+        look.scale = *scale;
     }
     return {};
 }
@@ -363,6 +455,25 @@ CommandLine fontExportCommand(const QCommandLineParser &parser, const Options &o
     return command;
 }
 
+// --render OUT FILE.
+CommandLine renderCommand(const QCommandLineParser &parser, const Options &options, CommandLine command)
+{
+    command.run = CommandLine::Run::Render;
+    command.output = toBytes(parser.value(options.render));
+    if (command.file.isEmpty())
+        return usageError(QStringLiteral("--render needs a FILE to read."), command.program);
+    if (command.output.isEmpty())
+        return usageError(QStringLiteral("--render needs the name of the GIF file."), command.program);
+    if (files::sameRegularFile(command.file, STDIN_FILENO, command.output, STDOUT_FILENO))
+        return sameFile(command, QStringLiteral("OUT and FILE"));
+    if (!command.fontFile.isEmpty()
+        && files::sameRegularFile(command.fontFile, STDIN_FILENO, command.output, STDOUT_FILENO))
+        return sameFile(command, QStringLiteral("OUT and the font file"));
+    if (command.file == "-" && command.fontFile == "-")
+        return usageError(QStringLiteral("FILE and --font cannot both be standard input (-)."), command.program);
+    return command;
+}
+
 // --export OUT FILE.
 CommandLine exportCommand(const QCommandLineParser &parser, const Options &options, CommandLine command)
 {
@@ -395,6 +506,8 @@ CommandLine validated(const QCommandLineParser &parser, const Options &options, 
     if (problem.isEmpty())
         problem = readFontOptions(parser, options, command);
     if (problem.isEmpty())
+        problem = readSignOptions(parser, options, command);
+    if (problem.isEmpty())
         problem = readProgrammerOptions(parser, options, programming, command);
     if (!problem.isEmpty())
         return usageError(problem, program);
@@ -407,8 +520,10 @@ CommandLine validated(const QCommandLineParser &parser, const Options &options, 
         return fontExportCommand(parser, options, command);
     if (parser.isSet(options.exportTo))
         return exportCommand(parser, options, command);
+    if (parser.isSet(options.render))
+        return renderCommand(parser, options, command);
     if (command.file == "-")
-        return usageError(QStringLiteral("Standard input (-) is read only with --export."), program);
+        return usageError(QStringLiteral("Standard input (-) is read only with --export or --render."), program);
     return command;
 }
 

@@ -6,10 +6,14 @@
 //   scrollhex --export OUT.hex --record-bytes N FILE    records of N bytes, no layout
 //   scrollhex --export OUT.hex --from-utf8 [--code-page NAME] [--strict] FILE   UTF-8 text into a code page
 //   scrollhex --export-font OUT.h [--font FONT [--font-size N]] [--code-page NAME] [--prefix NAME] [--first-row N]
+//   scrollhex --render OUT.gif [SIGN OPTIONS] [--font FONT [--font-size N]] [--code-page NAME] [--first-row N]
+//             [--from-utf8 [--strict]] FILE              the sign's loop as an animated GIF
 //   scrollhex --program FILE [PROGRAMMER OPTIONS]      FILE onto the sign's chip
 //   scrollhex --read-sign OUT.hex [PROGRAMMER OPTIONS] the chip's message to OUT.hex
 //   scrollhex --help | --version
 //
+// SIGN OPTIONS: --rows 8|16, --columns N, --speed N, --colour NAME, --scale N;
+// what is not given is the preview's start (8 x 64, 30 columns a second, red).
 // PROGRAMMER OPTIONS: --programmer ID, --part ID, --port PORT, --baud RATE,
 // --memory eeprom|flash; what is not given comes from the saved settings.
 //
@@ -17,11 +21,12 @@
 // opens; "-" as FILE, FONT or OUT (with an export) is standard input or output.
 // FILE named .hex, .ihx or .ihex is read as a HEX file.
 //
-// --font, --font-size and --code-page choose the sign's font for the preview
-// or --export-font; the HEX file does not depend on them, so --export
+// --font, --font-size and --code-page choose the sign's font for the preview,
+// --export-font or --render; the HEX file does not depend on them, so --export
 // refuses them rather than pass over them, but for --code-page with
 // --from-utf8, whose bytes depend on the page.
 
+#include "render/gif.h"
 #include "sign/codepage.h"
 
 #include <QByteArray>
@@ -38,12 +43,12 @@ struct ProgrammerOptions {
 };
 
 struct CommandLine {
-    enum class Run { Window, Export, ExportFont, Program, ReadSign, Help, Version, UsageError };
+    enum class Run { Window, Export, ExportFont, Render, Program, ReadSign, Help, Version, UsageError };
 
     Run run = Run::Window;
     QString program;     // the name errors begin with
     QByteArray file;     // empty: none
-    QByteArray output;   // --export's or --export-font's OUT
+    QByteArray output;   // --export's, --export-font's or --render's OUT
     int textWidth = 0;   // --width; 0: the main window's
     int recordBytes = 0; // --record-bytes; 0: one record per row
     QByteArray fontFile; // --font; empty: the built-in font
@@ -53,7 +58,8 @@ struct CommandLine {
     sign::CodePage codePage = sign::kDefaultCodePage;  // --code-page
     bool codePageGiven = false;  // --code-page, the default page too
     QByteArray prefix = "font";  // --prefix: the C names of --export-font's header
-    int firstRow = 1;    // --first-row: the font's first row in --export-font's header
+    int firstRow = 1;    // --first-row: the font's first row that the sign shows
+    render::SignLook look;  // --rows, --columns, --speed, --colour and --scale, for --render
     QString text;        // what Help and Version print; UsageError's line, "scrollhex: " and all
     ProgrammerOptions programmerOptions;  // with --program and --read-sign
 };

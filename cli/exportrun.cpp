@@ -83,12 +83,22 @@ int runExport(const CommandLine &command, const RowLayout &layOutRows)
     // The message's own faults (too long, a broken HEX file) name FILE.
     bool refused = false;
     const int status = runReportingErrors(command, command.file, [&] {
-        QByteArray text = command.fromUtf8 ? readMessageBytes(command) : readMessageFile(command);
-        refused = command.fromUtf8 && !fromUtf8(command, text);
-        if (!refused)
-            writeHex(command, text, layOutRows);
+        const std::optional<QByteArray> text = readEditorText(command);
+        refused = !text;
+        if (text)
+            writeHex(command, *text, layOutRows);
     });
     return refused ? 1 : status;
+}
+
+std::optional<QByteArray> readEditorText(const CommandLine &command)
+{
+    if (!command.fromUtf8)
+        return readMessageFile(command);
+    QByteArray text = readMessageBytes(command);
+    if (!fromUtf8(command, text))
+        return std::nullopt;
+    return text;
 }
 
 int runReportingErrors(const CommandLine &command, const QByteArray &name, const std::function<void()> &work)

@@ -18,6 +18,7 @@
 #include <QList>
 
 #include <functional>
+#include <optional>
 
 namespace cli {
 
@@ -36,6 +37,12 @@ QByteArray readMessageFile(const CommandLine &command);
 // The same FILE's bytes before they become editor text: a text file's as
 // they are (up to a NUL, told as above), a HEX file's message.
 QByteArray readMessageBytes(const CommandLine &command);
+
+// The editor text of FILE as --export takes it: readMessageFile's, or with
+// --from-utf8 its UTF-8 brought into --code-page's page with each replaced
+// character told on standard error as below; none when --strict refuses
+// the replacements. Throws as the readers do.
+std::optional<QByteArray> readEditorText(const CommandLine &command);
 
 // 0 when the HEX file was written; 1 after a failure, OUT as it was, and on
 // standard error one line "scrollhex: NAME: REASON": NAME the file as given

@@ -7,6 +7,7 @@
 #include "font.h"
 #include "matrix.h"
 #include "position.h"
+#include "scrollclock.h"
 
 #include <algorithm>
 
@@ -42,7 +43,7 @@ SignChoices loadSignChoices(QSettings &file)
         return std::find(std::begin(kRowChoices), std::end(kRowChoices), v) != std::end(kRowChoices);
     });
     choices.columns = number(file, "columns", choices.columns, [](int v) { return v >= kMinColumns && v <= kMaxColumns; });
-    choices.speed = number(file, "speed", choices.speed, [](int v) { return v >= 1 && v <= 200; });
+    choices.speed = number(file, "speed", choices.speed, [](int v) { return v >= kMinSpeed && v <= kMaxSpeed; });
     choices.colour = file.value(QStringLiteral("colour"), choices.colour).toString();
     choices.fontFile = file.value(QStringLiteral("font")).toString();
     choices.fontSize = number(file, "fontSize", 0, [](int v) { return v >= kMinPixelSize && v <= kMaxPixelSize; });

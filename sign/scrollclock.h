@@ -16,6 +16,10 @@
 
 namespace sign {
 
+// The speeds the preview offers, in columns a second.
+constexpr int kMinSpeed = 1;
+constexpr int kMaxSpeed = 200;
+
 // Where the time comes from, so that a test can set it.
 class Clock {
 public:

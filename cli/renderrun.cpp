@@ -1,0 +1,35 @@
+#include "renderrun.h"
+
+#include "cli/exportrun.h"
+#include "cli/fontrun.h"
+#include "files/outputfile.h"
+#include "message/message.h"
+#include "render/gif.h"
+
+#include <csignal>
+
+namespace cli {
+
+int runRender(const CommandLine &command)
+{
+    // Inherited as ignored or not, a broken pipe ends the run as it ends cat.
+    std::signal(SIGPIPE, SIG_DFL);
+    // The font first: a font that cannot be read names the font file.
+    sign::SignFont font;
+    if (const int status = readChosenFont(command, font))
+        return status;
+    bool refused = false;
+    const int status = runReportingErrors(command, command.file, [&] {
+        const std::optional<QByteArray> text = readEditorText(command);
+        refused = !text;
+        if (!text)
+            return;
+        const sign::ShownText shown(message::shownBytes(message::dataBytes(*text)), font);
+        render::writeSignGif(shown, command.look,
+                             command.output == "-" ? files::OutputTarget::standardOutput()
+                                                   : files::OutputTarget::named(command.output));
+    });
+    return refused ? 1 : status;
+}
+
+} // namespace cli
