@@ -3,6 +3,8 @@
 #include "sign/fontfile.h"
 #include "sign/fontheader.h"
 #include "hexfile/hexrecord.h"
+#include "files/outputfile.h"
+#include "render/gif.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,6 +59,16 @@ QByteArray fileFontHeader(const QString &path, int size)
     if (!read.ok())
         qFatal("%s: %s", qPrintable(path), qPrintable(read.error));
     return sign::fontHeader(sign::SignFont(read.font, sign::CodePage::Windows1252));
+}
+
+// What --render writes for the shown bytes in `font` on the sign `look`.
+QByteArray signGif(const QByteArray &shown, const sign::SignFont &font, const render::SignLook &look)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sign.gif"));
+    render::writeSignGif(sign::ShownText(shown, font), look, files::OutputTarget(path));
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 struct Run {
@@ -301,7 +313,7 @@ void TestCommandLine::runsWithoutADisplay_data()
                                    << none << kOld;
     QTest::newRow("--first-row without --export-font")
         << QStringList{"--first-row", "2", "msg.txt"} << none << 2
-        << QByteArray("scrollhex: --first-row goes with --export-font. Try 'scrollhex --help'.") << none << kOld;
+        << QByteArray("scrollhex: --first-row goes with --export-font or --render. Try 'scrollhex --help'.") << none << kOld;
     // Only a regular file, as the window reads: nobody writes the FIFO.
     QTest::newRow("--font a FIFO") << QStringList{"--export-font", "old.hex", "--font", "fifo"} << none << 1
                                    << QByteArray("scrollhex: fifo: Not a regular file") << none << kOld;
@@ -323,12 +335,12 @@ void TestCommandLine::runsWithoutADisplay_data()
         << none << kOld;
     QTest::newRow("--font with --export") << QStringList{"--export", "old.hex", "--font", "tiny.font", "msg.txt"}
                                           << none << 2
-                                          << QByteArray("scrollhex: --font goes with the window or --export-font. "
+                                          << QByteArray("scrollhex: --font goes with the window, --export-font or --render. "
                                                         "Try 'scrollhex --help'.")
                                           << none << kOld;
     QTest::newRow("--code-page with --export")
         << QStringList{"--export", "old.hex", "--code-page", "cp437", "msg.txt"} << none << 2
-        << QByteArray("scrollhex: --code-page goes with the window or --export-font. Try 'scrollhex --help'.") << none
+        << QByteArray("scrollhex: --code-page goes with the window, --export-font or --render. Try 'scrollhex --help'.") << none
         << kOld;
     QTest::newRow("--export with --export-font")
         << QStringList{"--export", "old.hex", "--export-font", "font.h", "msg.txt"} << none << 2
@@ -386,7 +398,7 @@ void TestCommandLine::runsWithoutADisplay_data()
         << QStringList{"--export", "-", "--from-utf8", "-"} << QByteArray("HELLO\xE2\x80\xA8WORLD") << 0 << none
         << helloWorld << kOld;
     QTest::newRow("--from-utf8 without --export") << QStringList{"--from-utf8", "msg.txt"} << none << 2
-        << QByteArray("scrollhex: --from-utf8 goes with --export. Try 'scrollhex --help'.") << none << kOld;
+        << QByteArray("scrollhex: --from-utf8 goes with --export or --render. Try 'scrollhex --help'.") << none << kOld;
     QTest::newRow("--strict without --from-utf8") << QStringList{"--export", "-", "--strict", "msg.txt"} << none << 2
         << QByteArray("scrollhex: --strict goes with --from-utf8. Try 'scrollhex --help'.") << none << kOld;
 
@@ -419,8 +431,71 @@ void TestCommandLine::runsWithoutADisplay_data()
         << kOld;
     QTest::newRow("--font-size with --export")
         << QStringList{"--export", "old.hex", "--from-utf8", "--font-size", "8", "msg.txt"} << none << 2
-        << QByteArray("scrollhex: --font-size goes with the window or --export-font. Try 'scrollhex --help'.") << none
+        << QByteArray("scrollhex: --font-size goes with the window, --export-font or --render. Try 'scrollhex --help'.") << none
         << kOld;
+
+    // The sign's loop as a GIF: the same bytes as the library writes for
+    // the message, the font and the sign the options choose.
+    const render::Rgb green = render::kLedColours[1].lit;
+    QTest::newRow("--render from standard input to standard output")
+        << QStringList{"--render", "-", "--rows", "16", "--columns", "40", "--speed", "7", "--colour", "GREEN",
+                       "--scale", "2", "-"}
+        << QByteArray("HI\nTHERE\n") << 0 << none << signGif("HITHERE", sign::SignFont(), {16, 40, 7, green, 2})
+        << kOld;
+    const sign::FontRead tiny = sign::readFontBytes(kTextFont, QStringLiteral("fixture"));
+    QTest::newRow("--render in a font from its second row, UTF-8 text")
+        << QStringList{"--render", "-", "--font", "tiny.font", "--first-row", "2", "--from-utf8", "msg.txt"}
+        << none << 0 << none
+        << signGif("HELLOWORLD", sign::SignFont(tiny.font, sign::CodePage::Windows1252, 2), {}) << kOld;
+    QTest::newRow("--render UTF-8 text into a code page")
+        << QStringList{"--render", "-", "--font", "tiny.font", "--from-utf8", "--code-page", "cp437", "-"}
+        << QByteArray("A\xC3\xA9") << 0 << none
+        << signGif("A\x82", sign::SignFont(tiny.font, sign::CodePage::Cp437), {}) << kOld;
+    QTest::newRow("--render of an empty message") << QStringList{"--render", "old.hex", "-"} << QByteArray("\n\n")
+        << 1 << QByteArray("scrollhex: -: The message is empty: the sign shows nothing.") << none << kOld;
+    QTest::newRow("--render of a GIF too large")
+        << QStringList{"--render", "old.hex", "--rows", "16", "--columns", "256", "--scale", "32", "long.txt"} << none
+        << 1
+        << QByteArray("scrollhex: long.txt: The GIF would be too large: 786688 frames of 8192 x 512 pixels, "
+                      "3299609 million pixels in all, at most 2000 million. A smaller scale, fewer columns or a shorter "
+                      "message make it smaller.")
+        << none << kOld;
+    QTest::newRow("--render of a FILE not there") << QStringList{"--render", "old.hex", "gone.txt"} << none << 1
+        << QByteArray("scrollhex: gone.txt: No such file or directory") << none << kOld;
+    QTest::newRow("--render into a folder not there") << QStringList{"--render", "gone/sign.gif", "msg.txt"} << none
+        << 1 << QByteArray("scrollhex: gone/sign.gif: No such file or directory") << none << kOld;
+    QTest::newRow("--render over its FILE") << QStringList{"--render", "old.hex", "old.hex"} << none << 2
+        << QByteArray("scrollhex: OUT and FILE are the same file") << none << kOld;
+    QTest::newRow("--render without FILE") << QStringList{"--render", "old.hex"} << none << 2
+        << QByteArray("scrollhex: --render needs a FILE to read. Try 'scrollhex --help'.") << none << kOld;
+    QTest::newRow("--render, FILE and font both standard input")
+        << QStringList{"--render", "old.hex", "--font", "-", "-"} << none << 2
+        << QByteArray("scrollhex: FILE and --font cannot both be standard input (-). Try 'scrollhex --help'.")
+        << none << kOld;
+    QTest::newRow("--render with --export") << QStringList{"--render", "old.hex", "--export", "x.hex", "msg.txt"}
+        << none << 2
+        << QByteArray("scrollhex: --render, --export and --export-font exclude each other. Try 'scrollhex --help'.")
+        << none << kOld;
+    const struct {
+        const char *name;
+        QStringList arguments;
+        const char *error;
+    } signOptions[] = {
+        {"--scale 0", {"--scale", "0"}, "--scale takes a number of pixels a dot from 1 to 32."},
+        {"--scale 33", {"--scale", "33"}, "--scale takes a number of pixels a dot from 1 to 32."},
+        {"--scale not a number", {"--scale", "big"}, "--scale takes a number of pixels a dot from 1 to 32."},
+        {"--rows 9", {"--rows", "9"}, "--rows takes 8 or 16."},
+        {"--columns 31", {"--columns", "31"}, "--columns takes a number of columns from 32 to 256."},
+        {"--columns 257", {"--columns", "257"}, "--columns takes a number of columns from 32 to 256."},
+        {"--speed 0", {"--speed", "0"}, "--speed takes a number of columns a second from 1 to 200."},
+        {"--speed 201", {"--speed", "201"}, "--speed takes a number of columns a second from 1 to 200."},
+        {"--colour blue", {"--colour", "blue"}, "--colour takes Red, Green, Amber or White."},
+    };
+    for (const auto &o : signOptions)
+        QTest::newRow(o.name) << QStringList{"--render", "old.hex"} + o.arguments + QStringList{"msg.txt"} << none
+                              << 2 << QByteArray("scrollhex: ") + o.error + " Try 'scrollhex --help'." << none << kOld;
+    QTest::newRow("--scale without --render") << QStringList{"--export", "old.hex", "--scale", "2", "msg.txt"}
+        << none << 2 << QByteArray("scrollhex: --scale goes with --render. Try 'scrollhex --help'.") << none << kOld;
 
     // Read before the window: a font that cannot be read stops the start.
     QTest::newRow("the window with a broken font") << QStringList{"--font", "bad.font", "msg.txt"} << none << 1
@@ -469,7 +544,7 @@ void TestCommandLine::helpFitsA79ColumnTerminal()
         if (words.size() > 2 && words[words[0] == "Usage:" ? 1 : 0] == "scrollhex")
             forms << words[words[0] == "Usage:" ? 2 : 1];
     }
-    QCOMPARE(forms, QByteArrayList({"[--font", "--export", "--export-font", "--program"}));
+    QCOMPARE(forms, QByteArrayList({"[--font", "--export", "--export-font", "--render", "--program"}));
     QVERIFY(run.out.left(run.out.indexOf("\n\n")).contains("| --read-sign OUT"));
 }
 
@@ -545,6 +620,7 @@ void TestCommandLine::unwritableOutputIsAnError_data()
     QTest::newRow("--help") << "--help";
     QTest::newRow("--export -") << "--export - --record-bytes 16 msg.txt";
     QTest::newRow("--export-font -") << "--export-font -";
+    QTest::newRow("--render -") << "--render - msg.txt";
 }
 
 // Standard output on a full disk: the run fails instead of reporting success.
