@@ -33,6 +33,7 @@ void benchPreview(bench::Env &env);
 void benchSignFont(bench::Env &env);
 void benchFreeTypeFont(bench::Env &env);
 void benchProgram(bench::Env &env);
+void benchRenderGif(bench::Env &env);
 int loadMemoryRun(bool load, const QString &file);
 int previewMemoryRun(bool open, const QString &file);
 
@@ -57,6 +58,7 @@ const Area kAreas[] = {
     {"signfont", benchSignFont},
     {"program", benchProgram},
     {"freetype", benchFreeTypeFont},
+    {"render", benchRenderGif},
 };
 
 constexpr qsizetype kMessageBytes = 65000;

@@ -7,6 +7,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <exception>
@@ -22,9 +23,10 @@ enum : GifPixelType {
     kUnlitIndex = 1,               // kUnlitIndex + level - 1 for the levels 1..kEdgeLevels + 1
     kLitIndex = kUnlitIndex + kEdgeLevels + 1,
     kClearIndex = kLitIndex + kEdgeLevels + 1,  // a dot that stays as the frame before left it
-    kPaletteSize = kClearIndex + 1,
 };
-static_assert(kPaletteSize == 8, "the palette is a power of two");
+// A GIF's palette has a power of two entries; the rest are the face too.
+constexpr int kPaletteSize = 8;
+static_assert(kClearIndex < kPaletteSize, "the palette holds every entry");
 
 // The GIF's bytes go to the output file in pieces of this size, not in
 // giflib's many small writes.
@@ -70,10 +72,10 @@ struct GifCloser {
 
 ColorMapObject *palette(Rgb lit)
 {
-    GifColorType colours[kPaletteSize] = {};
+    GifColorType colours[kPaletteSize];
     auto set = [&](int index, Rgb rgb) { colours[index] = {rgb.red, rgb.green, rgb.blue}; };
-    set(kFaceIndex, kFace);
-    set(kClearIndex, kFace);
+    for (int i = 0; i < kPaletteSize; ++i)
+        set(i, kFace);
     for (int level = 1; level <= kEdgeLevels + 1; ++level) {
         set(kUnlitIndex + level - 1, edgeColour(unlitColour(lit), level));
         set(kLitIndex + level - 1, edgeColour(lit, level));
@@ -81,36 +83,89 @@ ColorMapObject *palette(Rgb lit)
     return GifMakeMapObject(kPaletteSize, colours);
 }
 
-// One dot's cell as palette entries, row by row.
-std::vector<GifPixelType> cell(const DotStamp &stamp, GifPixelType first)
+// One dot's cell as palette entries, row by row; `face` for the pixels between dots.
+std::vector<GifPixelType> cell(const DotStamp &stamp, GifPixelType first, GifPixelType face)
 {
     std::vector<GifPixelType> pixels;
     for (int y = 0; y < stamp.scale(); ++y)
         for (int x = 0; x < stamp.scale(); ++x) {
             const int level = stamp.level(x, y);
-            pixels.push_back(level == 0 ? GifPixelType(kFaceIndex) : GifPixelType(first + level - 1));
+            pixels.push_back(level == 0 ? face : GifPixelType(first + level - 1));
         }
     return pixels;
 }
 
-// Draws the cells of `frame`'s dots into `pixels`; with `before`, a dot lit
-// as it was there is left clear.
-void drawFrame(const sign::Matrix &frame, const sign::Matrix *before, const DotStamp &stamp,
-               const std::vector<GifPixelType> &lit, const std::vector<GifPixelType> &unlit,
-               const std::vector<GifPixelType> &clear, std::vector<GifPixelType> &pixels)
-{
-    const std::size_t scale = std::size_t(stamp.scale());
-    const std::size_t width = std::size_t(frame.columns) * scale;
-    for (std::size_t i = 0; i < frame.dots.size(); ++i) {
-        const bool on = frame.dots[i] != 0;
-        const std::vector<GifPixelType> &source =
-            before && (before->dots[i] != 0) == on ? clear : on ? lit : unlit;
-        const std::size_t r = i / std::size_t(frame.columns), c = i % std::size_t(frame.columns);
-        GifPixelType *target = pixels.data() + r * scale * width + c * scale;
-        for (std::size_t y = 0; y < scale; ++y)
-            std::memcpy(target + y * width, source.data() + y * scale, scale);
+// A rectangle of dots.
+struct Dots {
+    int left = 0, top = 0, columns = 0, rows = 0;
+};
+
+// The frames as pictures: the first whole; each later one only where dots
+// changed, the rectangle around them, and in it the dots that stayed and
+// the face between dots left clear, so that a frame costs what changes.
+class Painter {
+public:
+    Painter(const DotStamp &stamp, int rows, int columns)
+        : scale_(stamp.scale())
+        , width_(columns * stamp.scale())
+        , lit_(cell(stamp, kLitIndex, kFaceIndex))
+        , unlit_(cell(stamp, kUnlitIndex, kFaceIndex))
+        , litOver_(cell(stamp, kLitIndex, kClearIndex))
+        , unlitOver_(cell(stamp, kUnlitIndex, kClearIndex))
+        , clear_(lit_.size(), GifPixelType(kClearIndex))
+        , pixels_(std::size_t(width_) * std::size_t(rows * stamp.scale()))
+    {
     }
-}
+
+    int scale() const { return scale_; }
+    // Pixel row `y` from pixel column `x` on.
+    GifPixelType *at(int x, int y) { return pixels_.data() + std::size_t(y) * std::size_t(width_) + std::size_t(x); }
+
+    // Draws `frame` over `before` (none: the first frame); the dots drawn.
+    Dots draw(const sign::Matrix &frame, const sign::Matrix *before)
+    {
+        Dots drawn{0, 0, frame.columns, frame.rows};
+        if (before)
+            drawn = changed(frame, *before);
+        for (int r = drawn.top; r < drawn.top + drawn.rows; ++r)
+            for (int c = drawn.left; c < drawn.left + drawn.columns; ++c) {
+                const std::size_t i = std::size_t(r) * std::size_t(frame.columns) + std::size_t(c);
+                const bool on = frame.dots[i] != 0;
+                const std::vector<GifPixelType> &source = !before                        ? (on ? lit_ : unlit_)
+                                                        : (before->dots[i] != 0) == on ? clear_
+                                                        : on                             ? litOver_
+                                                                                         : unlitOver_;
+                for (int y = 0; y < scale_; ++y)
+                    std::memcpy(at(c * scale_, r * scale_ + y), source.data() + std::size_t(y * scale_),
+                                std::size_t(scale_));
+            }
+        return drawn;
+    }
+
+private:
+    // The rectangle around the dots that differ; one clear dot when none does.
+    static Dots changed(const sign::Matrix &frame, const sign::Matrix &before)
+    {
+        int left = frame.columns, right = -1, top = frame.rows, bottom = -1;
+        for (int r = 0; r < frame.rows; ++r)
+            for (int c = 0; c < frame.columns; ++c) {
+                const std::size_t i = std::size_t(r) * std::size_t(frame.columns) + std::size_t(c);
+                if (frame.dots[i] != before.dots[i]) {
+                    left = std::min(left, c);
+                    right = std::max(right, c);
+                    top = std::min(top, r);
+                    bottom = std::max(bottom, r);
+                }
+            }
+        if (right < 0)
+            return {0, 0, 1, 1};
+        return {left, top, right - left + 1, bottom - top + 1};
+    }
+
+    int scale_, width_;
+    std::vector<GifPixelType> lit_, unlit_, litOver_, unlitOver_, clear_;
+    std::vector<GifPixelType> pixels_;
+};
 
 } // namespace
 
@@ -158,25 +213,27 @@ void writeSignGif(const sign::ShownText &text, const SignLook &look, const files
         || EGifPutExtensionTrailer(gif.get()) == GIF_ERROR)
         fail(sink, gif->Error);
 
-    const DotStamp stamp(look.scale);
-    const std::vector<GifPixelType> lit = cell(stamp, kLitIndex), unlit = cell(stamp, kUnlitIndex);
-    const std::vector<GifPixelType> clear(lit.size(), GifPixelType(kClearIndex));
-    std::vector<GifPixelType> image(std::size_t(width) * std::size_t(height));
+    Painter painter(DotStamp(look.scale), look.rows, look.columns);
     const long start = sign::startOffset(text, look.rows);
     sign::Matrix before;
     for (std::size_t i = 0; i < times.size(); ++i) {
-        const sign::Matrix frame =
+        sign::Matrix frame =
             sign::render(text, look.rows, look.columns, sign::steppedOffset(start, times[i].column, loop));
-        drawFrame(frame, i == 0 ? nullptr : &before, stamp, lit, unlit, clear, image);
+        const Dots drawn = painter.draw(frame, i == 0 ? nullptr : &before);
         // Graphics control: left in place for the next frame, the clear entry transparent.
         const GifByteType control[] = {GifByteType(DISPOSE_DO_NOT << 2 | 1),
                                        GifByteType(times[i].centiseconds & 0xFF),
                                        GifByteType(times[i].centiseconds >> 8), GifByteType(kClearIndex)};
+        const int scale = look.scale;
         if (EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, 4, control) == GIF_ERROR
-            || EGifPutImageDesc(gif.get(), 0, 0, width, height, false, nullptr) == GIF_ERROR
-            || EGifPutLine(gif.get(), image.data(), width * height) == GIF_ERROR)
+            || EGifPutImageDesc(gif.get(), drawn.left * scale, drawn.top * scale, drawn.columns * scale,
+                                drawn.rows * scale, false, nullptr)
+                   == GIF_ERROR)
             fail(sink, gif->Error);
-        before = frame;
+        for (int y = drawn.top * scale; y < (drawn.top + drawn.rows) * scale; ++y)
+            if (EGifPutLine(gif.get(), painter.at(drawn.left * scale, y), drawn.columns * scale) == GIF_ERROR)
+                fail(sink, gif->Error);
+        before = std::move(frame);
     }
     // Closing writes the trailer and frees the file, whatever the outcome.
     GifFileType *closing = gif.release();

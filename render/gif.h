@@ -7,10 +7,11 @@
 //   const sign::ShownText text(message::shownBytes(message::dataBytes(editorText)), signFont);
 //   render::writeSignGif(text, look, files::OutputTarget(fileName));
 //
-// Each dot is a cell of look.scale pixels, drawn from a DotStamp (leds.h),
-// in 8 colours: the face, and the unlit and lit colours with two shades of
-// their round edge; after the first frame only the dots that change are
-// drawn, the others left clear, so a frame costs what changes in it.
+// Each dot is a cell of look.scale pixels drawn from a DotStamp (leds.h), in
+// six colours: the face, and the unlit and the lit colour with a shade for
+// their round edge. After the first frame only the dots that change are
+// drawn, in the rectangle around them, the rest left clear: a frame costs
+// what changes in it.
 
 #include "render/leds.h"
 #include "sign/layout.h"
@@ -26,8 +27,9 @@ namespace render {
 constexpr int kMinScale = 1;
 constexpr int kMaxScale = 32;
 constexpr int kDefaultScale = 6;
-// The most pixels a GIF's frames hold together (about a minute's encoding).
-constexpr long long kMaxPixels = 2000LL * 1000 * 1000;
+// The most pixels a GIF's frames hold together: about 60 MB and 7 s of
+// encoding on the preview's start sign (8 x 64, 6 pixels a dot).
+constexpr long long kMaxPixels = 1000LL * 1000 * 1000;
 
 // The sign and how it is drawn.
 struct SignLook {

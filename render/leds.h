@@ -42,7 +42,7 @@ constexpr Rgb kFace{12, 12, 12};
 Rgb unlitColour(Rgb lit);
 
 // Shades between the face and a dot, for a round edge without jagged steps.
-constexpr int kEdgeLevels = 2;
+constexpr int kEdgeLevels = 1;
 // `dot` covering `level` of kEdgeLevels + 1 parts of a pixel over the face.
 Rgb edgeColour(Rgb dot, int level);
 

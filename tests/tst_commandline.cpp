@@ -457,7 +457,7 @@ void TestCommandLine::runsWithoutADisplay_data()
         << QStringList{"--render", "old.hex", "--rows", "16", "--columns", "256", "--scale", "32", "long.txt"} << none
         << 1
         << QByteArray("scrollhex: long.txt: The GIF would be too large: 786688 frames of 8192 x 512 pixels, "
-                      "3299609 million pixels in all, at most 2000 million. A smaller scale, fewer columns or a shorter "
+                      "3299609 million pixels in all, at most 1000 million. A smaller scale, fewer columns or a shorter "
                       "message make it smaller.")
         << none << kOld;
     QTest::newRow("--render of a FILE not there") << QStringList{"--render", "old.hex", "gone.txt"} << none << 1

@@ -232,7 +232,7 @@ void TestRenderGif::refusalsLeaveTheOldFile_data()
     // 100 characters of 12 LED columns on 16 rows, then the 256-column gap.
     QTest::newRow("a GIF too large") << QByteArray(100, 'A') << 16 << 256 << 32 << QStringLiteral("old.gif")
                                      << QStringLiteral("The GIF would be too large: 1456 frames of 8192 x 512 pixels, "
-                                                       "6107 million pixels in all, at most 2000 million. A smaller "
+                                                       "6107 million pixels in all, at most 1000 million. A smaller "
                                                        "scale, fewer columns or a shorter message make it smaller.");
     QTest::newRow("a folder that is not there") << QByteArray("HI") << 8 << 32 << 1
                                                 << QStringLiteral("gone/sign.gif")
