@@ -93,11 +93,18 @@ void benchRenderGif(Env &env)
                 fail("--render failed");
         }},
         {[&](int) { plainSize = plainGif(shown, look, plainFile); }},
+        {[&](int) {
+            const long loop = shown.loopColumns(look.columns, look.rows);
+            const long start = sign::startOffset(shown, look.rows);
+            for (const render::FrameTime &t : render::frameTimes(loop, look.speed))
+                sink(sign::render(shown, look.rows, look.columns, sign::steppedOffset(start, t.column, loop)).dots[0]);
+        }},
     });
     char what[160];
     std::snprintf(what, sizeof what, "12 --render 1 KiB, %d x %d, scale %d, %zu frames", look.rows, look.columns,
                   look.scale, render::frameTimes(shown.loopColumns(look.columns, look.rows), look.speed).size());
     ratioLine(what, ms[0], "Matrix + giflib", ms[1], 1.5);
+    infoLine("12   the frames into sign::Matrix alone", ms[2]);
     std::printf("12 GIF sizes: --render %lld bytes, square dots in 2 colours %lld bytes\n",
                 (long long)QFileInfo(gifFile).size(), (long long)plainSize);
 }

@@ -62,7 +62,7 @@ struct Options {
         QStringLiteral("OUT")};
     QCommandLineOption font{
         QStringLiteral("font"),
-        QStringLiteral("The sign's font, for the preview or --export-font: a font file in BDF, scrollhex's text "
+        QStringLiteral("The sign's font, for the preview, --export-font or --render: a font file in BDF, scrollhex's text "
                        "format, TrueType, OpenType, OTB or PCF (- for standard input). Without it, the built-in "
                        "5x7 font."),
         QStringLiteral("FONT")};
@@ -73,7 +73,7 @@ struct Options {
         QStringLiteral("N")};
     QCommandLineOption fromUtf8{
         QStringLiteral("from-utf8"),
-        QStringLiteral("With --export, read FILE as UTF-8 text and write it in the code page (--code-page), each "
+        QStringLiteral("With --export or --render, read FILE as UTF-8 text and write it in the code page (--code-page), each "
                        "character it lacks as its close form or ?.")};
     QCommandLineOption strict{QStringLiteral("strict"),
                               QStringLiteral("With --from-utf8, fail instead of replacing a character.")};
@@ -87,7 +87,7 @@ struct Options {
         QStringLiteral("NAME")};
     QCommandLineOption firstRow{
         QStringLiteral("first-row"),
-        QStringLiteral("With --export-font, the font's first row that the sign shows, counted from 1 at its top "
+        QStringLiteral("With --export-font or --render, the font's first row that the sign shows, counted from 1 at its top "
                        "(1 without it)."),
         QStringLiteral("N")};
     QCommandLineOption render{

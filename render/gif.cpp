@@ -169,18 +169,13 @@ private:
 
 } // namespace
 
-QString emptyMessageText()
-{
-    return QStringLiteral("The message is empty: the sign shows nothing.");
-}
-
 void writeSignGif(const sign::ShownText &text, const SignLook &look, const files::OutputTarget &target)
 {
     assert(look.rows == 8 || look.rows == 16);
     assert(look.columns >= sign::kMinColumns && look.columns <= sign::kMaxColumns);
     assert(look.speed >= 1 && look.scale >= kMinScale && look.scale <= kMaxScale);
     if (text.size() == 0)
-        throw message::Error(emptyMessageText());
+        throw message::Error(QStringLiteral("The message is empty: the sign shows nothing."));
     const long loop = text.loopColumns(look.columns, look.rows);
     const std::vector<FrameTime> times = frameTimes(loop, look.speed);
     const int width = look.columns * look.scale, height = look.rows * look.scale;

@@ -16,8 +16,6 @@
 #include "render/leds.h"
 #include "sign/layout.h"
 
-#include <QString>
-
 namespace files {
 struct OutputTarget;
 }
@@ -27,7 +25,7 @@ namespace render {
 constexpr int kMinScale = 1;
 constexpr int kMaxScale = 32;
 constexpr int kDefaultScale = 6;
-// The most pixels a GIF's frames hold together: about 60 MB and 7 s of
+// The most pixels a GIF's frames hold together: about 55 MB and 6 s of
 // encoding on the preview's start sign (8 x 64, 6 pixels a dot).
 constexpr long long kMaxPixels = 1000LL * 1000 * 1000;
 
@@ -45,8 +43,5 @@ struct SignLook {
 // message that shows nothing or a GIF over kMaxPixels (before `target` is
 // touched), files::FileError when `target` cannot be written.
 void writeSignGif(const sign::ShownText &text, const SignLook &look, const files::OutputTarget &target);
-
-// "The message is empty: the sign shows nothing."
-QString emptyMessageText();
 
 } // namespace render
