@@ -87,7 +87,7 @@ struct Options {
         QStringLiteral("NAME")};
     QCommandLineOption firstRow{
         QStringLiteral("first-row"),
-        QStringLiteral("With --export-font or --render, the font's first row that the sign shows, counted from 1 at its top "
+        QStringLiteral("With --export-font or --render, the font's first row the sign shows, counted from 1 at its top "
                        "(1 without it)."),
         QStringLiteral("N")};
     QCommandLineOption render{
