@@ -1,7 +1,7 @@
 // The entry point: the arguments decide between the window and an export
 // without one. Help, version, usage errors, an export in fixed-size records,
-// the font's export, the GIF, the programmer's runs and a font that cannot be read
-// construct no QApplication, so they start no GUI and need no display.
+// the font's export, the GIF, the programmer's runs and a font that cannot
+// be read construct no QApplication, so they start no GUI and need no display.
 #include "app/windowstart.h"
 #include "cli/commandline.h"
 #include "cli/display.h"
