@@ -8,6 +8,7 @@
 #include "cli/exportrun.h"
 #include "cli/fontrun.h"
 #include "cli/programrun.h"
+#include "cli/signrun.h"
 #include "files/standardstreams.h"
 #include "sign/font.h"
 
@@ -63,6 +64,8 @@ int main(int argc, char *argv[])
         return cli::runExport(command, layOutOffscreen);
     case cli::CommandLine::Run::ExportFont:
         return cli::runFontExport(command);
+    case cli::CommandLine::Run::ExportSign:
+        return cli::runSignExport(command);
     case cli::CommandLine::Run::Program:
     case cli::CommandLine::Run::ReadSign:
         return cli::runProgrammer(argc, argv, command);

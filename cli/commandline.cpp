@@ -87,6 +87,22 @@ struct Options {
         QStringLiteral("With --export-font, the font's first row that the sign shows, counted from 1 at its top "
                        "(1 without it)."),
         QStringLiteral("N")};
+    QCommandLineOption exportSign{
+        QStringLiteral("export-sign"),
+        QStringLiteral("Without a window, write the sign's rows, columns, speed and message memory as the C header "
+                       "OUT for its firmware (- for standard output)."),
+        QStringLiteral("OUT")};
+    QCommandLineOption rows{QStringLiteral("rows"),
+                            QStringLiteral("With --export-sign, the sign's LED rows: 8 or 16 (8 without it)."),
+                            QStringLiteral("N")};
+    QCommandLineOption columns{
+        QStringLiteral("columns"),
+        QStringLiteral("With --export-sign, the sign's LED columns: 32 to 256, 8 a MAX7219 module (64 without it)."),
+        QStringLiteral("N")};
+    QCommandLineOption speed{
+        QStringLiteral("speed"),
+        QStringLiteral("With --export-sign, the columns a second the sign scrolls: 1 to 200 (30 without it)."),
+        QStringLiteral("N")};
     QCommandLineOption program{
         QStringLiteral("program"),
         QStringLiteral("Without a window, write FILE's message onto the sign's chip through avrdude and verify it "
@@ -106,7 +122,9 @@ struct Options {
                             QStringLiteral("PORT")};
     QCommandLineOption baud{QStringLiteral("baud"), QStringLiteral("The port's baud rate (-b)."),
                             QStringLiteral("RATE")};
-    QCommandLineOption memory{QStringLiteral("memory"), QStringLiteral("The chip's memory: eeprom or flash."),
+    QCommandLineOption memory{QStringLiteral("memory"),
+                              QStringLiteral("The chip's memory: eeprom or flash; with --export-sign, the one the "
+                                             "firmware reads the message from (eeprom without it)."),
                               QStringLiteral("MEMORY")};
 
     // Those that go with --program and --read-sign, and where they go.
@@ -123,8 +141,8 @@ void setUpParser(QCommandLineParser &parser, const Options &options)
 {
     parser.addOptions({options.help, options.version, options.exportTo, options.width, options.recordBytes,
                        options.fromUtf8, options.strict, options.exportFont, options.font, options.fontSize,
-                       options.codePage, options.prefix, options.firstRow, options.program, options.readSign,
-                       options.programmer, options.part, options.port, options.baud, options.memory});
+                       options.codePage, options.prefix, options.firstRow, options.exportSign, options.rows,
+                       options.columns, options.speed, options.program, options.readSign, options.programmer, options.part, options.port, options.baud, options.memory});
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QStringLiteral("Text file to load, or HEX file if named .hex, .ihx or .ihex (with --export, - for standard "
@@ -153,13 +171,16 @@ CommandLine helpFor(const QCommandLineParser &parser, const QString &program)
                                   "       %1 --export OUT [--width PIXELS | --record-bytes N] FILE\n"
                                   "       %1 --export-font OUT [--font FONT] [--code-page NAME]\n"
                                   "                 [--prefix NAME]\n"
+                                  "       %1 --export-sign OUT [--rows N] [--columns N] [--speed N]\n"
+                                  "                 [--memory eeprom|flash]\n"
                                   "       %1 --program FILE | --read-sign OUT [--programmer ID] [--part ID]\n"
                                   "                 [--port PORT] [--baud RATE] [--memory eeprom|flash]\n"
                                   "\n"
                                   "Write a scrolling message and save it as an Intel HEX file, one record per\n"
                                   "row the editor shows. --font and --code-page choose the sign's font for the\n"
-                                  "preview, and --export-font OUT writes that font as a C header. --program\n"
-                                  "puts the message on the sign's chip through avrdude; --read-sign reads it back.\n"
+                                  "preview, and --export-font OUT writes that font as a C header for the sign's\n"
+                                  "firmware, --export-sign OUT the sign's size and speed. --program puts the\n"
+                                  "message on the sign's chip through avrdude; --read-sign reads it back.\n"
                                   "\n")
                        .arg(program)
                    + text.mid(text.indexOf(QStringLiteral("Options:")));
@@ -195,12 +216,13 @@ QString conflicts(const QCommandLineParser &parser, const Options &options)
 {
     for (const QCommandLineOption *option :
          {&options.exportTo, &options.width, &options.recordBytes, &options.exportFont, &options.font,
-          &options.fontSize, &options.codePage, &options.prefix, &options.firstRow, &options.program,
-          &options.readSign, &options.programmer, &options.part, &options.port, &options.baud, &options.memory})
+          &options.fontSize, &options.codePage, &options.prefix, &options.firstRow, &options.exportSign,
+          &options.rows, &options.columns, &options.speed, &options.program, &options.readSign, &options.programmer, &options.part, &options.port, &options.baud, &options.memory})
         if (parser.values(*option).size() > 1)
             return QStringLiteral("--%1 can be given once only.").arg(option->names().constLast());
     int runs = 0;
-    for (const QCommandLineOption *option : {&options.exportTo, &options.exportFont, &options.program, &options.readSign})
+    for (const QCommandLineOption *option :
+         {&options.exportTo, &options.exportFont, &options.exportSign, &options.program, &options.readSign})
         runs += parser.isSet(*option) ? 1 : 0;
     if (runs > 1 && (parser.isSet(options.program) || parser.isSet(options.readSign)))
         return QStringLiteral("--export, --export-font, --program and --read-sign exclude each other.");
@@ -208,6 +230,8 @@ QString conflicts(const QCommandLineParser &parser, const Options &options)
         return QStringLiteral("--width and --record-bytes exclude each other.");
     if (parser.isSet(options.exportTo) && parser.isSet(options.exportFont))
         return QStringLiteral("--export and --export-font exclude each other.");
+    if (parser.isSet(options.exportSign) && (runs > 1 || parser.isSet(options.exportTo)))
+        return QStringLiteral("--export-sign goes alone: not with --export, --export-font, --program or --read-sign.");
     if (parser.positionalArguments().size() > 1)
         return QStringLiteral("Only one FILE can be given.");
     return {};
@@ -249,7 +273,8 @@ QString readFontOptions(const QCommandLineParser &parser, const Options &options
     // The bytes of UTF-8 text depend on the page; any other export's do not.
     for (const QCommandLineOption *option : {&options.font, &options.fontSize, &options.codePage})
         if (parser.isSet(*option)
-            && (parser.isSet(options.exportTo) || parser.isSet(options.program) || parser.isSet(options.readSign))
+            && (parser.isSet(options.exportTo) || parser.isSet(options.exportSign) || parser.isSet(options.program)
+                || parser.isSet(options.readSign))
             && !(option == &options.codePage && command.fromUtf8))
             return QStringLiteral("--%1 goes with the window or --export-font.").arg(option->names().constLast());
     if (parser.isSet(options.fontSize)) {
@@ -293,6 +318,35 @@ QString readFontOptions(const QCommandLineParser &parser, const Options &options
     return {};
 }
 
+// --rows, --columns and --speed (and --memory, read with the programmer's
+// options) into `command`'s sign setup; the problem, empty when there is none.
+QString readSignOptions(const QCommandLineParser &parser, const Options &options, CommandLine &command)
+{
+    const struct {
+        const QCommandLineOption &option;
+        int &value;
+    } numbers[] = {
+        {options.rows, command.signSetup.rows},
+        {options.columns, command.signSetup.columns},
+        {options.speed, command.signSetup.speed},
+    };
+    for (const auto &n : numbers) {
+        if (!parser.isSet(n.option))
+            continue;
+        const QString name = QStringLiteral("--") + n.option.names().constLast();
+        if (!parser.isSet(options.exportSign))
+            return QStringLiteral("%1 goes with --export-sign.").arg(name);
+        bool number = false;
+        n.value = parser.value(n.option).toInt(&number);
+        if (!number)
+            return QStringLiteral("%1 takes a whole number.").arg(name);
+    }
+    const std::optional<QString> &memory = command.programmerOptions.memory;
+    command.signSetup.memory = memory && *memory == QLatin1String("flash") ? sign::MessageMemory::Flash
+                                                                            : sign::MessageMemory::Eeprom;
+    return sign::signSetupProblem(command.signSetup);
+}
+
 // The same file named twice, which replacing would lose; no hint helps.
 CommandLine sameFile(CommandLine command, const QString &what)
 {
@@ -309,6 +363,10 @@ QString readProgrammerOptions(const QCommandLineParser &parser, const Options &o
     for (const auto &[option, field] : options.programmerOptions()) {
         if (!parser.isSet(*option))
             continue;
+        if (option == &options.memory && parser.isSet(options.exportSign) && !programming) {
+            command.programmerOptions.*field = QString::fromLocal8Bit(toBytes(parser.value(*option)));
+            continue;
+        }
         if (!programming)
             return QStringLiteral("--%1 goes with --program or --read-sign.").arg(option->names().constLast());
         command.programmerOptions.*field = QString::fromLocal8Bit(toBytes(parser.value(*option)));
@@ -363,6 +421,18 @@ CommandLine fontExportCommand(const QCommandLineParser &parser, const Options &o
     return command;
 }
 
+// --export-sign OUT.
+CommandLine signExportCommand(const QCommandLineParser &parser, const Options &options, CommandLine command)
+{
+    command.run = CommandLine::Run::ExportSign;
+    command.output = toBytes(parser.value(options.exportSign));
+    if (!command.file.isEmpty())
+        return usageError(QStringLiteral("--export-sign reads no FILE."), command.program);
+    if (command.output.isEmpty())
+        return usageError(QStringLiteral("--export-sign needs the name of the header file."), command.program);
+    return command;
+}
+
 // --export OUT FILE.
 CommandLine exportCommand(const QCommandLineParser &parser, const Options &options, CommandLine command)
 {
@@ -396,6 +466,8 @@ CommandLine validated(const QCommandLineParser &parser, const Options &options, 
         problem = readFontOptions(parser, options, command);
     if (problem.isEmpty())
         problem = readProgrammerOptions(parser, options, programming, command);
+    if (problem.isEmpty())
+        problem = readSignOptions(parser, options, command);
     if (!problem.isEmpty())
         return usageError(problem, program);
     if (!parser.positionalArguments().isEmpty())
@@ -405,6 +477,8 @@ CommandLine validated(const QCommandLineParser &parser, const Options &options, 
         return programmingCommand(parser, options, command);
     if (parser.isSet(options.exportFont))
         return fontExportCommand(parser, options, command);
+    if (parser.isSet(options.exportSign))
+        return signExportCommand(parser, options, command);
     if (parser.isSet(options.exportTo))
         return exportCommand(parser, options, command);
     if (command.file == "-")

@@ -6,6 +6,7 @@
 //   scrollhex --export OUT.hex --record-bytes N FILE    records of N bytes, no layout
 //   scrollhex --export OUT.hex --from-utf8 [--code-page NAME] [--strict] FILE   UTF-8 text into a code page
 //   scrollhex --export-font OUT.h [--font FONT [--font-size N]] [--code-page NAME] [--prefix NAME] [--first-row N]
+//   scrollhex --export-sign OUT.h [--rows N] [--columns N] [--speed N] [--memory eeprom|flash]
 //   scrollhex --program FILE [PROGRAMMER OPTIONS]      FILE onto the sign's chip
 //   scrollhex --read-sign OUT.hex [PROGRAMMER OPTIONS] the chip's message to OUT.hex
 //   scrollhex --help | --version
@@ -23,6 +24,7 @@
 // --from-utf8, whose bytes depend on the page.
 
 #include "sign/codepage.h"
+#include "sign/signheader.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -38,12 +40,12 @@ struct ProgrammerOptions {
 };
 
 struct CommandLine {
-    enum class Run { Window, Export, ExportFont, Program, ReadSign, Help, Version, UsageError };
+    enum class Run { Window, Export, ExportFont, ExportSign, Program, ReadSign, Help, Version, UsageError };
 
     Run run = Run::Window;
     QString program;     // the name errors begin with
     QByteArray file;     // empty: none
-    QByteArray output;   // --export's or --export-font's OUT
+    QByteArray output;   // --export's, --export-font's or --export-sign's OUT
     int textWidth = 0;   // --width; 0: the main window's
     int recordBytes = 0; // --record-bytes; 0: one record per row
     QByteArray fontFile; // --font; empty: the built-in font
@@ -54,6 +56,7 @@ struct CommandLine {
     bool codePageGiven = false;  // --code-page, the default page too
     QByteArray prefix = "font";  // --prefix: the C names of --export-font's header
     int firstRow = 1;    // --first-row: the font's first row in --export-font's header
+    sign::SignSetup signSetup;  // --rows, --columns, --speed and --memory for --export-sign
     QString text;        // what Help and Version print; UsageError's line, "scrollhex: " and all
     ProgrammerOptions programmerOptions;  // with --program and --read-sign
 };
