@@ -89,10 +89,12 @@ void SignSimulation::runUntilFrames(std::size_t frames, std::uint64_t maxCycles)
 {
     while (chain_.frames().size() < frames && avr_->cycle < maxCycles) {
         const std::uint64_t before = avr_->cycle;
-        const bool asleep = avr_->state == cpu_Sleeping;
+        const bool running = avr_->state == cpu_Running;
         const int state = avr_run(avr_);
-        if (!asleep)
-            awake_ += avr_->cycle - before;
+        // The call that runs SLEEP also skips to the next event: of that,
+        // only the instruction's cycle was awake.
+        if (running)
+            awake_ += state == cpu_Sleeping ? 1 : avr_->cycle - before;
         if (state == cpu_Done || state == cpu_Crashed) {
             spiFaults_ << QStringLiteral("the firmware stopped at cycle %1").arg(avr_->cycle);
             return;
