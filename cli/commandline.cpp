@@ -367,6 +367,8 @@ QString readProgrammerOptions(const QCommandLineParser &parser, const Options &o
             command.programmerOptions.*field = QString::fromLocal8Bit(toBytes(parser.value(*option)));
             continue;
         }
+        if (!programming && option == &options.memory)
+            return QStringLiteral("--memory goes with --program, --read-sign or --export-sign.");
         if (!programming)
             return QStringLiteral("--%1 goes with --program or --read-sign.").arg(option->names().constLast());
         command.programmerOptions.*field = QString::fromLocal8Bit(toBytes(parser.value(*option)));
