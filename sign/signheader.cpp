@@ -10,7 +10,7 @@ namespace sign {
 
 namespace {
 
-const char kTemplate[] = R"( *
+const char kSignTemplate[] = R"( *
  * @ROWS@ rows of @COLUMNS@ columns: @MODULES@.
  * Scrolls @SPEEDTEXT@ a second; reads the message from @MEMORY@.
  * The glyphs come from the font header (scrollhex --export-font), which
@@ -28,7 +28,7 @@ const char kTemplate[] = R"( *
 #endif
 )";
 
-QByteArray countOf(int n, const char *noun)
+QByteArray countText(int n, const char *noun)
 {
     return QByteArray::number(n) + ' ' + noun + (n == 1 ? "" : "s");
 }
@@ -54,14 +54,14 @@ QByteArray signHeader(const SignSetup &setup, const QString &fileName)
 {
     assert(signSetupProblem(setup).isEmpty());
     const int modules = setup.columns / kModuleColumns;
-    const QByteArray chains = setup.rows > 8 ? "one chain of " + countOf(2 * modules, "MAX7219 module") + ", the\n * top row's "
+    const QByteArray chains = setup.rows > 8 ? "one chain of " + countText(2 * modules, "MAX7219 module") + ", the\n * top row's "
                                                    + QByteArray::number(modules) + " first"
-                                             : "one chain of " + countOf(modules, "MAX7219 module");
-    QByteArray out = kTemplate;
+                                             : "one chain of " + countText(modules, "MAX7219 module");
+    QByteArray out = kSignTemplate;
     out.replace("@ROWS@", QByteArray::number(setup.rows));
     out.replace("@COLUMNS@", QByteArray::number(setup.columns));
     out.replace("@MODULES@", chains);
-    out.replace("@SPEEDTEXT@", countOf(setup.speed, "column"));
+    out.replace("@SPEEDTEXT@", countText(setup.speed, "column"));
     out.replace("@SPEED@", QByteArray::number(setup.speed));
     out.replace("@MEMORY@", setup.memory == MessageMemory::Flash ? "the flash message area" : "EEPROM from address 0");
     out.replace("@FLASH@", setup.memory == MessageMemory::Flash ? "1" : "0");
