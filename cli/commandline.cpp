@@ -142,7 +142,8 @@ void setUpParser(QCommandLineParser &parser, const Options &options)
     parser.addOptions({options.help, options.version, options.exportTo, options.width, options.recordBytes,
                        options.fromUtf8, options.strict, options.exportFont, options.font, options.fontSize,
                        options.codePage, options.prefix, options.firstRow, options.exportSign, options.rows,
-                       options.columns, options.speed, options.program, options.readSign, options.programmer, options.part, options.port, options.baud, options.memory});
+                       options.columns, options.speed, options.program, options.readSign, options.programmer,
+                       options.part, options.port, options.baud, options.memory});
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QStringLiteral("Text file to load, or HEX file if named .hex, .ihx or .ihex (with --export, - for standard "
@@ -217,7 +218,8 @@ QString conflicts(const QCommandLineParser &parser, const Options &options)
     for (const QCommandLineOption *option :
          {&options.exportTo, &options.width, &options.recordBytes, &options.exportFont, &options.font,
           &options.fontSize, &options.codePage, &options.prefix, &options.firstRow, &options.exportSign,
-          &options.rows, &options.columns, &options.speed, &options.program, &options.readSign, &options.programmer, &options.part, &options.port, &options.baud, &options.memory})
+          &options.rows, &options.columns, &options.speed, &options.program, &options.readSign,
+          &options.programmer, &options.part, &options.port, &options.baud, &options.memory})
         if (parser.values(*option).size() > 1)
             return QStringLiteral("--%1 can be given once only.").arg(option->names().constLast());
     int runs = 0;
@@ -230,7 +232,7 @@ QString conflicts(const QCommandLineParser &parser, const Options &options)
         return QStringLiteral("--width and --record-bytes exclude each other.");
     if (parser.isSet(options.exportTo) && parser.isSet(options.exportFont))
         return QStringLiteral("--export and --export-font exclude each other.");
-    if (parser.isSet(options.exportSign) && (runs > 1 || parser.isSet(options.exportTo)))
+    if (parser.isSet(options.exportSign) && runs > 1)
         return QStringLiteral("--export-sign goes alone: not with --export, --export-font, --program or --read-sign.");
     if (parser.positionalArguments().size() > 1)
         return QStringLiteral("Only one FILE can be given.");

@@ -40,13 +40,19 @@ QString signSetupProblem(const SignSetup &setup)
     if (choiceOfRows(setup.rows) < 0)
         return QStringLiteral("The sign has 8 or 16 rows, not %1.").arg(setup.rows);
     if (setup.columns < kMinColumns || setup.columns > kMaxColumns)
-        return QStringLiteral("The sign has %1 to %2 columns, not %3.").arg(kMinColumns).arg(kMaxColumns).arg(setup.columns);
+        return QStringLiteral("The sign has %1 to %2 columns, not %3.")
+            .arg(kMinColumns)
+            .arg(kMaxColumns)
+            .arg(setup.columns);
     if (setup.columns % kModuleColumns != 0)
         return QStringLiteral("The sign's columns come in MAX7219 modules of %1: %2 is not a multiple of %1.")
             .arg(kModuleColumns)
             .arg(setup.columns);
     if (setup.speed < kMinSpeed || setup.speed > kMaxSpeed)
-        return QStringLiteral("The sign scrolls %1 to %2 columns a second, not %3.").arg(kMinSpeed).arg(kMaxSpeed).arg(setup.speed);
+        return QStringLiteral("The sign scrolls %1 to %2 columns a second, not %3.")
+            .arg(kMinSpeed)
+            .arg(kMaxSpeed)
+            .arg(setup.speed);
     return {};
 }
 
@@ -54,13 +60,14 @@ QByteArray signHeader(const SignSetup &setup, const QString &fileName)
 {
     assert(signSetupProblem(setup).isEmpty());
     const int modules = setup.columns / kModuleColumns;
-    const QByteArray chains = setup.rows > 8 ? "one chain of " + countText(2 * modules, "MAX7219 module") + ", the\n * top row's "
-                                                   + QByteArray::number(modules) + " first"
-                                             : "one chain of " + countText(modules, "MAX7219 module");
+    // With 16 rows the chain runs through the top row of modules, then the bottom row.
+    QByteArray chain = "one chain of " + countText(setup.rows / 8 * modules, "MAX7219 module");
+    if (setup.rows > 8)
+        chain += ", the\n * top row's " + QByteArray::number(modules) + " first";
     QByteArray out = kSignTemplate;
     out.replace("@ROWS@", QByteArray::number(setup.rows));
     out.replace("@COLUMNS@", QByteArray::number(setup.columns));
-    out.replace("@MODULES@", chains);
+    out.replace("@MODULES@", chain);
     out.replace("@SPEEDTEXT@", countText(setup.speed, "column"));
     out.replace("@SPEED@", QByteArray::number(setup.speed));
     out.replace("@MEMORY@", setup.memory == MessageMemory::Flash ? "the flash message area" : "EEPROM from address 0");

@@ -86,7 +86,8 @@ sign::Matrix Max7219Chain::shown() const
         const int left = (rowModules_ - 1 - int(i) % rowModules_) * 8; // the nearest is the rightmost
         for (int digit = 0; digit < 8; ++digit) {
             for (int bit = 0; bit < 8; ++bit) {
-                const bool lit = m.displayTest || (m.on && digit <= m.scanLimit && ((m.digits[digit] >> (7 - bit)) & 1));
+                const bool dot = (m.digits[digit] >> (7 - bit)) & 1; // D7 the leftmost
+                const bool lit = m.displayTest || (m.on && digit <= m.scanLimit && dot);
                 matrix.dots[std::size_t((band * 8 + digit) * matrix.columns + left + bit)] = lit;
             }
         }

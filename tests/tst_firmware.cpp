@@ -157,7 +157,8 @@ void TestFirmware::decoderRebuildsTheMatrixOfAHandWrittenSequence()
     };
     sendTall(0x0B07, 0x0B07);
     for (int digit = 1; digit <= 8; ++digit)
-        sendTall(std::uint16_t(digit << 8 | (digit == 8 ? 0x01 : 0)), std::uint16_t(digit << 8 | (digit == 1 ? 0x80 : 0)));
+        sendTall(std::uint16_t(digit << 8 | (digit == 8 ? 0x01 : 0)),
+                 std::uint16_t(digit << 8 | (digit == 1 ? 0x80 : 0)));
     sendTall(0x0C01, 0x0C01);
     QCOMPARE(tall.frames().size(), std::size_t(1));
     const sign::Matrix &t = tall.frames().front().matrix;

@@ -104,7 +104,8 @@ void TestSignHeader::holdsTheChoices()
     QFETCH(bool, inFlash);
     QFETCH(QString, fileName);
     QFETCH(QByteArray, expected);
-    const sign::SignSetup setup{rows, columns, speed, inFlash ? sign::MessageMemory::Flash : sign::MessageMemory::Eeprom};
+    const sign::SignSetup setup{rows, columns, speed,
+                                inFlash ? sign::MessageMemory::Flash : sign::MessageMemory::Eeprom};
     const QByteArray header = sign::signHeader(setup, fileName);
     QCOMPARE(header, expected);
 
