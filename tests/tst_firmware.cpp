@@ -191,27 +191,34 @@ void TestFirmware::showsThePreviewsFrames_data()
     QTest::addColumn<int>("codePage");
     QTest::addColumn<int>("firstRow");
     QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
     QTest::addColumn<int>("speed");
     QTest::addColumn<bool>("inFlash");
     QTest::addColumn<QByteArray>("dataBytes"); // the message's, marker and all
 
     const int cp1252 = int(sign::CodePage::Windows1252);
     const QString terminus = QStringLiteral("/usr/share/fonts/opentype/terminus/terminus-normal.otb");
-    QTest::newRow("built-in font, EEPROM") << QString() << 0 << cp1252 << 1 << 8 << 200 << false << QByteArray("HI!1");
+    QTest::newRow("built-in font, EEPROM")
+        << QString() << 0 << cp1252 << 1 << 8 << 32 << 200 << false << QByteArray("HI!1");
     QTest::newRow("built-in font, flash message area")
-        << QString() << 0 << cp1252 << 1 << 8 << 200 << true << QByteArray("HI!1");
-    QTest::newRow("proportional BDF, helvR08") << QStringLiteral("helvR08") << 0 << cp1252 << 1 << 16 << 200 << false
-                                               << QByteArray("Wil.1");
+        << QString() << 0 << cp1252 << 1 << 8 << 32 << 200 << true << QByteArray("HI!1");
+    QTest::newRow("proportional BDF, helvR08")
+        << QStringLiteral("helvR08") << 0 << cp1252 << 1 << 16 << 32 << 200 << false << QByteArray("Wil.1");
     QTest::newRow("Terminus OTB through FreeType, 30 columns/s")
-        << terminus << 12 << cp1252 << 1 << 16 << 30 << false << QByteArray("Tg1");
-    QTest::newRow("Windows-1252 bytes") << terminus << 12 << cp1252 << 1 << 16 << 200 << false
-                                        << QByteArray("\xDC" "5\xB0" "\x80" "1");
+        << terminus << 12 << cp1252 << 1 << 16 << 32 << 30 << false << QByteArray("Tg1");
+    QTest::newRow("Windows-1252 bytes")
+        << terminus << 12 << cp1252 << 1 << 16 << 32 << 200 << false << QByteArray("\xDC" "5\xB0" "\x80" "1");
     QTest::newRow("first row 3 of a 7-row font on 8 rows")
-        << QString() << 0 << cp1252 << 3 << 8 << 200 << false << QByteArray("gH1");
+        << QString() << 0 << cp1252 << 3 << 8 << 32 << 200 << false << QByteArray("gH1");
+    // A font of 12 dots on 8 rows: its top 8 rows, as the preview draws it.
+    QTest::newRow("12-dot font on 8 rows, 256 columns, flash")
+        << terminus << 12 << cp1252 << 1 << 8 << 256 << 200 << true << QByteArray("Tg1");
     QTest::newRow("16 rows, 2x2 dots, 150 columns/s")
-        << QString() << 0 << cp1252 << 1 << 16 << 150 << false << QByteArray("HI1");
-    QTest::newRow("a 1 inside the message") << QString() << 0 << cp1252 << 1 << 8 << 200 << true
-                                            << QByteArray("AB1CD1");
+        << QString() << 0 << cp1252 << 1 << 16 << 32 << 150 << false << QByteArray("HI1");
+    // The largest sign: a chain of 64 modules, 1 KiB of frames.
+    QTest::newRow("256 x 16") << QString() << 0 << cp1252 << 1 << 16 << 256 << 200 << false << QByteArray("WIDE1");
+    QTest::newRow("a 1 inside the message")
+        << QString() << 0 << cp1252 << 1 << 8 << 32 << 200 << true << QByteArray("AB1CD1");
 }
 
 void TestFirmware::showsThePreviewsFrames()
@@ -221,10 +228,10 @@ void TestFirmware::showsThePreviewsFrames()
     QFETCH(int, codePage);
     QFETCH(int, firstRow);
     QFETCH(int, rows);
+    QFETCH(int, columns);
     QFETCH(int, speed);
     QFETCH(bool, inFlash);
     QFETCH(QByteArray, dataBytes);
-    constexpr int columns = 32;
     const auto page = sign::CodePage(codePage);
 
     sign::Font font;
