@@ -43,7 +43,8 @@ QString buildFirmware(const QTemporaryDir &dir, const sign::SignSetup &setup)
     }
     QProcess make;
     make.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    make.start(QStringLiteral("make"), {QStringLiteral("-s"), QStringLiteral("-C"), QStringLiteral(SCROLLHEX_FIRMWARE_DIR),
+    make.start(QStringLiteral("make"), {QStringLiteral("-s"), QStringLiteral("-C"),
+                                        QStringLiteral(SCROLLHEX_FIRMWARE_DIR),
                                         QStringLiteral("FONT=") + dir.filePath(QStringLiteral("font.h")),
                                         QStringLiteral("SIGN=") + dir.filePath(QStringLiteral("sign.h")),
                                         QStringLiteral("BUILD=") + dir.filePath(QStringLiteral("build"))});
@@ -94,11 +95,14 @@ int main(int argc, char *argv[])
     for (const Line &line : lines) {
         QTemporaryDir dir;
         const QString hex = dir.isValid() ? buildFirmware(dir, line.setup) : QString();
-        const std::vector<std::uint64_t> steps = hex.isEmpty() ? std::vector<std::uint64_t>() : stepCycles(hex, line.setup);
+        const std::vector<std::uint64_t> steps =
+            hex.isEmpty() ? std::vector<std::uint64_t>() : stepCycles(hex, line.setup);
         if (steps.empty())
             return 1;
         const std::uint64_t period = SignSimulation::kFrequency / std::uint64_t(line.setup.speed);
-        for (const auto &[what, cycles] : {std::pair{"median", steps[steps.size() / 2]}, std::pair{"worst", steps.back()}}) {
+        const std::pair<const char *, std::uint64_t> figures[] = {{"median", steps[steps.size() / 2]},
+                                                                  {"worst", steps.back()}};
+        for (const auto &[what, cycles] : figures) {
             const double share = double(cycles) / double(period);
             std::printf("column step, %3d x %2d at %d columns/s, %-6s %6llu cycles | period %llu cycles | %5.3f | ",
                         line.setup.columns, line.setup.rows, line.setup.speed, what,
