@@ -21,15 +21,10 @@
 
 namespace {
 
-struct FontCase {
-    QString file; // empty: the built-in font; "helvR08": the BDF made in initTestCase
-    int size = 0;
-};
-
-void writeFile(const QString &name, const QByteArray &bytes)
+bool writeFile(const QString &name, const QByteArray &bytes)
 {
     QFile file(name);
-    QVERIFY2(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(), qPrintable(name));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // The dots where two frames differ.
@@ -170,8 +165,11 @@ void TestFirmware::decoderRebuildsTheMatrixOfAHandWrittenSequence()
 QString TestFirmware::buildFirmware(const QByteArray &fontHeader, const QByteArray &signHeader, const QString &name)
 {
     const QString folder = dir_.filePath(name);
-    writeFile(folder + QStringLiteral(".font.h"), fontHeader);
-    writeFile(folder + QStringLiteral(".sign.h"), signHeader);
+    if (!writeFile(folder + QStringLiteral(".font.h"), fontHeader)
+        || !writeFile(folder + QStringLiteral(".sign.h"), signHeader)) {
+        qWarning("%s: the headers cannot be written", qPrintable(folder));
+        return {};
+    }
     QProcess make;
     make.start(QStringLiteral("make"), {QStringLiteral("-C"), QStringLiteral(SCROLLHEX_FIRMWARE_DIR),
                                         QStringLiteral("FONT=") + folder + QStringLiteral(".font.h"),
