@@ -9,6 +9,7 @@
 #include "cli/fontrun.h"
 #include "cli/programrun.h"
 #include "cli/renderrun.h"
+#include "cli/signrun.h"
 #include "files/standardstreams.h"
 #include "sign/font.h"
 
@@ -66,6 +67,8 @@ int main(int argc, char *argv[])
         return cli::runFontExport(command);
     case cli::CommandLine::Run::Render:
         return cli::runRender(command);
+    case cli::CommandLine::Run::ExportSign:
+        return cli::runSignExport(command);
     case cli::CommandLine::Run::Program:
     case cli::CommandLine::Run::ReadSign:
         return cli::runProgrammer(argc, argv, command);

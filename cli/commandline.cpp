@@ -95,15 +95,26 @@ struct Options {
         QStringLiteral("Without a window, write FILE's message as the sign shows it, once round its loop, as the "
                        "animated GIF OUT (- for standard output; FILE as --export reads it)."),
         QStringLiteral("OUT")};
-    QCommandLineOption rows{QStringLiteral("rows"), QStringLiteral("With --render, the sign's rows: 8 (the default) or 16."),
+    QCommandLineOption exportSign{
+        QStringLiteral("export-sign"),
+        QStringLiteral("Without a window, write the sign's rows, columns, speed and message memory as the C header "
+                       "OUT for its firmware (- for standard output)."),
+        QStringLiteral("OUT")};
+    QCommandLineOption rows{QStringLiteral("rows"),
+                            QStringLiteral("With --render or --export-sign, the sign's rows: 8 (the default) or 16."),
                             QStringLiteral("N")};
     QCommandLineOption columns{
         QStringLiteral("columns"),
-        QStringLiteral("With --render, the sign's columns, %1 to %2 (64 without it).").arg(sign::kMinColumns).arg(sign::kMaxColumns),
+        QStringLiteral("With --render or --export-sign, the sign's columns, %1 to %2 (64 without it); with "
+                       "--export-sign 8 a MAX7219 module.")
+            .arg(sign::kMinColumns)
+            .arg(sign::kMaxColumns),
         QStringLiteral("N")};
     QCommandLineOption speed{
         QStringLiteral("speed"),
-        QStringLiteral("With --render, columns a second, %1 to %2 (30 without it).").arg(sign::kMinSpeed).arg(sign::kMaxSpeed),
+        QStringLiteral("With --render or --export-sign, columns a second, %1 to %2 (30 without it).")
+            .arg(sign::kMinSpeed)
+            .arg(sign::kMaxSpeed),
         QStringLiteral("N")};
     QCommandLineOption colour{QStringLiteral("colour"),
                               QStringLiteral("With --render, the LEDs' colour: %1 (Red without it).").arg(render::ledColourList()),
@@ -134,7 +145,9 @@ struct Options {
                             QStringLiteral("PORT")};
     QCommandLineOption baud{QStringLiteral("baud"), QStringLiteral("The port's baud rate (-b)."),
                             QStringLiteral("RATE")};
-    QCommandLineOption memory{QStringLiteral("memory"), QStringLiteral("The chip's memory: eeprom or flash."),
+    QCommandLineOption memory{QStringLiteral("memory"),
+                              QStringLiteral("The chip's memory: eeprom or flash; with --export-sign, the one the "
+                                             "firmware reads the message from (eeprom without it)."),
                               QStringLiteral("MEMORY")};
 
     // Those that go with --program and --read-sign, and where they go.
@@ -151,9 +164,10 @@ void setUpParser(QCommandLineParser &parser, const Options &options)
 {
     parser.addOptions({options.help, options.version, options.exportTo, options.width, options.recordBytes,
                        options.fromUtf8, options.strict, options.exportFont, options.font, options.fontSize,
-                       options.codePage, options.prefix, options.firstRow, options.render, options.rows,
-                       options.columns, options.speed, options.colour, options.scale, options.program, options.readSign,
-                       options.programmer, options.part, options.port, options.baud, options.memory});
+                       options.codePage, options.prefix, options.firstRow, options.render, options.exportSign,
+                       options.rows, options.columns, options.speed, options.colour, options.scale, options.program,
+                       options.readSign, options.programmer, options.part, options.port, options.baud,
+                       options.memory});
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QStringLiteral("Text file to load, or HEX file if named .hex, .ihx or .ihex (with --export, - for standard "
@@ -184,14 +198,17 @@ CommandLine helpFor(const QCommandLineParser &parser, const QString &program)
                                   "                 [--prefix NAME]\n"
                                   "       %1 --render OUT [--rows N] [--columns N] [--speed N]\n"
                                   "                 [--colour NAME] [--scale N] [--font FONT] FILE\n"
+                                  "       %1 --export-sign OUT [--rows N] [--columns N] [--speed N]\n"
+                                  "                 [--memory eeprom|flash]\n"
                                   "       %1 --program FILE | --read-sign OUT [--programmer ID] [--part ID]\n"
                                   "                 [--port PORT] [--baud RATE] [--memory eeprom|flash]\n"
                                   "\n"
                                   "Write a scrolling message and save it as an Intel HEX file, one record per\n"
                                   "row the editor shows. --font and --code-page choose the sign's font for the\n"
-                                  "preview, and --export-font OUT writes that font as a C header. --render OUT\n"
-                                  "writes the sign's loop as an animated GIF. --program puts the message on the\n"
-                                  "sign's chip through avrdude; --read-sign reads it back.\n"
+                                  "preview, and --export-font OUT writes that font as a C header for the sign's\n"
+                                  "firmware, --export-sign OUT the sign's size and speed. --render OUT writes\n"
+                                  "the sign's loop as an animated GIF. --program puts the message on the sign's\n"
+                                  "chip through avrdude; --read-sign reads it back.\n"
                                   "\n")
                        .arg(program)
                    + text.mid(text.indexOf(QStringLiteral("Options:")));
@@ -227,17 +244,21 @@ QString conflicts(const QCommandLineParser &parser, const Options &options)
 {
     for (const QCommandLineOption *option :
          {&options.exportTo, &options.width, &options.recordBytes, &options.exportFont, &options.font,
-          &options.fontSize, &options.codePage, &options.prefix, &options.firstRow, &options.render, &options.rows,
-          &options.columns, &options.speed, &options.colour, &options.scale, &options.program,
-          &options.readSign, &options.programmer, &options.part, &options.port, &options.baud, &options.memory})
+          &options.fontSize, &options.codePage, &options.prefix, &options.firstRow, &options.render,
+          &options.exportSign, &options.rows, &options.columns, &options.speed, &options.colour, &options.scale,
+          &options.program, &options.readSign, &options.programmer, &options.part, &options.port, &options.baud,
+          &options.memory})
         if (parser.values(*option).size() > 1)
             return QStringLiteral("--%1 can be given once only.").arg(option->names().constLast());
     int runs = 0;
     for (const QCommandLineOption *option :
-         {&options.exportTo, &options.exportFont, &options.render, &options.program, &options.readSign})
+         {&options.exportTo, &options.exportFont, &options.render, &options.exportSign, &options.program,
+          &options.readSign})
         runs += parser.isSet(*option) ? 1 : 0;
     if (runs > 1 && (parser.isSet(options.program) || parser.isSet(options.readSign)))
         return QStringLiteral("--export, --export-font, --program and --read-sign exclude each other.");
+    if (parser.isSet(options.exportSign) && runs > 1)
+        return QStringLiteral("--export-sign goes alone: not with --export, --export-font, --render, --program or --read-sign.");
     if (runs > 1 && parser.isSet(options.render))
         return QStringLiteral("--render, --export and --export-font exclude each other.");
     if (parser.isSet(options.width) && parser.isSet(options.recordBytes))
@@ -285,7 +306,8 @@ QString readFontOptions(const QCommandLineParser &parser, const Options &options
     // The bytes of UTF-8 text depend on the page; any other export's do not.
     for (const QCommandLineOption *option : {&options.font, &options.fontSize, &options.codePage})
         if (parser.isSet(*option)
-            && (parser.isSet(options.exportTo) || parser.isSet(options.program) || parser.isSet(options.readSign))
+            && (parser.isSet(options.exportTo) || parser.isSet(options.exportSign) || parser.isSet(options.program)
+                || parser.isSet(options.readSign))
             && !(option == &options.codePage && command.fromUtf8))
             return QStringLiteral("--%1 goes with the window, --export-font or --render.").arg(option->names().constLast());
     if (parser.isSet(options.fontSize)) {
@@ -338,11 +360,15 @@ std::optional<int> numberIn(const QCommandLineParser &parser, const QCommandLine
     return number && value >= least && value <= most ? std::optional<int>(value) : std::nullopt;
 }
 
-// --rows, --columns, --speed, --colour and --scale into `command`; the
-// problem, empty when there is none.
+// --rows, --columns, --speed, --colour and --scale into `command`'s look for
+// --render, and the first three with --memory into its sign setup for
+// --export-sign; the problem, empty when there is none.
 QString readSignOptions(const QCommandLineParser &parser, const Options &options, CommandLine &command)
 {
-    for (const QCommandLineOption *option : {&options.rows, &options.columns, &options.speed, &options.colour, &options.scale})
+    for (const QCommandLineOption *option : {&options.rows, &options.columns, &options.speed})
+        if (parser.isSet(*option) && !parser.isSet(options.render) && !parser.isSet(options.exportSign))
+            return QStringLiteral("--%1 goes with --render or --export-sign.").arg(option->names().constLast());
+    for (const QCommandLineOption *option : {&options.colour, &options.scale})
         if (parser.isSet(*option) && !parser.isSet(options.render))
             return QStringLiteral("--%1 goes with --render.").arg(option->names().constLast());
     render::SignLook &look = command.look;
@@ -382,7 +408,15 @@ QString readSignOptions(const QCommandLineParser &parser, const Options &options
                 .arg(render::kMaxScale);
         look.scale = *scale;
     }
-    return {};
+    if (!parser.isSet(options.exportSign))
+        return {};
+    command.signSetup.rows = look.rows;
+    command.signSetup.columns = look.columns;
+    command.signSetup.speed = look.speed;
+    const std::optional<QString> &memory = command.programmerOptions.memory;
+    command.signSetup.memory = memory && *memory == QLatin1String("flash") ? sign::MessageMemory::Flash
+                                                                            : sign::MessageMemory::Eeprom;
+    return sign::signSetupProblem(command.signSetup);
 }
 
 // The same file named twice, which replacing would lose; no hint helps.
@@ -401,6 +435,12 @@ QString readProgrammerOptions(const QCommandLineParser &parser, const Options &o
     for (const auto &[option, field] : options.programmerOptions()) {
         if (!parser.isSet(*option))
             continue;
+        if (option == &options.memory && parser.isSet(options.exportSign) && !programming) {
+            command.programmerOptions.*field = QString::fromLocal8Bit(toBytes(parser.value(*option)));
+            continue;
+        }
+        if (!programming && option == &options.memory)
+            return QStringLiteral("--memory goes with --program, --read-sign or --export-sign.");
         if (!programming)
             return QStringLiteral("--%1 goes with --program or --read-sign.").arg(option->names().constLast());
         command.programmerOptions.*field = QString::fromLocal8Bit(toBytes(parser.value(*option)));
@@ -474,6 +514,18 @@ CommandLine renderCommand(const QCommandLineParser &parser, const Options &optio
     return command;
 }
 
+// --export-sign OUT.
+CommandLine signExportCommand(const QCommandLineParser &parser, const Options &options, CommandLine command)
+{
+    command.run = CommandLine::Run::ExportSign;
+    command.output = toBytes(parser.value(options.exportSign));
+    if (!command.file.isEmpty())
+        return usageError(QStringLiteral("--export-sign reads no FILE."), command.program);
+    if (command.output.isEmpty())
+        return usageError(QStringLiteral("--export-sign needs the name of the header file."), command.program);
+    return command;
+}
+
 // --export OUT FILE.
 CommandLine exportCommand(const QCommandLineParser &parser, const Options &options, CommandLine command)
 {
@@ -506,9 +558,9 @@ CommandLine validated(const QCommandLineParser &parser, const Options &options, 
     if (problem.isEmpty())
         problem = readFontOptions(parser, options, command);
     if (problem.isEmpty())
-        problem = readSignOptions(parser, options, command);
-    if (problem.isEmpty())
         problem = readProgrammerOptions(parser, options, programming, command);
+    if (problem.isEmpty())
+        problem = readSignOptions(parser, options, command);
     if (!problem.isEmpty())
         return usageError(problem, program);
     if (!parser.positionalArguments().isEmpty())
@@ -518,6 +570,8 @@ CommandLine validated(const QCommandLineParser &parser, const Options &options, 
         return programmingCommand(parser, options, command);
     if (parser.isSet(options.exportFont))
         return fontExportCommand(parser, options, command);
+    if (parser.isSet(options.exportSign))
+        return signExportCommand(parser, options, command);
     if (parser.isSet(options.exportTo))
         return exportCommand(parser, options, command);
     if (parser.isSet(options.render))

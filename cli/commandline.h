@@ -8,6 +8,7 @@
 //   scrollhex --export-font OUT.h [--font FONT [--font-size N]] [--code-page NAME] [--prefix NAME] [--first-row N]
 //   scrollhex --render OUT.gif [SIGN OPTIONS] [--font FONT [--font-size N]] [--code-page NAME] [--first-row N]
 //             [--from-utf8 [--strict]] FILE              the sign's loop as an animated GIF
+//   scrollhex --export-sign OUT.h [--rows N] [--columns N] [--speed N] [--memory eeprom|flash]
 //   scrollhex --program FILE [PROGRAMMER OPTIONS]      FILE onto the sign's chip
 //   scrollhex --read-sign OUT.hex [PROGRAMMER OPTIONS] the chip's message to OUT.hex
 //   scrollhex --help | --version
@@ -28,6 +29,7 @@
 
 #include "render/gif.h"
 #include "sign/codepage.h"
+#include "sign/signheader.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -43,12 +45,12 @@ struct ProgrammerOptions {
 };
 
 struct CommandLine {
-    enum class Run { Window, Export, ExportFont, Render, Program, ReadSign, Help, Version, UsageError };
+    enum class Run { Window, Export, ExportFont, ExportSign, Render, Program, ReadSign, Help, Version, UsageError };
 
     Run run = Run::Window;
     QString program;     // the name errors begin with
     QByteArray file;     // empty: none
-    QByteArray output;   // --export's, --export-font's or --render's OUT
+    QByteArray output;   // --export's, --export-font's, --export-sign's or --render's OUT
     int textWidth = 0;   // --width; 0: the main window's
     int recordBytes = 0; // --record-bytes; 0: one record per row
     QByteArray fontFile; // --font; empty: the built-in font
@@ -60,6 +62,7 @@ struct CommandLine {
     QByteArray prefix = "font";  // --prefix: the C names of --export-font's header
     int firstRow = 1;    // --first-row: the font's first row that the sign shows
     render::SignLook look;  // --rows, --columns, --speed, --colour and --scale, for --render
+    sign::SignSetup signSetup;  // --rows, --columns, --speed and --memory for --export-sign
     QString text;        // what Help and Version print; UsageError's line, "scrollhex: " and all
     ProgrammerOptions programmerOptions;  // with --program and --read-sign
 };

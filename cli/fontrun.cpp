@@ -33,16 +33,14 @@ sign::SignFont chosenFont(const CommandLine &command)
     return sign::SignFont(font, command.codePage, command.firstRow);
 }
 
-// The name OUT is saved under, for the header's first line; none for
-// standard output or a descriptor's name (/dev/stdout, /proc/self/fd/1).
-QString savedName(const QByteArray &output)
+} // namespace
+
+QString headerFileName(const QByteArray &output)
 {
     if (output == "-" || output.startsWith("/dev/") || output.startsWith("/proc/"))
         return {};
     return QFileInfo(QFile::decodeName(output)).fileName();
 }
-
-} // namespace
 
 int readChosenFont(const CommandLine &command, sign::SignFont &font)
 {
@@ -56,7 +54,7 @@ int runFontExport(const CommandLine &command)
     const QByteArray name = command.fontFile.isEmpty() ? command.output : command.fontFile;
     return runReportingErrors(command, name, [&] {
         // Read before OUT is touched.
-        const QByteArray header = sign::fontHeader(chosenFont(command), command.prefix, savedName(command.output));
+        const QByteArray header = sign::fontHeader(chosenFont(command), command.prefix, headerFileName(command.output));
         files::OutputFile out(command.output == "-" ? files::OutputTarget::standardOutput() : files::OutputTarget::named(command.output));
         out.write(header);
         out.commit();

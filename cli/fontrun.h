@@ -28,4 +28,8 @@ int readChosenFont(const CommandLine &command, sign::SignFont &font);
 // on standard error as readChosenFont's, or naming OUT, and OUT as it was.
 int runFontExport(const CommandLine &command);
 
+// The name a header written to OUT is saved under, for its first line; none
+// for standard output or a descriptor's name (/dev/stdout, /proc/self/fd/1).
+QString headerFileName(const QByteArray &output);
+
 } // namespace cli

@@ -4,6 +4,7 @@
 // the facts that the export, the reader, the preview and the command line
 // share.
 
+#include "message/endmarker.h"
 #include "message/error.h"
 
 #include <QByteArray>
@@ -11,7 +12,7 @@
 namespace message {
 
 // Follows the last character; the sign stops reading at the first one.
-constexpr char kEndMarker = '1';
+constexpr char kEndMarker = SCROLLHEX_END_MARKER;
 
 // Data bytes a HEX file can address with its 16-bit address field, the
 // marker included.

@@ -113,20 +113,6 @@ QByteArray drawFunction()
     return lines;
 }
 
-// Text safe inside a C comment: printable ASCII, and neither "*/", which
-// would end it, nor "/*", which gcc -Wall warns of.
-QByteArray commentText(const QString &text)
-{
-    QByteArray out;
-    for (const QChar c : text) {
-        const char ch = c.unicode() >= 0x20 && c.unicode() < 0x7F ? char(c.unicode()) : '?';
-        if (!out.isEmpty() && ((out.back() == '*' && ch == '/') || (out.back() == '/' && ch == '*')))
-            out += ' ';
-        out += ch;
-    }
-    return out;
-}
-
 QByteArray hex(unsigned value, int digits)
 {
     return "0x" + message::hexNumber(value, digits).toLatin1();
@@ -196,6 +182,18 @@ Tables tables(const SignFont &font, bool wide)
 }
 
 } // namespace
+
+QByteArray commentText(const QString &text)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        const char ch = c.unicode() >= 0x20 && c.unicode() < 0x7F ? char(c.unicode()) : '?';
+        if (!out.isEmpty() && ((out.back() == '*' && ch == '/') || (out.back() == '/' && ch == '*')))
+            out += ' ';
+        out += ch;
+    }
+    return out;
+}
 
 bool isCName(QByteArrayView name)
 {

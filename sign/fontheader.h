@@ -37,6 +37,10 @@ namespace sign {
 // Letters, digits and "_", not starting with a digit: what a C name may be.
 bool isCName(QByteArrayView name);
 
+// Text safe inside a C comment: printable ASCII (any other character as
+// "?"), and neither "*/", which would end it, nor "/*", which gcc -Wall warns of.
+QByteArray commentText(const QString &text);
+
 // The header text; `prefix` (a C name) starts every name in it. Its first
 // comment opens with `fileName`, the name the header is saved under ("my.h:
 // a font for a scrolling sign, ..."); without one, "A font for ...".

@@ -2,6 +2,7 @@
 // status, standard error and the bytes written.
 #include "sign/fontfile.h"
 #include "sign/fontheader.h"
+#include "sign/signheader.h"
 #include "hexfile/hexrecord.h"
 #include "files/outputfile.h"
 #include "render/gif.h"
@@ -496,6 +497,55 @@ void TestCommandLine::runsWithoutADisplay_data()
                               << 2 << QByteArray("scrollhex: ") + o.error + " Try 'scrollhex --help'." << none << kOld;
     QTest::newRow("--scale without --render") << QStringList{"--export", "old.hex", "--scale", "2", "msg.txt"}
         << none << 2 << QByteArray("scrollhex: --scale goes with --render. Try 'scrollhex --help'.") << none << kOld;
+    // The sign's choices as the firmware's header.
+    const auto signHeader = [](int rows, int columns, int speed, sign::MessageMemory memory, const QString &saved = {}) {
+        return sign::signHeader({rows, columns, speed, memory}, saved);
+    };
+    QTest::newRow("--export-sign, the preview's first choices")
+        << QStringList{"--export-sign", "-"} << none << 0 << none
+        << signHeader(8, 64, 30, sign::MessageMemory::Eeprom) << kOld;
+    QTest::newRow("--export-sign to a file, 16 rows, flash")
+        << QStringList{"--export-sign", "old.hex", "--rows", "16", "--columns", "256", "--speed", "200", "--memory",
+                       "flash"}
+        << none << 0 << none << none << signHeader(16, 256, 200, sign::MessageMemory::Flash, "old.hex");
+    QTest::newRow("--columns not a multiple of 8")
+        << QStringList{"--export-sign", "old.hex", "--columns", "60"} << none << 2
+        << QByteArray("scrollhex: The sign's columns come in MAX7219 modules of 8: 60 is not a multiple of 8. "
+                      "Try 'scrollhex --help'.")
+        << none << kOld;
+    QTest::newRow("--rows 12") << QStringList{"--export-sign", "old.hex", "--rows", "12"} << none << 2
+        << QByteArray("scrollhex: --rows takes 8 or 16. Try 'scrollhex --help'.") << none << kOld;
+    QTest::newRow("--speed not a number") << QStringList{"--export-sign", "old.hex", "--speed", "fast"} << none << 2
+        << QByteArray("scrollhex: --speed takes a number of columns a second from 1 to 200. Try 'scrollhex --help'.") << none << kOld;
+    QTest::newRow("--speed 0") << QStringList{"--export-sign", "old.hex", "--speed", "0"} << none << 2
+        << QByteArray("scrollhex: --speed takes a number of columns a second from 1 to 200. Try 'scrollhex --help'.") << none
+        << kOld;
+    QTest::newRow("--memory rom with --export-sign") << QStringList{"--export-sign", "old.hex", "--memory", "rom"}
+        << none << 2 << QByteArray("scrollhex: --memory takes eeprom or flash. Try 'scrollhex --help'.") << none
+        << kOld;
+    QTest::newRow("--columns without --export-sign") << QStringList{"--export-font", "old.hex", "--columns", "32"}
+        << none << 2 << QByteArray("scrollhex: --columns goes with --render or --export-sign. Try 'scrollhex --help'.") << none
+        << kOld;
+    QTest::newRow("--memory with --export-font") << QStringList{"--export-font", "old.hex", "--memory", "flash"}
+        << none << 2
+        << QByteArray("scrollhex: --memory goes with --program, --read-sign or --export-sign. Try 'scrollhex --help'.")
+        << none << kOld;
+    QTest::newRow("--export-sign with --export-font")
+        << QStringList{"--export-sign", "old.hex", "--export-font", "font.h"} << none << 2
+        << QByteArray("scrollhex: --export-sign goes alone: not with --export, --export-font, --render, --program "
+                      "or --read-sign. Try 'scrollhex --help'.")
+        << none << kOld;
+    QTest::newRow("--font with --export-sign") << QStringList{"--export-sign", "old.hex", "--font", "tiny.font"}
+        << none << 2
+        << QByteArray("scrollhex: --font goes with the window, --export-font or --render. Try 'scrollhex --help'.") << none
+        << kOld;
+    QTest::newRow("--first-row with --export-sign") << QStringList{"--export-sign", "old.hex", "--first-row", "2"}
+        << none << 2 << QByteArray("scrollhex: --first-row goes with --export-font or --render. Try 'scrollhex --help'.") << none
+        << kOld;
+    QTest::newRow("--export-sign with FILE") << QStringList{"--export-sign", "old.hex", "msg.txt"} << none << 2
+        << QByteArray("scrollhex: --export-sign reads no FILE. Try 'scrollhex --help'.") << none << kOld;
+    QTest::newRow("--export-sign to a full disk") << QStringList{"--export-sign", "/dev/full"} << none << 1
+        << QByteArray("scrollhex: /dev/full: No space left on device") << none << kOld;
 
     // Read before the window: a font that cannot be read stops the start.
     QTest::newRow("the window with a broken font") << QStringList{"--font", "bad.font", "msg.txt"} << none << 1
@@ -544,7 +594,7 @@ void TestCommandLine::helpFitsA79ColumnTerminal()
         if (words.size() > 2 && words[words[0] == "Usage:" ? 1 : 0] == "scrollhex")
             forms << words[words[0] == "Usage:" ? 2 : 1];
     }
-    QCOMPARE(forms, QByteArrayList({"[--font", "--export", "--export-font", "--render", "--program"}));
+    QCOMPARE(forms, QByteArrayList({"[--font", "--export", "--export-font", "--render", "--export-sign", "--program"}));
     QVERIFY(run.out.left(run.out.indexOf("\n\n")).contains("| --read-sign OUT"));
 }
 
