@@ -18,14 +18,12 @@
 // The font's first row is the font header's (--export-font --first-row):
 // that header holds the rows from it on, so it has one home.
 
+#include "scrollclock.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace sign {
-
-// The speeds the sign scrolls at, in columns a second.
-constexpr int kMinSpeed = 1;
-constexpr int kMaxSpeed = 200;
 
 // A MAX7219 module's columns: the sign's columns come in whole modules.
 constexpr int kModuleColumns = 8;
