@@ -228,6 +228,11 @@ private Q_SLOTS:
         QTest::newRow("optiboot 8, flash, -D") << "optiboot8" << (arduino + QStringList{"-D"}) << "flash"
                                                << "20 bytes of flash verified" << flashPage << flashWritten
                                                << kOldEeprom;
+        // -c urclock drives optiboot too, told its size and that it has EEPROM.
+        QTest::newRow("urclock on optiboot 8, eeprom")
+            << "optiboot8" << QStringList{"-c", "urclock", "-xbootsize=512", "-xeepromrw"} << "eeprom"
+            << "20 bytes of eeprom verified" << pageWrites("write eeprom %04X 4", 5, 4) << flash
+            << overlaid(kOldEeprom, 0, kMessage);
         QTest::newRow("optiboot 4.4, flash") << "optiboot4" << arduino << "flash" << "20 bytes of flash verified"
                                              << flashPage << flashWritten << kOldEeprom;
         // Through ArduinoISP the chip erase is the chip's: all flash, and
