@@ -17,22 +17,33 @@
 // --mode says what answers on the line, each written from its published
 // source and Atmel's AVR061:
 //   optiboot8   (the default) the Arduino bootloader optiboot 8.0 built with
-//               EEPROM support, for avrdude -c arduino: pages of flash
-//               (erased, then written) and of EEPROM; it ignores chip erase
-//               and every universal (SPI) command, answering 0.
+//               EEPROM support, for avrdude -c arduino (or -c urclock
+//               -xbootsize=512 -xeepromrw): pages of flash (erased, then
+//               written; a part of a page leaves the rest of it erased) and
+//               of EEPROM; it ignores chip erase and every universal (SPI)
+//               command, answering 0. It reports version 8.0, hardware 3.
 //   optiboot4   optiboot 4.4, the bootloader of a stock Uno or Nano: the
 //               same, except that it ignores the memory type. An EEPROM page
 //               goes to flash at its byte address (that flash page erased,
 //               then written: the page's other bytes from what its buffer
 //               held before, zeros at power-up), and an EEPROM read reads
-//               flash.
+//               flash. It reports version 4.4.
 //   arduinoisp  an Arduino running the ArduinoISP sketch (version 1.18),
 //               for avrdude -c stk500v1 or -c avrisp, in front of the chip's
 //               SPI programming interface: chip erase (flash, and EEPROM
-//               unless the EESAVE fuse is programmed), flash pages written
-//               over the erased state (a page not erased ends up the AND of
+//               unless the EESAVE fuse is programmed; the fuses start as the
+//               datasheet's factory state, 62 D9 FF), flash pages written
+//               over what they hold (a page not erased ends up the AND of
 //               the old and the new bytes), EEPROM byte by byte with the
-//               sketch's 45 ms wait, signature, fuses and lock bits.
+//               sketch's 45 ms wait, at twice the address avrdude 7.1 sends
+//               (a byte address, which the sketch takes for a word address),
+//               signature, fuses and lock bits. An instruction while the
+//               chip still writes is lost, as on the chip: at 115200 baud a
+//               read right after the last page gets zeros; the sketch's own
+//               rate is 19200.
+// The bootloaders' lock bits keep their 512-byte boot section from their own
+// writes. A command without its end makes them reset by their watchdog:
+// they answer again 16 ms later.
 //
 // Times, always on: every byte on the line takes its 10 bits at --baud
 // (115200 to start) both ways, and the line's speed as avrdude set it must
@@ -47,7 +58,9 @@
 // at once: "chip-erase", or "OP MEMORY ADDRESS BYTES" with OP erase, write
 // or read, MEMORY flash or eeprom (the memory the chip touched, whatever the
 // command named), ADDRESS the byte address in upper-case hex of at least 4
-// digits, BYTES in decimal: "write eeprom 0000 4".
+// digits, BYTES in decimal: "write eeprom 0000 4". A page command is one
+// line, or an erase and a write: "erase flash 0000 128" for the page, "write
+// flash 0010 4" for the command's bytes.
 //
 // --stats FILE holds one line, "floor-us N", rewritten after every command:
 // the microseconds all commands so far would have taken with a host that
