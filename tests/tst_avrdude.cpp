@@ -291,6 +291,32 @@ private Q_SLOTS:
         QCOMPARE(chip.eeprom(), eepromAfter);
     }
 
+    // The chip's time is spent, and counted in the floor the benchmarks take:
+    // five EEPROM pages of 4 bytes at 3.6 ms a byte at the least.
+    void writesTakeTheChipsTime()
+    {
+        QTemporaryDir folder;
+        const QString stats = folder.filePath("stats");
+        Emulator chip({"--stats", stats});
+        QVERIFY(chip.ready());
+        const QString file = folder.filePath("message.hex");
+        hexfile::exportInRecords(kText, files::OutputTarget(file), 16);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QProcess avrdude;
+        avrdude.start(findAvrdude(), {"-c", "arduino", "-p", "m328p", "-P", chip.port(), "-U", "eeprom:w:" + file + ":i"});
+        QVERIFY(avrdude.waitForFinished(kRunMilliseconds));
+        const qint64 tookUs = elapsed.nsecsElapsed() / 1000;
+        QCOMPARE(avrdude.exitCode(), 0);
+        QFile floor(stats);
+        QVERIFY(floor.open(QIODevice::ReadOnly));
+        const QList<QByteArray> words = floor.readAll().simplified().split(' ');
+        QCOMPARE(words.value(0), QByteArray("floor-us"));
+        const qint64 floorUs = words.value(1).toLongLong();
+        QVERIFY2(floorUs >= 5 * 4 * 3600, words.value(1).constData());
+        QVERIFY2(tookUs >= floorUs, qPrintable(QString("%1 us for a floor of %2 us").arg(tookUs).arg(floorUs)));
+    }
+
     void avrdudeNotOnPath()
     {
         const QByteArray path = qgetenv("PATH");
