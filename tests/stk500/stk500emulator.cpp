@@ -64,7 +64,8 @@
 //
 // --stats FILE holds one line, "floor-us N", rewritten after every command:
 // the microseconds all commands so far would have taken with a host that
-// answers at once, i.e. their bytes on the line and the chip's own waits.
+// answers at once, i.e. their bytes on the line and the chip's own waits
+// (--page-delay-ms among them).
 // A run's floor is the difference of N before and after it.
 
 #include <algorithm>
