@@ -256,6 +256,10 @@ private Q_SLOTS:
             spread.replace(page * 8, 4, kMessage.mid(page * 4, 4));
         QTest::newRow("ArduinoISP, eeprom") << "arduinoisp" << isp << "eeprom" << "20 bytes of eeprom verified"
                                             << pageWrites("write eeprom %04X 4", 5, 8) << flash << spread;
+        // A board at another rate than avrdude's hears only framing errors.
+        QTest::newRow("optiboot 8, another baud rate")
+            << "optiboot8" << (arduino + QStringList{"-b", "57600", "-x", "attempts=1"}) << "eeprom"
+            << "programmer is not responding" << QStringList() << flash << kOldEeprom;
     }
     void eachProgrammerDoesWhatItsChipDoes()
     {
@@ -280,7 +284,7 @@ private Q_SLOTS:
         QVERIFY(avrdude.waitForFinished(kRunMilliseconds));
         const QString said = QString::fromLocal8Bit(avrdude.readAll());
         QVERIFY2(said.contains(avrdudeSays), qPrintable(said));
-        QCOMPARE(avrdude.exitCode(), avrdudeSays.contains("mismatch") ? 1 : 0);
+        QCOMPARE(avrdude.exitCode(), avrdudeSays.contains("verified") ? 0 : 1);
 
         QStringList did;
         for (const QByteArray &line : chip.record())
