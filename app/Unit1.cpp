@@ -4,6 +4,7 @@
 #include "ProgrammingDialog.h"
 #include "SignPreview.h"
 #include "accessibility.h"
+#include "editor/editedmessage.h"
 #include "editor/memoexport.h"
 #include "editor/textload.h"
 #include "editor/typingfilter.h"
@@ -15,6 +16,7 @@
 #include "placement/placement.h"
 #include "sign/checks.h"
 #include "sign/codepage.h"
+#include "sign/signmodel.h"
 #include "windowrows.h"
 
 #include <QFile>
@@ -53,6 +55,7 @@ TForm1::TForm1(QWidget *parent)
     setWindowIcon(applicationIcon());
     setFont(mainWindowFont());
 
+    createSignModel();
     createEditor();
     createMenu();
     createViewMenu();
@@ -71,6 +74,13 @@ void TForm1::placeOnScreen()
         screen = QGuiApplication::primaryScreen();
     bounds.moveTopLeft(placement::mainWindowPosition(screen->availableGeometry(), bounds));
     SetBounds(bounds.left(), bounds.top(), bounds.width(), bounds.height());
+}
+
+void TForm1::createSignModel()
+{
+    signModel_ = new sign::SignModel(this);
+    connect(signModel_, &sign::SignModel::codePageChanged, this, &TForm1::showCodePage);
+    connect(signModel_, &sign::SignModel::memoryBytesChanged, this, &TForm1::memorySizeChosen);
 }
 
 void TForm1::createEditor()
@@ -143,11 +153,11 @@ void TForm1::createOptionsMenu()
     for (const sign::MemorySize &size : sign::memorySizes()) {
         auto *item = new TMenuItem(QString::fromLatin1(size.caption), {}, this);
         item->SetRadioItem(true);
-        item->OnClick = [this] { memorySizeChosen(); };
+        item->OnClick = [this, bytes = size.bytes] { signModel_->setMemoryBytes(bytes); };
         memorySizeMenu->Add(item);
         memorySizeItems.push_back(item);
     }
-    // The largest, the whole address space of a HEX file, is the default.
+    // The largest, the whole address space of a HEX file, is the model's default.
     memorySizeItems.back()->SetChecked(true);
     optionsMenu->Add(memorySizeMenu);
 
@@ -201,6 +211,10 @@ void TForm1::createMemoryGauge()
 
 void TForm1::memorySizeChosen()
 {
+    const auto &sizes = sign::memorySizes();
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        if (sizes[i].bytes == signModel_->memoryBytes())
+            memorySizeItems[i]->SetChecked(true);
     updateMemoryGauge();
     if (signPreview)
         signPreview->setMemorySize(memoryBytes());
@@ -208,13 +222,7 @@ void TForm1::memorySizeChosen()
 
 qsizetype TForm1::memoryBytes() const
 {
-    if (partMemory_)
-        return partMemory_->bytes;
-    const auto &sizes = sign::memorySizes();
-    for (std::size_t i = 0; i < memorySizeItems.size(); ++i)
-        if (memorySizeItems[i]->Checked())
-            return sizes[i].bytes;
-    return sizes.back().bytes;
+    return partMemory_ ? partMemory_->bytes : signModel_->memoryBytes();
 }
 
 qsizetype TForm1::neededBytes() const
@@ -332,26 +340,15 @@ void TForm1::Exit1Click()
     Application->Terminate();
 }
 
-void TForm1::setSignFont(const sign::SignFont &font, const QString &fileName, int fontSize)
-{
-    signFont_ = font;
-    signFontFile_ = fileName;
-    signFontSize_ = fontSize;
-    if (signPreview)
-        signPreview->setSignFont(font, fileName, fontSize);
-    setCodePage(font.codePage());
-}
-
-sign::CodePage TForm1::codePage() const
-{
-    return Memo1->codePage();
-}
-
 void TForm1::setCodePage(sign::CodePage page)
 {
-    // The preview, when there is one, draws in it and sets the editor's.
-    if (signPreview)
-        signPreview->setCodePage(sign::codePageName(page));
+    const QString error = signModel_->setCodePage(page);
+    if (!error.isEmpty())
+        ShowErrorMessage(error);
+}
+
+void TForm1::showCodePage(sign::CodePage page)
+{
     Memo1->setCodePage(page);
     for (std::size_t i = 0; i < codePageItems.size(); ++i)
         codePageItems[i]->SetChecked(sign::kCodePages[i] == page);
@@ -360,20 +357,10 @@ void TForm1::setCodePage(sign::CodePage page)
 void TForm1::showSignPreview()
 {
     if (!signPreview) {
-        // The menu's page, which may not be the font's: setSignFont draws in the font's.
-        const sign::CodePage menuPage = codePage();
-        signPreview = new SignPreview(EditedMessage(Memo1), this);
+        signPreview = new SignPreview(new EditedMessage(Memo1, this), signModel_, this);
         signPreview->setMemorySize(memoryBytes());
-        signPreview->setSignFont(signFont_, signFontFile_, signFontSize_);
-        signPreview->codePageChanged = [this](sign::CodePage page) { setCodePage(page); };
-        signPreview->setCodePage(sign::codePageName(menuPage));
-        signPreview->shownChanged = [this] { signPreviewItem->SetChecked(signPreview->isVisible()); };
-        signPreview->setRows(previewChoices_.rows);
-        signPreview->setColumns(previewChoices_.columns);
-        signPreview->setColour(previewChoices_.colour);
-        signPreview->setSpeed(previewChoices_.speed);
-        signPreview->setRecentFonts(previewChoices_.recentFonts);
-        signPreview->setFontNote(fontNote_);
+        connect(signPreview, &SignPreview::shownChanged, this,
+                [this] { signPreviewItem->SetChecked(signPreview->isVisible()); });
     }
     signPreview->open();
 }
@@ -451,55 +438,4 @@ void TForm1::programmerFinished(const programmer::Outcome &outcome, programmer::
                                  : outcome.status == Status::Cancelled   ? QMessageBox::Warning
                                                                          : QMessageBox::Critical;
     ShowDetailedMessage(icon, outcome.text, outcome.log);
-}
-
-sign::SignChoices TForm1::signChoices() const
-{
-    sign::SignChoices choices = previewChoices_;
-    choices.fontFile = signFontFile_;
-    choices.fontSize = signFontSize_;
-    choices.codePage = sign::codePageName(codePage());  // the menu's
-    choices.firstRow = signFont_.firstRow();
-    if (signPreview) {
-        choices.rows = signPreview->rows();
-        choices.columns = signPreview->columns();
-        choices.colour = signPreview->colour();
-        choices.speed = signPreview->speed();
-        choices.fontFile = signPreview->fontFile();
-        choices.fontSize = signPreview->fontSize();
-        choices.recentFonts = signPreview->recentFonts();
-        choices.codePage = signPreview->codePage();
-        choices.firstRow = signPreview->firstRow();
-    }
-    // The menu's own choice, not the part's that may stand over it.
-    const auto &sizes = sign::memorySizes();
-    for (std::size_t i = 0; i < memorySizeItems.size(); ++i)
-        if (memorySizeItems[i]->Checked())
-            choices.memoryBytes = sizes[i].bytes;
-    return runFont_ ? sign::keptOverRun(choices, previewChoices_, *runFont_) : choices;
-}
-
-void TForm1::keepSavedFontOverRun()
-{
-    runFont_.reset();  // the choices as they stand, not as they would be kept
-    runFont_ = sign::fontChoice(signChoices());
-}
-
-void TForm1::applySignChoices(const sign::SignChoices &choices, const std::optional<QString> &fontNote)
-{
-    previewChoices_ = choices;
-    fontNote_ = fontNote;
-    const auto &sizes = sign::memorySizes();
-    for (std::size_t i = 0; i < sizes.size(); ++i)
-        if (sizes[i].bytes == choices.memoryBytes)
-            memorySizeItems[i]->SetChecked(true);
-    memorySizeChosen();
-    if (signPreview) {
-        signPreview->setRows(choices.rows);
-        signPreview->setColumns(choices.columns);
-        signPreview->setColour(choices.colour);
-        signPreview->setSpeed(choices.speed);
-        signPreview->setRecentFonts(choices.recentFonts);
-        signPreview->setFontNote(fontNote);
-    }
 }

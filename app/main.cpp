@@ -22,7 +22,7 @@ namespace {
 int runWindow(int argc, char *argv[], const cli::CommandLine &command)
 {
     // A font that cannot be read stops the start before any window.
-    sign::SignFont font;
+    sign::FontRead font;
     if (const int status = cli::readChosenFont(command, font))
         return status;
     const QByteArray noDisplay = command.program.toLocal8Bit() + ": "

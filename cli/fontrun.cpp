@@ -17,20 +17,19 @@ namespace {
 
 // Throws files::FileError for a file that cannot be read, message::Error
 // with the reader's text for one that is no font or has no row `firstRow`.
-sign::SignFont chosenFont(const CommandLine &command)
+sign::FontRead chosenFontRead(const CommandLine &command)
 {
-    sign::Font font;
+    sign::FontRead read;
     if (!command.fontFile.isEmpty()) {
-        const sign::FontRead read = sign::readFontFile(command.fontFile, QString::fromLocal8Bit(command.fontFile),
-                                                       command.fontSize, command.codePage);
+        read = sign::readFontFile(command.fontFile, QString::fromLocal8Bit(command.fontFile), command.fontSize,
+                                  command.codePage);
         if (!read.ok())
             throw message::Error(read.error);
-        font = read.font;
     }
-    if (command.firstRow > font.height())
+    if (command.firstRow > read.font.height())
         throw message::Error(QStringLiteral("the font is %1 dots tall: --first-row takes a row from 1 to %1.")
-                                 .arg(font.height()));
-    return sign::SignFont(font, command.codePage, command.firstRow);
+                                 .arg(read.font.height()));
+    return read;
 }
 
 // The name OUT is saved under, for the header's first line; none for
@@ -44,9 +43,9 @@ QString savedName(const QByteArray &output)
 
 } // namespace
 
-int readChosenFont(const CommandLine &command, sign::SignFont &font)
+int readChosenFont(const CommandLine &command, sign::FontRead &font)
 {
-    return runReportingErrors(command, command.fontFile, [&] { font = chosenFont(command); });
+    return runReportingErrors(command, command.fontFile, [&] { font = chosenFontRead(command); });
 }
 
 int runFontExport(const CommandLine &command)
@@ -56,7 +55,8 @@ int runFontExport(const CommandLine &command)
     const QByteArray name = command.fontFile.isEmpty() ? command.output : command.fontFile;
     return runReportingErrors(command, name, [&] {
         // Read before OUT is touched.
-        const QByteArray header = sign::fontHeader(chosenFont(command), command.prefix, savedName(command.output));
+        const sign::SignFont font(chosenFontRead(command).font, command.codePage, command.firstRow);
+        const QByteArray header = sign::fontHeader(font, command.prefix, savedName(command.output));
         files::OutputFile out(command.output == "-" ? files::OutputTarget::standardOutput() : files::OutputTarget::named(command.output));
         out.write(header);
         out.commit();

@@ -7,6 +7,7 @@
 #include "font.h"
 #include "matrix.h"
 #include "position.h"
+#include "scrollclock.h"
 
 #include <algorithm>
 
@@ -42,7 +43,7 @@ SignChoices loadSignChoices(QSettings &file)
         return std::find(std::begin(kRowChoices), std::end(kRowChoices), v) != std::end(kRowChoices);
     });
     choices.columns = number(file, "columns", choices.columns, [](int v) { return v >= kMinColumns && v <= kMaxColumns; });
-    choices.speed = number(file, "speed", choices.speed, [](int v) { return v >= 1 && v <= 200; });
+    choices.speed = number(file, "speed", choices.speed, [](int v) { return v >= kMinSpeed && v <= kMaxSpeed; });
     choices.colour = file.value(QStringLiteral("colour"), choices.colour).toString();
     choices.fontFile = file.value(QStringLiteral("font")).toString();
     choices.fontSize = number(file, "fontSize", 0, [](int v) { return v >= kMinPixelSize && v <= kMaxPixelSize; });
@@ -50,9 +51,7 @@ SignChoices loadSignChoices(QSettings &file)
     for (auto it = recent.crbegin(); it != recent.crend(); ++it)
         if (!it->isEmpty())
             choices.recentFonts = withRecentFont(choices.recentFonts, *it);
-    const QString page = file.value(QStringLiteral("codePage")).toString();
-    if (codePageNamed(page))
-        choices.codePage = page;
+    choices.codePage = codePageNamed(file.value(QStringLiteral("codePage")).toString());
     choices.firstRow = number(file, "firstRow", choices.firstRow, [](int v) { return v >= 1 && v <= kMaxFontHeight; });
     const qsizetype memory = file.value(QStringLiteral("memoryBytes")).toString().toLongLong();
     for (const MemorySize &size : memorySizes())
@@ -72,7 +71,7 @@ void saveSignChoices(QSettings &file, const SignChoices &choices)
     file.setValue(QStringLiteral("font"), choices.fontFile);
     file.setValue(QStringLiteral("fontSize"), choices.fontSize);
     file.setValue(QStringLiteral("recentFonts"), choices.recentFonts);
-    file.setValue(QStringLiteral("codePage"), choices.codePage);
+    file.setValue(QStringLiteral("codePage"), choices.codePage ? codePageName(*choices.codePage) : QString());
     file.setValue(QStringLiteral("firstRow"), choices.firstRow);
     file.setValue(QStringLiteral("memoryBytes"), choices.memoryBytes);
     file.endGroup();

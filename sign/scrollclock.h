@@ -16,6 +16,10 @@
 
 namespace sign {
 
+// Columns a second a sign scrolls at.
+constexpr int kMinSpeed = 1;
+constexpr int kMaxSpeed = 200;
+
 // Where the time comes from, so that a test can set it.
 class Clock {
 public:

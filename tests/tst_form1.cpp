@@ -2,6 +2,7 @@
 #include "app/windowstart.h"
 #include "cli/commandline.h"
 #include "cli/fontrun.h"
+#include "sign/signmodel.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -327,14 +328,14 @@ void TestForm1::commandLineFontReachesTheWindow()
         arguments << QFile::encodeName(QString(option).replace(QStringLiteral("{font}"), font));
     const cli::CommandLine command = cli::parseCommandLine(arguments << QFile::encodeName(message));
     QCOMPARE(command.run, cli::CommandLine::Run::Window);
-    sign::SignFont chosen;
+    sign::FontRead chosen;
     QCOMPARE(cli::readChosenFont(command, chosen), 0);
 
     startWindow(*form, command, chosen);
-    QCOMPARE(form->signFont().codePage(), page);
-    QVERIFY(form->signFont().hasGlyph(uchar(drawn)));
-    QVERIFY(!form->signFont().hasGlyph(uchar(notDrawn)));
-    QCOMPARE(form->signFontFile(), options.contains("{font}") ? font : QString());
+    QCOMPARE(form->signModel()->signFont().codePage(), page);
+    QVERIFY(form->signModel()->signFont().hasGlyph(uchar(drawn)));
+    QVERIFY(!form->signModel()->signFont().hasGlyph(uchar(notDrawn)));
+    QCOMPARE(form->signModel()->fontFile(), options.contains("{font}") ? font : QString());
     QTRY_COMPARE(form->Memo1->Lines->Text(), QByteArray("HELLO"));
 }
 

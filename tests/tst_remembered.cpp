@@ -28,7 +28,7 @@ class TestRemembered : public QObject {
     {
         sign::SignChoices saved;
         saved.fontFile = "/fonts/saved.bdf";
-        saved.codePage = "CP437";
+        saved.codePage = sign::CodePage::Cp437;
         saved.firstRow = 3;
         saved.rows = 16;
         return saved;
@@ -45,7 +45,7 @@ private Q_SLOTS:
         choices.speed = 75;
         choices.fontFile = "/fonts/6x13.bdf";
         choices.recentFonts = {"/fonts/6x13.bdf", "/fonts/a b.font"};
-        choices.codePage = "CP437";
+        choices.codePage = sign::CodePage::Cp437;
         choices.firstRow = 5;
         choices.memoryBytes = 1024;
         programmer::Settings settings;
@@ -101,7 +101,7 @@ private Q_SLOTS:
         sign::SignChoices asStarted = saved;
         asStarted.fontFile = "/fonts/run.ttf";
         asStarted.fontSize = 12;
-        asStarted.codePage = "ISO-8859-1";
+        asStarted.codePage = sign::CodePage::Iso8859_1;
         asStarted.firstRow = 1;
         asStarted.rows = 24;  // not the font's: kept as chosen
 
@@ -116,7 +116,7 @@ private Q_SLOTS:
         otherFont.fontSize = 0;
         QTest::newRow("another font loaded") << otherFont << otherFont;
         sign::SignChoices otherPage = asStarted;
-        otherPage.codePage = "Windows-1252";
+        otherPage.codePage = sign::CodePage::Windows1252;
         QTest::newRow("another page chosen") << otherPage << otherPage;
     }
     void runFontStandsOverTheSavedOneForThatRunOnly()
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QFETCH(sign::SignChoices, now);
         QFETCH(sign::SignChoices, kept);
         const sign::SignChoices saved = savedChoices();
-        const sign::FontChoice run{"/fonts/run.ttf", 12, "ISO-8859-1"};
+        const sign::FontChoice run{"/fonts/run.ttf", 12, sign::CodePage::Iso8859_1};
         QCOMPARE(sign::keptOverRun(now, saved, run), kept);
     }
 
@@ -136,12 +136,12 @@ private Q_SLOTS:
         saved.firstRow = 3;
         sign::SignChoices now;
         now.fontFile = "-";
-        now.codePage = "CP437";  // chosen in the run
+        now.codePage = sign::CodePage::Cp437;  // chosen in the run
         now.firstRow = 2;
         sign::SignChoices kept = now;
         kept.fontFile = saved.fontFile;
         kept.firstRow = saved.firstRow;
-        QCOMPARE(sign::keptOverRun(now, saved, {"-", 0, "Windows-1252"}), kept);
+        QCOMPARE(sign::keptOverRun(now, saved, {"-", 0, sign::CodePage::Windows1252}), kept);
     }
 
     void recentFontsNewestFirstFiveAtMost()
