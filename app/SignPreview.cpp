@@ -5,38 +5,29 @@
 #include "FontSizeBox.h"
 #include "LedMatrix.h"
 #include "SignControls.h"
-#include "windowstack.h"
 #include "editor/editedmessage.h"
 #include "message/error.h"
 #include "message/message.h"
 #include "sign/conversion.h"
 #include "sign/position.h"
 #include "sign/signmodel.h"
-#include "placement/placement.h"
 #include "vcl/forms.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <QWindow>
 
 SignPreview::SignPreview(EditedMessage *message, sign::SignModel *model, QWidget *owner)
-    : QWidget(owner, Qt::Window)
+    : SideWindow(owner)
     , message_(message)
     , model_(model)
-    , owner_(owner)
 {
     setWindowTitle(QStringLiteral("Sign preview"));
-    // The user goes on typing in the main window.
-    setAttribute(Qt::WA_ShowWithoutActivating);
 
     createMatrix();
     signControls_ = new SignControls(model_, this);
@@ -121,7 +112,6 @@ void SignPreview::createTimers()
 
 void SignPreview::followModel()
 {
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     connect(message_, &EditedMessage::changed, this, &SignPreview::textChanged);
     connect(checksArea_, &ChecksArea::activated, this, &SignPreview::activateCheck);
     connect(model_, &sign::SignModel::rowsChanged, this, &SignPreview::sizeChanged);
@@ -131,55 +121,6 @@ void SignPreview::followModel()
     connect(model_, &sign::SignModel::speedChanged, this, &SignPreview::speedChanged);
     connect(model_, &sign::SignModel::fontChanged, this, &SignPreview::fontChanged);
     connect(model_, &sign::SignModel::fontNoteChanged, this, &SignPreview::checksChanged);
-}
-
-void SignPreview::open()
-{
-    placeBesideOwner();
-    // The owner keeps the keyboard: shown without activating, and should a
-    // window manager activate it all the same as it maps it, it gives the
-    // activation back (until the window is on the screen and what the window
-    // manager did on mapping it has come in; after that an activation is the
-    // user's). Raising a window that is on the screen activates nothing.
-    //
-    // A covered or minimised preview is mapped anew rather than raised or
-    // restored: a window manager puts a window it maps on top, and maps it
-    // without focus when its _NET_WM_USER_TIME is 0 (which Qt sets for a
-    // window shown without activating), while a raise request from a window
-    // that is not active may be refused and a restored window is activated
-    // (openbox does both).
-    const bool bringBack = isVisible();
-    if (bringBack) {
-        bringingBack_ = true;
-        hide();
-    }
-    if (owner_->isActiveWindow())
-        returnActivation_ = true;
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    if (!windowHandle())
-        create();
-    windowHandle()->installEventFilter(this);
-    show();
-    bringingBack_ = false;
-}
-
-bool SignPreview::inView() const
-{
-    return isVisible() && !isMinimized() && !coveredByOtherWindows(this);
-}
-
-void SignPreview::placeBesideOwner()
-{
-    adjustSize();
-    const QRect owner = owner_->frameGeometry();
-    // This window's frame is not known before it is shown: take the owner's.
-    const QSize frame = size() + (owner.size() - owner_->geometry().size());
-    // Moved by the user since it was put on the screen: kept there while that is clear.
-    std::optional<QPoint> movedTo;
-    if (placedAt_ && pos() != *placedAt_)
-        movedTo = pos();
-    placedAt_ = placement::previewOpeningPosition(owner_->screen()->availableGeometry(), owner, frame, movedTo);
-    move(*placedAt_);
 }
 
 void SignPreview::setMemorySize(qsizetype bytes)
@@ -278,7 +219,7 @@ void SignPreview::activateCheck(int index)
     else
         message_->selectLineEnd(int(place.index));
     // Where the user mends it.
-    owner_->activateWindow();
+    owner()->activateWindow();
 }
 
 // The whole text from UTF-8 into the page, as one edit that Undo takes back;
@@ -425,11 +366,11 @@ void SignPreview::fontChanged()
 
 void SignPreview::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    SideWindow::showEvent(event);
     if (stale_)
         refresh();
     // Opened, not brought back (from minimised or covered): the sign starts afresh.
-    if (!event->spontaneous() && !bringingBack_)
+    if (!event->spontaneous() && !bringingBack())
         restart();
     updateTimer();
     Q_EMIT shownChanged();
@@ -437,43 +378,10 @@ void SignPreview::showEvent(QShowEvent *event)
 
 void SignPreview::hideEvent(QHideEvent *event)
 {
-    QWidget::hideEvent(event);
+    SideWindow::hideEvent(event);
     tick_.stop();
     refresh_.stop();
     Q_EMIT shownChanged();
-}
-
-void SignPreview::closeEvent(QCloseEvent *event)
-{
-    // Closed from its own keyboard (Escape) or close box: the keys go back to
-    // the main window rather than wherever the window manager sends them.
-    if (isActiveWindow())
-        owner_->activateWindow();
-    QWidget::closeEvent(event);
-}
-
-bool SignPreview::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
-        windowHandle()->removeEventFilter(this);
-        QTimer::singleShot(0, this, [this] {
-            QGuiApplication::sync();  // the window system's events so far, delivered
-            returnActivation_ = false;
-            // Where the window manager put it; a move from here on is the user's.
-            placedAt_ = pos();
-        });
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void SignPreview::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !returnActivation_)
-        return;
-    returnActivation_ = false;
-    owner_->activateWindow();
-    raise();  // above the owner, which its window manager may have raised with the activation
 }
 
 #include "moc_SignPreview.cpp"

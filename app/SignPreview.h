@@ -14,6 +14,7 @@
 // "stepBack", "stepForward", "font", "fontSize", "codePage", "firstRow",
 // "exportFont", "checks" (the area that lists them).
 
+#include "SideWindow.h"
 #include "sign/checks.h"
 #include "sign/layout.h"
 #include "sign/matrix.h"
@@ -23,7 +24,6 @@
 #include <QColor>
 #include <QStringList>
 #include <QTimer>
-#include <QWidget>
 
 #include <optional>
 #include <vector>
@@ -38,21 +38,13 @@ namespace sign {
 class SignModel;
 }
 
-class SignPreview : public QWidget {
+class SignPreview : public SideWindow {
     Q_OBJECT
 public:
     // Views `model`, the sign's choices and font, which its controls edit.
-    // `owner` is the main window: the preview is placed beside it and closes with it.
+    // `owner` is the main window: the preview opens beside it (SideWindow).
     SignPreview(EditedMessage *message, sign::SignModel *model, QWidget *owner);
 
-    // Shows the window, or brings it back to the front (from minimised too),
-    // beside the owner where it would not be wholly on the owner's screen;
-    // either way the owner keeps the keyboard. Escape in the window closes
-    // it (hides it: it keeps its state for the next time).
-    void open();
-    // Shown, not minimised, and no other window over it as the window
-    // manager stacks them (where it says so: X with a window manager).
-    bool inView() const;
     void setMemorySize(qsizetype bytes);
     // Takes the editor's text now: the data bytes and the checks, and a new
     // frame if what the sign reads changed. The first frame after an edit
@@ -83,8 +75,6 @@ public:
     int refreshes() const { return refreshes_; }
     // An edit is waiting for the next frame to be taken.
     bool refreshPending() const { return refresh_.isActive(); }
-    // Being mapped: an activation now is the window manager's, and goes back to the owner.
-    bool returningActivation() const { return returnActivation_; }
 
     // The play controls, as a user presses them.
     void setPaused(bool paused);
@@ -106,9 +96,6 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createMatrix();
@@ -116,7 +103,6 @@ private:
     void layOutControls();
     void createTimers();
     void followModel();
-    void placeBesideOwner();
     void textChanged();
     void checksChanged();
     void showChecks();
@@ -134,7 +120,6 @@ private:
 
     EditedMessage *message_;
     sign::SignModel *model_;
-    QWidget *owner_;
     LedMatrix *matrixView_;
     SignControls *signControls_;
     QPushButton *pauseButton_;
@@ -157,9 +142,6 @@ private:
     int refreshes_ = 0;
     bool playing_ = true;
     bool stale_ = true;
-    std::optional<QPoint> placedAt_;  // where it was put on the screen last
-    bool bringingBack_ = false;  // hidden and shown again by open(), not closed
-    bool returnActivation_ = false;  // an activation now is the window manager's: back to the owner
     sign::ScrollClock scrollClock_;
     QTimer tick_;     // takes the columns the clock has passed, while shown and playing
     QTimer refresh_;  // one frame after an edit, to take the text once

@@ -66,6 +66,32 @@ private Q_SLOTS:
         QCOMPARE(programmer::loadPartMemory(in)->bytes, qsizetype(32768));
     }
 
+    // The page is kept by its name, as earlier versions wrote it.
+    void codePageIsStoredByItsName_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<sign::CodePage>("page");
+        QTest::newRow("CP437") << QByteArray("CP437") << sign::CodePage::Cp437;
+        QTest::newRow("ISO-8859-15") << QByteArray("ISO-8859-15") << sign::CodePage::Iso8859_15;
+        QTest::newRow("Font order") << QByteArray("Font order") << sign::CodePage::FontOrder;
+    }
+    void codePageIsStoredByItsName()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(sign::CodePage, page);
+        const QString name = file("[sign]\ncodePage=" + stored + "\n");
+        {
+            QSettings in(name, QSettings::IniFormat);
+            QCOMPARE(sign::loadSignChoices(in).codePage, std::optional(page));
+            sign::SignChoices choices;
+            choices.codePage = page;
+            sign::saveSignChoices(in, choices);
+        }
+        QFile saved(name);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY2(saved.readAll().contains("codePage=" + stored + "\n"), qPrintable(name));
+    }
+
     // A value that makes no sense gives its default, the others stay.
     void badValuesGiveDefaults_data()
     {
