@@ -34,8 +34,8 @@ FontControls::FontControls(sign::SignModel *model, QWidget *window)
 {
     font->setObjectName(QStringLiteral("font"));
     codePage->setObjectName(QStringLiteral("codePage"));
-    for (const sign::CodePage page : sign::kCodePages)
-        codePage->addItem(sign::codePageName(page));
+    for (const message::CodePage page : message::kCodePages)
+        codePage->addItem(message::codePageName(page));
     size->setObjectName(QStringLiteral("fontSize"));
     firstRow->setObjectName(QStringLiteral("firstRow"));
     exportFont->setObjectName(QStringLiteral("exportFont"));
@@ -74,8 +74,8 @@ void FontControls::showModel()
     const QSignalBlocker sizeBlocker(size);
     size->setSizes(model_->fontSizes(), model_->fontSize());
     const QSignalBlocker pageBlocker(codePage);
-    const auto page = std::find(std::begin(sign::kCodePages), std::end(sign::kCodePages), model_->codePage());
-    codePage->setCurrentIndex(int(page - std::begin(sign::kCodePages)));
+    const auto page = std::find(std::begin(message::kCodePages), std::end(message::kCodePages), model_->codePage());
+    codePage->setCurrentIndex(int(page - std::begin(message::kCodePages)));
     codePage->setEnabled(model_->codePageApplies());
     const QSignalBlocker rowBlocker(firstRow);
     firstRow->setRange(1, model_->signFont().font().height());
@@ -124,7 +124,7 @@ void FontControls::loadFont()
 
 void FontControls::pageChosen(int index)
 {
-    refused(model_->setCodePage(sign::kCodePages[std::max(index, 0)]));
+    refused(model_->setCodePage(message::kCodePages[std::max(index, 0)]));
 }
 
 void FontControls::sizeChosen(int pixels)

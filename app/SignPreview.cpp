@@ -8,7 +8,7 @@
 #include "editor/editedmessage.h"
 #include "message/error.h"
 #include "message/message.h"
-#include "sign/conversion.h"
+#include "message/conversion.h"
 #include "sign/position.h"
 #include "sign/signmodel.h"
 #include "vcl/forms.h"
@@ -226,7 +226,7 @@ void SignPreview::activateCheck(int index)
 // the characters it lacks are listed under the checks until the next edit.
 void SignPreview::convertFromUtf8()
 {
-    const sign::Conversion conversion = sign::fromUtf8(message_->text(), model_->codePage());
+    const message::Conversion conversion = message::fromUtf8(message_->text(), model_->codePage());
     if (conversion.invalidAt >= 0)
         return;  // the check is made only for UTF-8 throughout
     converting_ = true;
@@ -238,7 +238,7 @@ void SignPreview::convertFromUtf8()
     }
     replacedNote_.reset();
     if (!conversion.replacements.empty())
-        replacedNote_ = sign::replacedText(conversion.replacements);
+        replacedNote_ = message::replacedText(conversion.replacements);
     refresh();
     showChecks();
 }

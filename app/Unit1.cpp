@@ -15,7 +15,7 @@
 #include "message/message.h"
 #include "placement/placement.h"
 #include "sign/checks.h"
-#include "sign/codepage.h"
+#include "message/codepage.h"
 #include "sign/signmodel.h"
 #include "windowrows.h"
 
@@ -162,8 +162,8 @@ void TForm1::createOptionsMenu()
     optionsMenu->Add(memorySizeMenu);
 
     codePageMenu = new TMenuItem(QStringLiteral("&Code page"), {}, this);
-    for (const sign::CodePage page : sign::kCodePages) {
-        auto *item = new TMenuItem(sign::codePageName(page), {}, this);
+    for (const message::CodePage page : message::kCodePages) {
+        auto *item = new TMenuItem(message::codePageName(page), {}, this);
         item->SetRadioItem(true);
         item->OnClick = [this, page] { setCodePage(page); };
         codePageMenu->Add(item);
@@ -340,18 +340,18 @@ void TForm1::Exit1Click()
     Application->Terminate();
 }
 
-void TForm1::setCodePage(sign::CodePage page)
+void TForm1::setCodePage(message::CodePage page)
 {
     const QString error = signModel_->setCodePage(page);
     if (!error.isEmpty())
         ShowErrorMessage(error);
 }
 
-void TForm1::showCodePage(sign::CodePage page)
+void TForm1::showCodePage(message::CodePage page)
 {
     Memo1->setCodePage(page);
     for (std::size_t i = 0; i < codePageItems.size(); ++i)
-        codePageItems[i]->SetChecked(sign::kCodePages[i] == page);
+        codePageItems[i]->SetChecked(message::kCodePages[i] == page);
 }
 
 void TForm1::showSignPreview()

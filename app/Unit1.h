@@ -6,7 +6,7 @@
 #include "programmer/avrdudeoutput.h"
 #include "programmer/run.h"
 #include "programmer/settings.h"
-#include "sign/codepage.h"
+#include "message/codepage.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 #include "vcl/menus.h"
@@ -43,7 +43,7 @@ public:
     std::vector<TMenuItem *> fixedRecordItems;  // as hexfile::kFixedRecordSizes
     TMenuItem *memorySizeMenu;
     TMenuItem *codePageMenu;
-    std::vector<TMenuItem *> codePageItems;  // as sign::kCodePages
+    std::vector<TMenuItem *> codePageItems;  // as message::kCodePages
     std::vector<TMenuItem *> memorySizeItems;  // as sign::memorySizes()
     TMenuItem *deviceMenu;
     TMenuItem *programSignItem;
@@ -93,7 +93,7 @@ public:
     // part is chosen in Device › Programmer settings.
     qsizetype memoryBytes() const;
     // Options › Code page: the model's page; a font it cannot be read for goes to the error box.
-    void setCodePage(sign::CodePage page);
+    void setCodePage(message::CodePage page);
 
 private:
     // At its start-up bounds where they fit the screen, else moved onto it.
@@ -117,7 +117,7 @@ private:
     void loadHexMessage(const hexfile::Message &message);
     void memorySizeChosen();
     void updateMemoryGauge();
-    void showCodePage(sign::CodePage page);
+    void showCodePage(message::CodePage page);
 
     TOpenDialog openDialog_;
     TOpenDialog openHexDialog_;

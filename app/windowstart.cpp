@@ -5,7 +5,7 @@
 #include "editor/memoexport.h"
 #include "windowrows.h"
 #include "programmer/store.h"
-#include "sign/codepage.h"
+#include "message/codepage.h"
 #include "sign/fontfile.h"
 #include "sign/remembered.h"
 #include "sign/signmodel.h"
@@ -71,7 +71,7 @@ void restoreSettings(TForm1 &form, const cli::CommandLine &command)
     sign::SignModel &model = *form.signModel();
     std::optional<QString> fontNote;
     if (command.fontFile.isEmpty()) {
-        const sign::CodePage page = !command.codePageGiven && choices.codePage ? *choices.codePage : command.codePage;
+        const message::CodePage page = !command.codePageGiven && choices.codePage ? *choices.codePage : command.codePage;
         // A saved first row past the font's rows (the file changed) takes its last.
         if (choices.fontFile.isEmpty()) {
             model.setFont({}, {}, page, choices.firstRow);
@@ -131,7 +131,7 @@ int RunWindow(int argc, char *argv[], const cli::CommandLine &command, const sig
 }
 
 // Only laying out the rows needs Qt's GUI, and never a display.
-QList<QByteArray> layOutOffscreen(const QByteArray &text, int textWidth, sign::CodePage page)
+QList<QByteArray> layOutOffscreen(const QByteArray &text, int textWidth, message::CodePage page)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt's notices (a missing runtime folder and the like) are no errors of the export.

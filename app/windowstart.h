@@ -13,7 +13,7 @@
 //   startWindow(form, command, font);
 //   form.show();
 
-#include "sign/codepage.h"
+#include "message/codepage.h"
 
 #include <QByteArray>
 #include <QList>
@@ -43,4 +43,4 @@ int RunWindow(int argc, char *argv[], const cli::CommandLine &command, const sig
 // The rows of a file of one record per row for `text`, laid out by the main
 // window's editor on Qt's offscreen platform (showing the bytes in `page`):
 // an export needs no display.
-QList<QByteArray> layOutOffscreen(const QByteArray &text, int textWidth, sign::CodePage page);
+QList<QByteArray> layOutOffscreen(const QByteArray &text, int textWidth, message::CodePage page);

@@ -70,7 +70,7 @@ void signFrames(const sign::ShownText &text, int rows, int columns, int count, i
     }
 }
 
-std::vector<double> fontLoadMs(const QString &file, int pixelSize, sign::CodePage page)
+std::vector<double> fontLoadMs(const QString &file, int pixelSize, message::CodePage page)
 {
     return mediansMs({3, 21}, {
         {[&](int) {

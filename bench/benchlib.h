@@ -22,9 +22,11 @@
 
 class TMemo;
 
+namespace message {
+enum class CodePage;
+}
 namespace sign {
 class ShownText;
-enum class CodePage;
 }
 
 namespace bench {
@@ -149,7 +151,7 @@ void chopEnd(QPlainTextEdit &edit, int n);
 void signFrames(const sign::ShownText &text, int rows, int columns, int count, int rep);
 // Medians in ms of loading the font `file` (sign::readFontFile at
 // `pixelSize` for `page`) and of QFile::readAll of its bytes, taking turns.
-std::vector<double> fontLoadMs(const QString &file, int pixelSize, sign::CodePage page);
+std::vector<double> fontLoadMs(const QString &file, int pixelSize, message::CodePage page);
 
 // ---- other processes ------------------------------------------------------------------
 

@@ -21,7 +21,7 @@ constexpr int kFrames = 1000;
 constexpr int kColumns = sign::kMaxColumns;
 constexpr int kRows = 16;
 constexpr qsizetype kLongMessage = 0xFFFF;
-constexpr sign::CodePage kPage = sign::CodePage::Windows1252;
+constexpr message::CodePage kPage = message::CodePage::Windows1252;
 
 } // namespace
 

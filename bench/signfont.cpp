@@ -106,7 +106,7 @@ void benchSignFont(Env &env)
         ratioLine(what, ms[0], "built-in font", ms[1], 1.2);
     }
 
-    const std::vector<double> ms = fontLoadMs(bdfName, 0, sign::kDefaultCodePage);
+    const std::vector<double> ms = fontLoadMs(bdfName, 0, message::kDefaultCodePage);
     char what[128];
     std::snprintf(what, sizeof what, "9c load 6x13 BDF, %zu glyphs, %lld KiB", sixBy13.codes().size(),
                   static_cast<long long>(bdf.size() / 1024));

@@ -29,10 +29,10 @@ QByteArray toBytes(const QString &text)
 }
 
 // A page as --help lists it: the default marked, a name with a space quoted.
-QString codePageHelpName(sign::CodePage page)
+QString codePageHelpName(message::CodePage page)
 {
-    const QString name = sign::codePageName(page);
-    if (page == sign::kDefaultCodePage)
+    const QString name = message::codePageName(page);
+    if (page == message::kDefaultCodePage)
         return name + QStringLiteral(" (the default)");
     return name.contains(u' ') ? QLatin1Char('"') + name + QLatin1Char('"') : name;
 }
@@ -76,7 +76,7 @@ struct Options {
                               QStringLiteral("With --from-utf8, fail instead of replacing a character.")};
     QCommandLineOption codePage{
         QStringLiteral("code-page"),
-        QStringLiteral("Which glyph each byte shows: %1.").arg(sign::codePageList(codePageHelpName)),
+        QStringLiteral("Which glyph each byte shows: %1.").arg(message::codePageList(codePageHelpName)),
         QStringLiteral("NAME")};
     QCommandLineOption prefix{
         QStringLiteral("prefix"),
@@ -272,10 +272,10 @@ QString readFontOptions(const QCommandLineParser &parser, const Options &options
     }
     if (parser.isSet(options.codePage)) {
         const QString name = parser.value(options.codePage);
-        const std::optional<sign::CodePage> page = sign::codePageNamed(name);
+        const std::optional<message::CodePage> page = message::codePageNamed(name);
         if (!page)
             return QStringLiteral("Unknown code page '%1': --code-page takes %2.")
-                .arg(QString::fromLocal8Bit(toBytes(name)), sign::codePageList());
+                .arg(QString::fromLocal8Bit(toBytes(name)), message::codePageList());
         command.codePage = *page;
         command.codePageGiven = true;
     }

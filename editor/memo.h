@@ -27,8 +27,8 @@ public:
     // laid out by the new characters, the caret and selection where they
     // were; the undo history is dropped when a character changes, since
     // its steps hold the old page's characters.
-    sign::CodePage codePage() const { return lines_.codePage(); }
-    void setCodePage(sign::CodePage page);
+    message::CodePage codePage() const { return lines_.codePage(); }
+    void setCodePage(message::CodePage page);
     // The whole text replaced by `bytes` as one edit, which Undo takes back;
     // false, and nothing changed, when they do not fit the editor.
     bool replaceAll(const QByteArray &bytes);

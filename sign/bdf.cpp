@@ -349,20 +349,20 @@ FontRead readBdf(QByteArrayView bdf)
     return read;
 }
 
-std::optional<CodePage> registryCodePage(QByteArrayView registry, QByteArrayView encoding)
+std::optional<message::CodePage> registryCodePage(QByteArrayView registry, QByteArrayView encoding)
 {
     const QByteArray key = (registry.toByteArray() + '-' + encoding.toByteArray()).toUpper();
     if (key.startsWith("ISO10646"))
         return std::nullopt;
     if (key == "ISO8859-1")
-        return CodePage::Iso8859_1;
+        return message::CodePage::Iso8859_1;
     if (key == "ISO8859-15")
-        return CodePage::Iso8859_15;
+        return message::CodePage::Iso8859_15;
     if (key.contains("CP437") || key.contains("IBM437"))
-        return CodePage::Cp437;
+        return message::CodePage::Cp437;
     if (key.contains("CP1252") || key.contains("WINDOWS-1252") || key.contains("WINDOWS1252"))
-        return CodePage::Windows1252;
-    return CodePage::FontOrder;
+        return message::CodePage::Windows1252;
+    return message::CodePage::FontOrder;
 }
 
 } // namespace sign

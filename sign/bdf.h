@@ -42,6 +42,6 @@ FontRead readBdf(QByteArrayView bdf);
 
 // What a font's CHARSET_REGISTRY and CHARSET_ENCODING say its codes are
 // (Font::codePage()); a PCF font read by FreeType says it the same way.
-std::optional<CodePage> registryCodePage(QByteArrayView registry, QByteArrayView encoding);
+std::optional<message::CodePage> registryCodePage(QByteArrayView registry, QByteArrayView encoding);
 
 } // namespace sign

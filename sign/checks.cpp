@@ -1,6 +1,6 @@
 #include "checks.h"
 
-#include "conversion.h"
+#include "message/conversion.h"
 #include "font.h"
 #include "message/charset.h"
 #include "message/message.h"
@@ -174,7 +174,7 @@ std::vector<MessageCheck> messageChecks(const QByteArray &text, qsizetype memory
     const TextScan scan = scanText(text, font);
     std::vector<MessageCheck> checks;
     // First: it explains the wrong characters the other checks may find.
-    if (const std::optional<Utf8Hint> hint = utf8Hint(text, font.codePage()))
+    if (const std::optional<message::Utf8Hint> hint = message::utf8Hint(text, font.codePage()))
         checks.push_back({hint->text, {CheckPlace::ConvertFromUtf8, 0}});
     if (overMemory(message::neededBytes(scan.dataSize), memoryBytes)) {
         // The data bytes the memory holds beside the end marker: the first

@@ -50,7 +50,7 @@ struct MessageCheck {
 };
 
 // The message checks, in this order: UTF-8 text shown in the code page
-// (conversion.h, utf8Hint; its place ConvertFromUtf8), too big for the memory
+// (conversion.h, message::utf8Hint; its place ConvertFromUtf8), too big for the memory
 // (its place the first byte that must go for the message and its end marker
 // to fit: byte 256 of a longer text in 256 bytes), an early "1", lines that run
 // together (at most kListedJoins, then "... and K more"), characters without

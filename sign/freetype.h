@@ -18,7 +18,7 @@
 // that fits. Glyphs come from the font's Unicode character map (a PCF font
 // of another registry: its own codes, as a BDF font's registry says).
 
-#include "codepage.h"
+#include "message/codepage.h"
 #include "font.h"
 
 #include <QByteArrayView>
@@ -50,7 +50,7 @@ FontSizes freeTypeSizes(QByteArrayView bytes, const QString &name);
 //   NAME at 16 px is 19 dots tall ("À" to "_"), at most 16: 14 px fits.
 //   NAME has no glyph for any character of Windows-1252.
 //   NAME at 16 px has a glyph 40 dots wide ("W"), at most 32.
-FontRead readFreeTypeFont(QByteArrayView bytes, const QString &name, int pixelSize, CodePage page);
+FontRead readFreeTypeFont(QByteArrayView bytes, const QString &name, int pixelSize, message::CodePage page);
 
 // One glyph as FreeType renders it, for a comparison dot for dot: lit dots
 // as (x right of the origin, y up from the baseline), and its advance.

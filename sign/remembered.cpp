@@ -3,7 +3,7 @@
 #include "freetype.h"
 
 #include "checks.h"
-#include "codepage.h"
+#include "message/codepage.h"
 #include "font.h"
 #include "matrix.h"
 #include "position.h"
@@ -51,7 +51,7 @@ SignChoices loadSignChoices(QSettings &file)
     for (auto it = recent.crbegin(); it != recent.crend(); ++it)
         if (!it->isEmpty())
             choices.recentFonts = withRecentFont(choices.recentFonts, *it);
-    choices.codePage = codePageNamed(file.value(QStringLiteral("codePage")).toString());
+    choices.codePage = message::codePageNamed(file.value(QStringLiteral("codePage")).toString());
     choices.firstRow = number(file, "firstRow", choices.firstRow, [](int v) { return v >= 1 && v <= kMaxFontHeight; });
     const qsizetype memory = file.value(QStringLiteral("memoryBytes")).toString().toLongLong();
     for (const MemorySize &size : memorySizes())
@@ -71,7 +71,7 @@ void saveSignChoices(QSettings &file, const SignChoices &choices)
     file.setValue(QStringLiteral("font"), choices.fontFile);
     file.setValue(QStringLiteral("fontSize"), choices.fontSize);
     file.setValue(QStringLiteral("recentFonts"), choices.recentFonts);
-    file.setValue(QStringLiteral("codePage"), choices.codePage ? codePageName(*choices.codePage) : QString());
+    file.setValue(QStringLiteral("codePage"), choices.codePage ? message::codePageName(*choices.codePage) : QString());
     file.setValue(QStringLiteral("firstRow"), choices.firstRow);
     file.setValue(QStringLiteral("memoryBytes"), choices.memoryBytes);
     file.endGroup();

@@ -6,7 +6,7 @@
 // A value that makes no sense, or a file that cannot be read as settings,
 // gives the default.
 
-#include "codepage.h"
+#include "message/codepage.h"
 
 #include <QSettings>
 #include <QString>
@@ -24,7 +24,7 @@ struct SignChoices {
     QString fontFile;             // empty: the built-in font
     int fontSize = 0;             // pixels, for a font that FreeType reads; 0: none chosen
     QStringList recentFonts;      // the last fonts loaded, newest first
-    std::optional<CodePage> codePage;  // saved by its name (codePageName); none: the default
+    std::optional<message::CodePage> codePage;  // saved by its name (message::codePageName); none: the default
     int firstRow = 1;             // the font's first row the sign shows (SignFont::firstRow)
     qsizetype memoryBytes = 0x10000;
 
@@ -44,7 +44,7 @@ QStringList withRecentFont(QStringList recent, const QString &file);
 struct FontChoice {
     QString fontFile;
     int fontSize = 0;
-    std::optional<CodePage> codePage;
+    std::optional<message::CodePage> codePage;
     bool operator==(const FontChoice &other) const;
 };
 FontChoice fontChoice(const SignChoices &choices);

@@ -63,7 +63,7 @@ void SignModel::setMemoryBytes(qsizetype bytes)
 
 // The loaded file read anew at `pixelSize` for `page` (a FreeType font is
 // rendered for both); the error when it cannot be, and the font stays.
-QString SignModel::readLoaded(int pixelSize, CodePage page)
+QString SignModel::readLoaded(int pixelSize, message::CodePage page)
 {
     const FontRead read = readFontFile(loadedFile_, pixelSize, page);
     if (!read.ok())
@@ -75,7 +75,7 @@ QString SignModel::readLoaded(int pixelSize, CodePage page)
     return {};
 }
 
-QString SignModel::build(CodePage page, int firstRow)
+QString SignModel::build(message::CodePage page, int firstRow)
 {
     QString error;
     // A FreeType font has the glyphs of the page it was rendered for.
@@ -85,7 +85,7 @@ QString SignModel::build(CodePage page, int firstRow)
             loadedPage_ = page;  // refused once: the font in use stays, without asking again
     }
     const Font font = usingLoaded_ ? loadedFont_ : Font();
-    const CodePage before = codePage();
+    const message::CodePage before = codePage();
     // A font read at another size or for another page may have other rows.
     signFont_ = SignFont(font, page, std::clamp(firstRow, 1, font.height()));
     if (page != before)
@@ -94,7 +94,7 @@ QString SignModel::build(CodePage page, int firstRow)
     return error;
 }
 
-QString SignModel::setCodePage(CodePage page)
+QString SignModel::setCodePage(message::CodePage page)
 {
     return build(page, firstRow());
 }
@@ -105,7 +105,7 @@ void SignModel::setFirstRow(int row)
         build(codePage(), row);
 }
 
-void SignModel::setFont(const FontRead &read, const QString &fileName, CodePage page, int firstRow)
+void SignModel::setFont(const FontRead &read, const QString &fileName, message::CodePage page, int firstRow)
 {
     usingLoaded_ = !fileName.isEmpty();
     if (usingLoaded_) {
@@ -134,7 +134,7 @@ QString SignModel::useLoadedFont()
 
 QString SignModel::loadFont(const QString &fileName, int pixelSize)
 {
-    const CodePage page = codePage();
+    const message::CodePage page = codePage();
     FontRead read = readFontFile(fileName, pixelSize, page);
     if (!read.ok() && !read.pixelSizes.empty()
         && std::find(read.pixelSizes.begin(), read.pixelSizes.end(), pixelSize) == read.pixelSizes.end())

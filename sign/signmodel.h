@@ -11,7 +11,7 @@
 //   model.setFont(read, fileName, page);                 // a font read elsewhere
 //   if (const QString error = model.loadFont(fileName, 8); !error.isEmpty())
 //       showError(error);                                // the font in use stays
-//   model.setCodePage(sign::CodePage::Cp437);             // a FreeType font is read anew for it
+//   model.setCodePage(message::CodePage::Cp437);             // a FreeType font is read anew for it
 //   saveSignChoices(file, model.choices());
 
 #include "font.h"
@@ -49,13 +49,13 @@ public:
     // and first row. The built-in font in Windows-1252 until one is chosen.
     const SignFont &signFont() const { return signFont_; }
     // The message's page too: the editor shows its bytes in it.
-    CodePage codePage() const { return signFont_.codePage(); }
+    message::CodePage codePage() const { return signFont_.codePage(); }
     // False for a font in its own order, which draws byte B as glyph B whatever the page.
-    bool codePageApplies() const { return signFont_.font().codePage() != CodePage::FontOrder; }
+    bool codePageApplies() const { return signFont_.font().codePage() != message::CodePage::FontOrder; }
     // A font that FreeType reads is read again for the page; when it cannot
     // be, the page changes all the same, the font stays as it was, and the
     // reader's error comes back (a sentence).
-    QString setCodePage(CodePage page);
+    QString setCodePage(message::CodePage page);
     int firstRow() const { return signFont_.firstRow(); }
     void setFirstRow(int row);  // 1 to the font's height
 
@@ -70,7 +70,7 @@ public:
     // A font already read (the command line's, the saved one): `read` from
     // `fileName` for `page` (FontRead::pixelSizes and pixelSize as read).
     // An empty name is the built-in font.
-    void setFont(const FontRead &read, const QString &fileName, CodePage page, int firstRow = 1);
+    void setFont(const FontRead &read, const QString &fileName, message::CodePage page, int firstRow = 1);
     // The built-in font, or the font loaded last, from its first row; the
     // error when a FreeType font cannot be read anew for the page.
     void useBuiltInFont();
@@ -107,12 +107,12 @@ Q_SIGNALS:
     void memoryBytesChanged();
     // The font, its page, its first row, its file or sizes, or the list of fonts loaded before.
     void fontChanged();
-    void codePageChanged(sign::CodePage page);
+    void codePageChanged(message::CodePage page);
     void fontNoteChanged();
 
 private:
-    QString readLoaded(int pixelSize, CodePage page);
-    QString build(CodePage page, int firstRow);
+    QString readLoaded(int pixelSize, message::CodePage page);
+    QString build(message::CodePage page, int firstRow);
 
     int rows_ = 8;
     int columns_ = 64;
@@ -124,7 +124,7 @@ private:
     QString loadedFile_;            // empty: no font loaded
     std::vector<int> loadedSizes_;  // what FreeType offers for it; empty for BDF and the text format
     int loadedSize_ = 0;
-    CodePage loadedPage_ = kDefaultCodePage;  // the page a FreeType font was rendered for
+    message::CodePage loadedPage_ = message::kDefaultCodePage;  // the page a FreeType font was rendered for
     bool usingLoaded_ = false;
     QStringList recentFonts_;
     std::optional<QString> fontNote_;

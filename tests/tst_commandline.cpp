@@ -37,7 +37,7 @@ const QByteArray kBadFont = "height 2\nchar 0x41\n#\n##\n";
 
 // What --export-font writes for a font file's bytes (empty: the built-in font).
 // `saved`: the file's name when it is saved as one.
-QByteArray fontHeader(const QByteArray &fontFile, sign::CodePage page, const QByteArray &prefix = "font",
+QByteArray fontHeader(const QByteArray &fontFile, message::CodePage page, const QByteArray &prefix = "font",
                       int firstRow = 1, const QString &saved = {})
 {
     if (fontFile.isEmpty())
@@ -53,10 +53,10 @@ const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuS
 // The header of a font file read through FreeType at `size`, named as given.
 QByteArray fileFontHeader(const QString &path, int size)
 {
-    const sign::FontRead read = sign::readFontFile(path, size, sign::CodePage::Windows1252);
+    const sign::FontRead read = sign::readFontFile(path, size, message::CodePage::Windows1252);
     if (!read.ok())
         qFatal("%s: %s", qPrintable(path), qPrintable(read.error));
-    return sign::fontHeader(sign::SignFont(read.font, sign::CodePage::Windows1252));
+    return sign::fontHeader(sign::SignFont(read.font, message::CodePage::Windows1252));
 }
 
 struct Run {
@@ -257,7 +257,7 @@ void TestCommandLine::runsWithoutADisplay_data()
                                                      << none << kOld;
 
     // The font as a C header, as the code page maps it.
-    using sign::CodePage;
+    using message::CodePage;
     QTest::newRow("--export-font, the built-in font") << QStringList{"--export-font", "-"} << none << 0 << none
                                                       << fontHeader({}, CodePage::Windows1252) << kOld;
     QTest::newRow("--export-font of a text font to a file, CP437")
@@ -614,7 +614,7 @@ void TestCommandLine::shellRedirectionsAndNames_data()
                                         << QByteArray("<none>");
     QTest::newRow("a font from a pipe as -")
         << "cat tiny.bdf | \"$0\" --export-font new.h --font - --code-page cp437" << 0 << none << "new.h"
-        << fontHeader(kBdfFont, sign::CodePage::Cp437, "font", 1, "new.h");
+        << fontHeader(kBdfFont, message::CodePage::Cp437, "font", 1, "new.h");
     // Pipes and FIFOs named as FILE are read as - is.
     QTest::newRow("a pipe as FILE") << "\"$0\" --export new.hex <(printf 'HELLO\\nWORLD\\n')" << 0 << none << "new.hex"
                                     << kHelloWorld;

@@ -15,7 +15,7 @@
 #include <QUrl>
 #include <memory>
 
-Q_DECLARE_METATYPE(sign::CodePage)
+Q_DECLARE_METATYPE(message::CodePage)
 
 namespace {
 
@@ -300,10 +300,10 @@ void TestForm1::droppedTextIsPasted()
 void TestForm1::commandLineFontReachesTheWindow_data()
 {
     QTest::addColumn<QStringList>("options"); // {font}: a font whose one glyph is e acute
-    QTest::addColumn<sign::CodePage>("page");
+    QTest::addColumn<message::CodePage>("page");
     QTest::addColumn<int>("drawn");           // a byte with a glyph
     QTest::addColumn<int>("notDrawn");        // and one without
-    using sign::CodePage;
+    using message::CodePage;
     QTest::newRow("neither: the built-in font in Windows-1252")
         << QStringList() << CodePage::Windows1252 << int('A') << 0xE9;
     QTest::newRow("--code-page alone") << QStringList{"--code-page", "font order"} << CodePage::FontOrder << int('A')
@@ -316,7 +316,7 @@ void TestForm1::commandLineFontReachesTheWindow_data()
 void TestForm1::commandLineFontReachesTheWindow()
 {
     QFETCH(QStringList, options);
-    QFETCH(sign::CodePage, page);
+    QFETCH(message::CodePage, page);
     QFETCH(int, drawn);
     QFETCH(int, notDrawn);
     const QString font = dir->filePath("e.font");

@@ -13,11 +13,11 @@
 
 #include <map>
 
-using sign::CodePage;
+using message::CodePage;
 using sign::Font;
 using sign::SignFont;
 
-Q_DECLARE_METATYPE(sign::CodePage)
+Q_DECLARE_METATYPE(message::CodePage)
 
 class TestFreeTypeFont : public QObject {
     Q_OBJECT
@@ -150,7 +150,7 @@ void TestFreeTypeFont::terminusInBothFormsEqualsPcf2bdf_data()
     QTest::addColumn<CodePage>("page");
     for (const int size : {12, 14, 16})
         for (const CodePage page : {CodePage::Windows1252, CodePage::Iso8859_1})
-            QTest::addRow("%d px, %s", size, qPrintable(sign::codePageName(page))) << size << page;
+            QTest::addRow("%d px, %s", size, qPrintable(message::codePageName(page))) << size << page;
 }
 
 void TestFreeTypeFont::terminusInBothFormsEqualsPcf2bdf()
@@ -248,7 +248,7 @@ void TestFreeTypeFont::dejaVuSansEqualsOtf2bdf()
     std::vector<char32_t> codes;
     for (const CodePage page : {CodePage::Windows1252, CodePage::Iso8859_15, CodePage::Cp437})
         for (int byte = 0x20; byte < 256; ++byte)
-            if (const char32_t ch = sign::toUnicode(page, uchar(byte)); ch >= 0x20 && (ch < 0x7F || ch > 0x9F))
+            if (const char32_t ch = message::toUnicode(page, uchar(byte)); ch >= 0x20 && (ch < 0x7F || ch > 0x9F))
                 codes.push_back(ch);
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());

@@ -6,7 +6,7 @@
 
 #include <tuple>
 
-Q_DECLARE_METATYPE(sign::CodePage)
+Q_DECLARE_METATYPE(message::CodePage)
 
 namespace {
 
@@ -205,12 +205,12 @@ void TestSignChecks::checksLeadToTheirPlace()
 
 void TestSignChecks::glyphCheckFollowsTheFontAndCodePage_data()
 {
-    QTest::addColumn<sign::CodePage>("page");
+    QTest::addColumn<message::CodePage>("page");
     QTest::addColumn<QStringList>("checks");
     // "A", the euro sign in ISO-8859-15 (0xA4), e acute, the euro sign in
     // Windows-1252 (0x80); not UTF-8 (0xA4 starts no character), so the
     // UTF-8 check stays out.
-    using sign::CodePage;
+    using message::CodePage;
     QTest::newRow("Windows-1252") << CodePage::Windows1252 << QStringList{noGlyph(1, 1, 0xA4)};
     QTest::newRow("ISO-8859-15") << CodePage::Iso8859_15 << QStringList{noGlyph(1, 3, 0x80)};
     QTest::newRow("ISO-8859-1") << CodePage::Iso8859_1 << QStringList{noGlyph(2, 1, 0xA4)};
@@ -220,7 +220,7 @@ void TestSignChecks::glyphCheckFollowsTheFontAndCodePage_data()
 
 void TestSignChecks::glyphCheckFollowsTheFontAndCodePage()
 {
-    QFETCH(sign::CodePage, page);
+    QFETCH(message::CodePage, page);
     QFETCH(QStringList, checks);
     const sign::Font font = textFont("height 2\n"
                                      "char 0x41\n#\n#\n"
@@ -252,7 +252,7 @@ void TestSignChecks::fontTallerThanTheRowsIsChecked()
     QFETCH(int, firstRow);
     QFETCH(int, rows);
     QFETCH(QString, check);
-    const sign::SignFont font(height == 0 ? sign::Font() : fontOfHeight(height), sign::kDefaultCodePage, firstRow);
+    const sign::SignFont font(height == 0 ? sign::Font() : fontOfHeight(height), message::kDefaultCodePage, firstRow);
     QCOMPARE(sign::fontCheck(font, rows), check.isEmpty() ? std::nullopt : std::optional<QString>(check));
 }
 
@@ -294,7 +294,7 @@ void TestSignChecks::rowsCheckLeadsToTheFirstRow()
         for (int r = 1; r <= 16; ++r)
             font += r >= top && r <= bottom ? "#\n" : ".\n";
     }
-    const sign::SignFont signFont(textFont(font), sign::kDefaultCodePage, firstRow);
+    const sign::SignFont signFont(textFont(font), message::kDefaultCodePage, firstRow);
     const std::optional<sign::RowsCheck> found = sign::rowsCheck(shown, signFont, rows);
     QCOMPARE(found ? found->text : QString(), check);
     QCOMPARE(found ? found->firstRow : 0, suggested);

@@ -15,11 +15,11 @@
 #include <algorithm>
 #include <sys/stat.h>
 
-using sign::CodePage;
+using message::CodePage;
 using sign::Font;
 using sign::SignFont;
 
-Q_DECLARE_METATYPE(sign::CodePage)
+Q_DECLARE_METATYPE(message::CodePage)
 
 namespace {
 
@@ -43,7 +43,7 @@ QStringList describe(const Font &font)
     if (!font.name().isEmpty())
         lines << QStringLiteral("name ") + font.name();
     if (font.codePage())
-        lines << QStringLiteral("codes ") + sign::codePageName(*font.codePage());
+        lines << QStringLiteral("codes ") + message::codePageName(*font.codePage());
     for (const char32_t code : font.codes())
         lines << QStringLiteral("0x") + QString::number(uint(code), 16).toUpper().rightJustified(2, QLatin1Char('0')) +
                 QLatin1Char(' ') + picture(font.glyph(code), font.height());
@@ -651,7 +651,7 @@ void TestSignFont::builtInFontIsFiveBySevenForCodes32To126()
     const SignFont font;
     QCOMPARE(font.height(), 7);
     QCOMPARE(font.fixedWidth(), 5);
-    QCOMPARE(font.codePage(), sign::kDefaultCodePage);
+    QCOMPARE(font.codePage(), message::kDefaultCodePage);
     const std::vector<char32_t> codes = font.font().codes();
     QCOMPARE(codes.size(), std::size_t(126 - 32 + 1));
     QCOMPARE(codes.front(), U' ');

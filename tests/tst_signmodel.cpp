@@ -72,12 +72,12 @@ private Q_SLOTS:
     {
         sign::SignModel model;
         QSignalSpy page(&model, &sign::SignModel::codePageChanged);
-        QVERIFY(model.setCodePage(sign::CodePage::Cp437).isEmpty());
-        QVERIFY(model.setCodePage(sign::CodePage::Cp437).isEmpty());
+        QVERIFY(model.setCodePage(message::CodePage::Cp437).isEmpty());
+        QVERIFY(model.setCodePage(message::CodePage::Cp437).isEmpty());
         QCOMPARE(page.count(), 1);
-        QCOMPARE(page.first().first().value<sign::CodePage>(), sign::CodePage::Cp437);
-        QCOMPARE(model.signFont().codePage(), sign::CodePage::Cp437);
-        QCOMPARE(model.choices().codePage, std::optional(sign::CodePage::Cp437));
+        QCOMPARE(page.first().first().value<message::CodePage>(), message::CodePage::Cp437);
+        QCOMPARE(model.signFont().codePage(), message::CodePage::Cp437);
+        QCOMPARE(model.choices().codePage, std::optional(message::CodePage::Cp437));
     }
 
     // The command line's font comes with what FreeType offers for it: the
@@ -86,11 +86,11 @@ private Q_SLOTS:
     {
         const QString copy = m_dir->filePath("DejaVuSans.ttf");
         QVERIFY(QFile::copy(kDejaVu, copy));
-        const sign::FontRead read = sign::readFontFile(copy, 9, sign::CodePage::Windows1252);
+        const sign::FontRead read = sign::readFontFile(copy, 9, message::CodePage::Windows1252);
         QVERIFY2(read.ok(), qPrintable(read.error));
         QVERIFY(QFile::remove(copy));
         sign::SignModel model;
-        model.setFont(read, copy, sign::CodePage::Windows1252, 2);
+        model.setFont(read, copy, message::CodePage::Windows1252, 2);
         QCOMPARE(model.fontFile(), copy);
         QCOMPARE(model.fontSizes(), read.pixelSizes);
         QCOMPARE(model.fontSize(), 9);
@@ -99,9 +99,9 @@ private Q_SLOTS:
 
         // Another page needs the file again: it is gone, so the font stays
         // and the page changes all the same, asked once.
-        const QString error = model.setCodePage(sign::CodePage::Cp437);
+        const QString error = model.setCodePage(message::CodePage::Cp437);
         QVERIFY2(error.startsWith("Cannot open file"), qPrintable(error));
-        QCOMPARE(model.codePage(), sign::CodePage::Cp437);
+        QCOMPARE(model.codePage(), message::CodePage::Cp437);
         QCOMPARE(model.signFont().font().name(), read.font.name());
     }
 
@@ -154,7 +154,7 @@ private Q_SLOTS:
         saved.speed = 75;
         saved.recentFonts = {"/fonts/a.bdf"};
         saved.memoryBytes = 2048;
-        saved.codePage = sign::CodePage::Windows1252;
+        saved.codePage = message::CodePage::Windows1252;
         sign::SignModel model;
         model.applyChoices(saved);
         QCOMPARE(model.choices(), saved);
@@ -164,14 +164,14 @@ private Q_SLOTS:
     void theRunsOwnPageIsNotKept()
     {
         sign::SignChoices saved;
-        saved.codePage = sign::CodePage::Iso8859_15;
+        saved.codePage = message::CodePage::Iso8859_15;
         sign::SignModel model;
-        model.setCodePage(sign::CodePage::Cp437);
+        model.setCodePage(message::CodePage::Cp437);
         model.applyChoices(saved);
         model.keepSavedFontOverRun();
         QCOMPARE(model.choices().codePage, saved.codePage);
-        model.setCodePage(sign::CodePage::Iso8859_1);
-        QCOMPARE(model.choices().codePage, std::optional(sign::CodePage::Iso8859_1));
+        model.setCodePage(message::CodePage::Iso8859_1);
+        QCOMPARE(model.choices().codePage, std::optional(message::CodePage::Iso8859_1));
     }
 
 private:

@@ -870,7 +870,7 @@ void TestSignPreview::exportFontWritesTheHeader()
         QCOMPARE(answer.nameFilters, QStringList{"C headers (*.h)"});
         QCOMPARE(answer.defaultSuffix, QStringLiteral("h"));
     }
-    const sign::SignFont font(sign::readFontFile(path).font, sign::CodePage::Iso8859_15);
+    const sign::SignFont font(sign::readFontFile(path).font, message::CodePage::Iso8859_15);
     QCOMPARE(readAll(dir->filePath("sign.h")), sign::fontHeader(font, "font", "sign.h"));
     QCOMPARE(log.boxes.size(), 0);
 
@@ -915,7 +915,7 @@ void TestSignPreview::firstRowBringsATallFontsLettersOntoTheSign()
     QCOMPARE(preview->checks(),
              QStringList{"The font is 16 dots tall, but the sign has 8 rows: only its rows 7 to 14 show."});
 
-    const sign::SignFont shown(sign::readFontFile(path).font, sign::CodePage::Windows1252, 7);
+    const sign::SignFont shown(sign::readFontFile(path).font, message::CodePage::Windows1252, 7);
     showMessage(preview);
     QVERIFY(preview->matrix().dots == sign::render(sign::ShownText("A", shown), 8, 64, preview->offset()).dots);
     QCOMPARE(litColumns(preview->matrix()).size(), 2);
@@ -937,8 +937,8 @@ void TestSignPreview::commandLineFontIsChosenAndCheckedAgainstTheRows()
     form->Memo1->Lines->SetText("AA");
     const QString path = fontFile("tall.font", kTallFont);
     const sign::FontRead read = sign::readFontFile(path);
-    const sign::SignFont tall(read.font, sign::CodePage::Iso8859_1);
-    form->signModel()->setFont(read, path, sign::CodePage::Iso8859_1);
+    const sign::SignFont tall(read.font, message::CodePage::Iso8859_1);
+    form->signModel()->setFont(read, path, message::CodePage::Iso8859_1);
     SignPreview *preview = openPreview();
     QVERIFY(preview);
     preview->setPaused(true);
@@ -963,7 +963,7 @@ void TestSignPreview::codePageIsOneChoiceForPreviewMenuAndEditor()
     // In the preview: the editor shows the bytes in the page, the menu follows.
     control<QComboBox>(preview, "codePage")->setCurrentText(QStringLiteral("CP437"));
     QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("Ç╔ A"));
-    QCOMPARE(form->signModel()->codePage(), sign::CodePage::Cp437);
+    QCOMPARE(form->signModel()->codePage(), message::CodePage::Cp437);
     QVERIFY(form->codePageItems[3]->Checked());
     QVERIFY(!form->codePageItems[0]->Checked());
     QCOMPARE(form->Memo1->Lines->Text(), bytes);
@@ -984,8 +984,8 @@ void TestSignPreview::codePageChosenBeforeThePreviewHoldsWhenItOpens()
     SignPreview *preview = openPreview();
     QVERIFY(preview);
     QCOMPARE(control<QComboBox>(preview, "codePage")->currentText(), QStringLiteral("CP437"));
-    QCOMPARE(form->signModel()->signFont().codePage(), sign::CodePage::Cp437);
-    QCOMPARE(form->signModel()->codePage(), sign::CodePage::Cp437);
+    QCOMPARE(form->signModel()->signFont().codePage(), message::CodePage::Cp437);
+    QCOMPARE(form->signModel()->codePage(), message::CodePage::Cp437);
     QVERIFY(form->codePageItems[3]->Checked());
     QVERIFY(!form->codePageItems[0]->Checked());
     QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("Ç╔ A"));
@@ -1075,7 +1075,7 @@ void TestSignPreview::trueTypeFontLoadsAtTheChosenSize()
     // Another page renders the font anew for its characters.
     control<QComboBox>(preview, "codePage")->setCurrentText(QStringLiteral("CP437"));
     QVERIFY(form->signModel()->signFont().hasGlyph(0xB0));  // ░
-    QCOMPARE(form->signModel()->signFont().codePage(), sign::CodePage::Cp437);
+    QCOMPARE(form->signModel()->signFont().codePage(), message::CodePage::Cp437);
 }
 
 void TestSignPreview::bitmapFontOffersItsStrikes()

@@ -79,7 +79,7 @@ private Q_SLOTS:
         QCOMPARE(form->programmerSettings(), settings);
         QCOMPARE(form->memoryBytes(), qsizetype(32768));  // the part's, over the menu's
         QCOMPARE(form->signModel()->fontFile(), font);
-        QCOMPARE(form->signModel()->signFont().codePage(), sign::CodePage::Cp437);
+        QCOMPARE(form->signModel()->signFont().codePage(), message::CodePage::Cp437);
         QCOMPARE(form->signModel()->signFont().firstRow(), 2);
         form->showSignPreview();
         const SignPreview &preview = *form->signPreview;
@@ -104,7 +104,7 @@ private Q_SLOTS:
             saveSettings(*form);
         }
         auto form = startWindow();
-        QCOMPARE(form->signModel()->codePage(), sign::CodePage::Cp437);
+        QCOMPARE(form->signModel()->codePage(), message::CodePage::Cp437);
         QVERIFY(form->codePageItems[3]->Checked());
     }
 
@@ -131,7 +131,7 @@ private Q_SLOTS:
             form->showSignPreview();
             DialogAnswer answer(saved);
             form->signPreview->loadFont();
-            form->signModel()->setCodePage(sign::CodePage::Cp437);
+            form->signModel()->setCodePage(message::CodePage::Cp437);
             saveSettings(*form);
         }
         const int standardInput = ::dup(STDIN_FILENO);
@@ -146,7 +146,7 @@ private Q_SLOTS:
         {
             QVERIFY(QDir::setCurrent(m_dir.path()));
             auto form = startWindow(arguments);
-            QVERIFY(form->signModel()->fontFile() != saved || form->signModel()->codePage() != sign::CodePage::Cp437);
+            QVERIFY(form->signModel()->fontFile() != saved || form->signModel()->codePage() != message::CodePage::Cp437);
             saveSettings(*form);
         }
         QDir::setCurrent(folder);
@@ -154,7 +154,7 @@ private Q_SLOTS:
         ::close(standardInput);
         auto form = startWindow();
         QCOMPARE(form->signModel()->fontFile(), saved);
-        QCOMPARE(form->signModel()->codePage(), sign::CodePage::Cp437);
+        QCOMPARE(form->signModel()->codePage(), message::CodePage::Cp437);
         QCOMPARE(form->signModel()->signFont().font().height(), 3);
     }
 
@@ -191,7 +191,7 @@ private Q_SLOTS:
         form->showSignPreview();
         QCOMPARE(form->signPreview->findChild<QComboBox *>("rows")->currentText(), QString("8"));
         sign::SignChoices defaults;
-        defaults.codePage = sign::CodePage::Windows1252;
+        defaults.codePage = message::CodePage::Windows1252;
         QCOMPARE(form->signModel()->choices(), defaults);
     }
 };
