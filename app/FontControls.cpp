@@ -2,7 +2,7 @@
 
 #include "FontSizeBox.h"
 #include "files/outputfile.h"
-#include "sign/fontheader.h"
+#include "font/fontheader.h"
 #include "sign/signmodel.h"
 #include "vcl/forms.h"
 
@@ -138,7 +138,7 @@ void FontControls::exportHeader()
         return;
     CallHandler([this] {
         files::OutputFile out{files::OutputTarget(exportDialog_.FileName)};
-        out.write(sign::fontHeader(model_->signFont(), "font", QFileInfo(exportDialog_.FileName).fileName()));
+        out.write(font::fontHeader(model_->signFont(), "font", QFileInfo(exportDialog_.FileName).fileName()));
         out.commit();
     });
 }

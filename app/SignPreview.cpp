@@ -162,7 +162,7 @@ void SignPreview::refresh()
 
 void SignPreview::takeChecks(const QByteArray &text)
 {
-    const sign::SignFont &font = model_->signFont();
+    const font::SignFont &font = model_->signFont();
     std::vector<sign::MessageCheck> checks = sign::messageChecks(text, memoryBytes_, font);
     std::optional<sign::RowsCheck> rowsCheck = sign::rowsCheck(text_.bytes(), font, model_->rows());
     std::optional<QString> note = model_->fontNote() ? model_->fontNote() : sign::fontCheck(font, model_->rows());

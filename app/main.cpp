@@ -9,7 +9,7 @@
 #include "cli/fontrun.h"
 #include "cli/programrun.h"
 #include "files/standardstreams.h"
-#include "sign/font.h"
+#include "font/font.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -22,7 +22,7 @@ namespace {
 int runWindow(int argc, char *argv[], const cli::CommandLine &command)
 {
     // A font that cannot be read stops the start before any window.
-    sign::FontRead font;
+    font::FontRead font;
     if (const int status = cli::readChosenFont(command, font))
         return status;
     const QByteArray noDisplay = command.program.toLocal8Bit() + ": "

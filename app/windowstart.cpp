@@ -6,7 +6,7 @@
 #include "windowrows.h"
 #include "programmer/store.h"
 #include "message/codepage.h"
-#include "sign/fontfile.h"
+#include "font/fontfile.h"
 #include "sign/remembered.h"
 #include "sign/signmodel.h"
 
@@ -76,7 +76,7 @@ void restoreSettings(TForm1 &form, const cli::CommandLine &command)
         if (choices.fontFile.isEmpty()) {
             model.setFont({}, {}, page, choices.firstRow);
         } else {
-            const sign::FontRead read = sign::readFontFile(choices.fontFile, choices.fontSize, page);
+            const font::FontRead read = font::readFontFile(choices.fontFile, choices.fontSize, page);
             if (read.ok()) {
                 model.setFont(read, choices.fontFile, page, choices.firstRow);
             } else {
@@ -102,7 +102,7 @@ void saveSettings(const TForm1 &form)
     file->sync();
 }
 
-void startWindow(TForm1 &form, const cli::CommandLine &command, const sign::FontRead &font)
+void startWindow(TForm1 &form, const cli::CommandLine &command, const font::FontRead &font)
 {
     form.signModel()->setFont(font, QString::fromLocal8Bit(command.fontFile), command.codePage, command.firstRow);
     restoreSettings(form, command);
@@ -114,7 +114,7 @@ void startWindow(TForm1 &form, const cli::CommandLine &command, const sign::Font
     }
 }
 
-int RunWindow(int argc, char *argv[], const cli::CommandLine &command, const sign::FontRead &font,
+int RunWindow(int argc, char *argv[], const cli::CommandLine &command, const font::FontRead &font,
               const QByteArray &noDisplayLine)
 {
     std::optional<DisplayConnection> connecting(std::in_place, noDisplayLine);

@@ -1,7 +1,7 @@
 #include "bench/benchlib.h"
 
 #include "app/Unit1.h"
-#include "sign/fontfile.h"
+#include "font/fontfile.h"
 #include "sign/layout.h"
 
 #include <QCoreApplication>
@@ -74,7 +74,7 @@ std::vector<double> fontLoadMs(const QString &file, int pixelSize, message::Code
 {
     return mediansMs({3, 21}, {
         {[&](int) {
-            const sign::FontRead read = sign::readFontFile(file, pixelSize, page);
+            const font::FontRead read = font::readFontFile(file, pixelSize, page);
             sink(read.font.codes().size() + quint64(read.error.size()));
         }},
         {[&](int) {

@@ -149,7 +149,7 @@ void chopEnd(QPlainTextEdit &edit, int n);
 // moves with each repetition `rep`, so a long message is drawn at many places
 // along its loop.
 void signFrames(const sign::ShownText &text, int rows, int columns, int count, int rep);
-// Medians in ms of loading the font `file` (sign::readFontFile at
+// Medians in ms of loading the font `file` (font::readFontFile at
 // `pixelSize` for `page`) and of QFile::readAll of its bytes, taking turns.
 std::vector<double> fontLoadMs(const QString &file, int pixelSize, message::CodePage page);
 

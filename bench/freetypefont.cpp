@@ -5,8 +5,8 @@
 
 #include "message/message.h"
 
-#include "sign/fontfile.h"
-#include "sign/freetype.h"
+#include "font/fontfile.h"
+#include "font/freetype.h"
 #include "sign/layout.h"
 
 #include <QFile>
@@ -33,15 +33,15 @@ void benchFreeTypeFont(Env &)
 
     // At 16 px its accented capitals and descenders light more than 16 rows,
     // and the reader refuses it, as it must: the largest size it takes is measured.
-    int size = sign::kMaxPixelSize;
-    sign::FontRead read = sign::readFontFile(file, size, kPage);
+    int size = font::kMaxPixelSize;
+    font::FontRead read = font::readFontFile(file, size, kPage);
     const QString refused = read.error;
-    while (!read.ok() && --size >= sign::kMinPixelSize)
-        read = sign::readFontFile(file, size, kPage);
+    while (!read.ok() && --size >= font::kMinPixelSize)
+        read = font::readFontFile(file, size, kPage);
     if (!read.ok())
         fail(qPrintable(read.error));
-    if (size < sign::kMaxPixelSize)
-        std::printf("11 refused at %d px: %s\n", sign::kMaxPixelSize, qPrintable(refused));
+    if (size < font::kMaxPixelSize)
+        std::printf("11 refused at %d px: %s\n", font::kMaxPixelSize, qPrintable(refused));
 
     const std::vector<double> loadMs = fontLoadMs(file, size, kPage);
     char what[128];
@@ -52,7 +52,7 @@ void benchFreeTypeFont(Env &)
 
     const QByteArray data = message::dataBytes(rowsText(kLongMessage * 2, 5)).left(kLongMessage);
     const sign::ShownText builtIn(data);
-    const sign::ShownText dejaVu(data, sign::SignFont(read.font, kPage));
+    const sign::ShownText dejaVu(data, font::SignFont(read.font, kPage));
     const std::vector<double> ms = mediansMs({10, 21}, {
         {[&](int rep) { signFrames(dejaVu, kRows, kColumns, kFrames, rep); }},
         {[&](int rep) { signFrames(builtIn, kRows, kColumns, kFrames, rep); }},

@@ -2,9 +2,9 @@
 
 #include "files/samefile.h"
 #include "hexfile/hexrecord.h"
-#include "sign/font.h"
-#include "sign/fontheader.h"
-#include "sign/freetype.h"
+#include "font/font.h"
+#include "font/fontheader.h"
+#include "font/freetype.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -257,10 +257,10 @@ QString readFontOptions(const QCommandLineParser &parser, const Options &options
             return QStringLiteral("--font-size goes with --font.");
         bool number = false;
         command.fontSize = parser.value(options.fontSize).toInt(&number);
-        if (!number || command.fontSize < sign::kMinPixelSize || command.fontSize > sign::kMaxPixelSize)
+        if (!number || command.fontSize < font::kMinPixelSize || command.fontSize > font::kMaxPixelSize)
             return QStringLiteral("--font-size takes a number of pixels from %1 to %2.")
-                .arg(sign::kMinPixelSize)
-                .arg(sign::kMaxPixelSize);
+                .arg(font::kMinPixelSize)
+                .arg(font::kMaxPixelSize);
     }
     for (const QCommandLineOption *option : {&options.prefix, &options.firstRow})
         if (parser.isSet(*option) && !parser.isSet(options.exportFont))
@@ -281,14 +281,14 @@ QString readFontOptions(const QCommandLineParser &parser, const Options &options
     }
     if (parser.isSet(options.prefix)) {
         command.prefix = toBytes(parser.value(options.prefix));
-        if (!sign::isCName(command.prefix))
+        if (!font::isCName(command.prefix))
             return QStringLiteral("--prefix takes a C name: letters, digits and _, not starting with a digit.");
     }
     if (parser.isSet(options.firstRow)) {
         bool number = false;
         command.firstRow = parser.value(options.firstRow).toInt(&number);
-        if (!number || command.firstRow < 1 || command.firstRow > sign::kMaxFontHeight)
-            return QStringLiteral("--first-row takes a row from 1 to %1.").arg(sign::kMaxFontHeight);
+        if (!number || command.firstRow < 1 || command.firstRow > font::kMaxFontHeight)
+            return QStringLiteral("--first-row takes a row from 1 to %1.").arg(font::kMaxFontHeight);
     }
     return {};
 }

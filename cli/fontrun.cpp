@@ -3,8 +3,8 @@
 #include "cli/exportrun.h"
 #include "files/outputfile.h"
 #include "message/error.h"
-#include "sign/fontfile.h"
-#include "sign/fontheader.h"
+#include "font/fontfile.h"
+#include "font/fontheader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,11 +17,11 @@ namespace {
 
 // Throws files::FileError for a file that cannot be read, message::Error
 // with the reader's text for one that is no font or has no row `firstRow`.
-sign::FontRead chosenFontRead(const CommandLine &command)
+font::FontRead chosenFontRead(const CommandLine &command)
 {
-    sign::FontRead read;
+    font::FontRead read;
     if (!command.fontFile.isEmpty()) {
-        read = sign::readFontFile(command.fontFile, QString::fromLocal8Bit(command.fontFile), command.fontSize,
+        read = font::readFontFile(command.fontFile, QString::fromLocal8Bit(command.fontFile), command.fontSize,
                                   command.codePage);
         if (!read.ok())
             throw message::Error(read.error);
@@ -43,7 +43,7 @@ QString savedName(const QByteArray &output)
 
 } // namespace
 
-int readChosenFont(const CommandLine &command, sign::FontRead &font)
+int readChosenFont(const CommandLine &command, font::FontRead &font)
 {
     return runReportingErrors(command, command.fontFile, [&] { font = chosenFontRead(command); });
 }
@@ -55,8 +55,8 @@ int runFontExport(const CommandLine &command)
     const QByteArray name = command.fontFile.isEmpty() ? command.output : command.fontFile;
     return runReportingErrors(command, name, [&] {
         // Read before OUT is touched.
-        const sign::SignFont font(chosenFontRead(command).font, command.codePage, command.firstRow);
-        const QByteArray header = sign::fontHeader(font, command.prefix, savedName(command.output));
+        const font::SignFont font(chosenFontRead(command).font, command.codePage, command.firstRow);
+        const QByteArray header = font::fontHeader(font, command.prefix, savedName(command.output));
         files::OutputFile out(command.output == "-" ? files::OutputTarget::standardOutput() : files::OutputTarget::named(command.output));
         out.write(header);
         out.commit();

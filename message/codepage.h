@@ -1,7 +1,7 @@
 #pragma once
 // The code pages a sign can read its bytes in: which character each byte
 // 0..255 is. The sign draws byte B as the font's glyph for that character
-// (sign/font.h, SignFont); "Font order" skips the characters and draws the
+// (font/font.h, SignFont); "Font order" skips the characters and draws the
 // font's own glyph number B.
 //
 //   for (message::CodePage page : message::kCodePages)           // a menu, in this order

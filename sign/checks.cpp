@@ -1,7 +1,7 @@
 #include "checks.h"
 
 #include "message/conversion.h"
-#include "font.h"
+#include "font/font.h"
 #include "message/charset.h"
 #include "message/message.h"
 
@@ -103,7 +103,7 @@ void scanJoin(TextScan &scan, int lineNumber, const char *line, const char *line
 
 // A line's bytes up to the first marker of the text: that marker, and the
 // bytes without a glyph.
-void scanBytes(TextScan &scan, const char *line, const char *lineEnd, const SignFont &font)
+void scanBytes(TextScan &scan, const char *line, const char *lineEnd, const font::SignFont &font)
 {
     for (const char *p = line; p < lineEnd && scan.firstOne < 0; ++p) {
         const unsigned char code = static_cast<unsigned char>(*p);
@@ -117,7 +117,7 @@ void scanBytes(TextScan &scan, const char *line, const char *lineEnd, const Sign
 }
 
 // The text line by line, its hard line breaks CR LF.
-TextScan scanText(const QByteArray &text, const SignFont &font)
+TextScan scanText(const QByteArray &text, const font::SignFont &font)
 {
     const char *const end = text.constData() + text.size();
     const auto isBreak = [end](const char *p) { return p + 1 < end && p[0] == '\r' && p[1] == '\n'; };
@@ -169,7 +169,7 @@ QString saveQuestion(qsizetype neededBytes, qsizetype memoryBytes)
     return memoryText(neededBytes, memoryBytes) + QStringLiteral(" Save anyway?");
 }
 
-std::vector<MessageCheck> messageChecks(const QByteArray &text, qsizetype memoryBytes, const SignFont &font)
+std::vector<MessageCheck> messageChecks(const QByteArray &text, qsizetype memoryBytes, const font::SignFont &font)
 {
     const TextScan scan = scanText(text, font);
     std::vector<MessageCheck> checks;
@@ -205,7 +205,7 @@ QStringList checkTexts(const std::vector<MessageCheck> &checks)
     return texts;
 }
 
-std::optional<QString> fontCheck(const SignFont &font, int rows)
+std::optional<QString> fontCheck(const font::SignFont &font, int rows)
 {
     if (font.fitsRows(rows))
         return std::nullopt;
@@ -218,12 +218,12 @@ std::optional<QString> fontCheck(const SignFont &font, int rows)
         .arg(which);
 }
 
-FontRows shownRows(const SignFont &font, int rows)
+FontRows shownRows(const font::SignFont &font, int rows)
 {
     return {font.firstRow(), std::min(font.font().height(), font.firstRow() + rows - 1)};
 }
 
-std::optional<RowsCheck> rowsCheck(const QByteArray &shown, const SignFont &font, int rows)
+std::optional<RowsCheck> rowsCheck(const QByteArray &shown, const font::SignFont &font, int rows)
 {
     // Each byte's glyph once, in all of the font's rows.
     std::bitset<256> present;
@@ -234,7 +234,7 @@ std::optional<RowsCheck> rowsCheck(const QByteArray &shown, const SignFont &font
         if (!present[std::size_t(byte)])
             continue;
         const auto b = static_cast<unsigned char>(byte);
-        const Glyph glyph = font.hasGlyph(b) ? font.font().glyph(char32_t(font.fontCode(b))) : font.font().missingGlyph();
+        const font::Glyph glyph = font.hasGlyph(b) ? font.font().glyph(char32_t(font.fontCode(b))) : font.font().missingGlyph();
         for (int c = 0; c < glyph.width; ++c)
             lit |= glyph.columns[c];
     }

@@ -1,7 +1,7 @@
 #include "signmodel.h"
 
 #include "checks.h"
-#include "fontfile.h"
+#include "font/fontfile.h"
 #include "matrix.h"
 #include "position.h"
 #include "message/error.h"
@@ -65,7 +65,7 @@ void SignModel::setMemoryBytes(qsizetype bytes)
 // rendered for both); the error when it cannot be, and the font stays.
 QString SignModel::readLoaded(int pixelSize, message::CodePage page)
 {
-    const FontRead read = readFontFile(loadedFile_, pixelSize, page);
+    const font::FontRead read = font::readFontFile(loadedFile_, pixelSize, page);
     if (!read.ok())
         return message::withFullStop(read.error);
     loadedFont_ = read.font;
@@ -84,10 +84,10 @@ QString SignModel::build(message::CodePage page, int firstRow)
         if (!error.isEmpty())
             loadedPage_ = page;  // refused once: the font in use stays, without asking again
     }
-    const Font font = usingLoaded_ ? loadedFont_ : Font();
+    const font::Font font = usingLoaded_ ? loadedFont_ : font::Font();
     const message::CodePage before = codePage();
     // A font read at another size or for another page may have other rows.
-    signFont_ = SignFont(font, page, std::clamp(firstRow, 1, font.height()));
+    signFont_ = font::SignFont(font, page, std::clamp(firstRow, 1, font.height()));
     if (page != before)
         Q_EMIT codePageChanged(page);
     Q_EMIT fontChanged();
@@ -105,7 +105,7 @@ void SignModel::setFirstRow(int row)
         build(codePage(), row);
 }
 
-void SignModel::setFont(const FontRead &read, const QString &fileName, message::CodePage page, int firstRow)
+void SignModel::setFont(const font::FontRead &read, const QString &fileName, message::CodePage page, int firstRow)
 {
     usingLoaded_ = !fileName.isEmpty();
     if (usingLoaded_) {
@@ -135,10 +135,10 @@ QString SignModel::useLoadedFont()
 QString SignModel::loadFont(const QString &fileName, int pixelSize)
 {
     const message::CodePage page = codePage();
-    FontRead read = readFontFile(fileName, pixelSize, page);
+    font::FontRead read = font::readFontFile(fileName, pixelSize, page);
     if (!read.ok() && !read.pixelSizes.empty()
         && std::find(read.pixelSizes.begin(), read.pixelSizes.end(), pixelSize) == read.pixelSizes.end())
-        read = readFontFile(fileName, read.pixelSizes.front(), page);
+        read = font::readFontFile(fileName, read.pixelSizes.front(), page);
     if (!read.ok())
         return read.error;  // a sentence already
     recentFonts_ = withRecentFont(recentFonts_, fileName);

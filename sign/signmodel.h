@@ -14,7 +14,7 @@
 //   model.setCodePage(message::CodePage::Cp437);             // a FreeType font is read anew for it
 //   saveSignChoices(file, model.choices());
 
-#include "font.h"
+#include "font/font.h"
 #include "matrix.h"
 #include "remembered.h"
 #include "scrollclock.h"
@@ -47,7 +47,7 @@ public:
 
     // The font as the sign draws bytes with it: the chosen font, code page
     // and first row. The built-in font in Windows-1252 until one is chosen.
-    const SignFont &signFont() const { return signFont_; }
+    const font::SignFont &signFont() const { return signFont_; }
     // The message's page too: the editor shows its bytes in it.
     message::CodePage codePage() const { return signFont_.codePage(); }
     // False for a font in its own order, which draws byte B as glyph B whatever the page.
@@ -70,7 +70,7 @@ public:
     // A font already read (the command line's, the saved one): `read` from
     // `fileName` for `page` (FontRead::pixelSizes and pixelSize as read).
     // An empty name is the built-in font.
-    void setFont(const FontRead &read, const QString &fileName, message::CodePage page, int firstRow = 1);
+    void setFont(const font::FontRead &read, const QString &fileName, message::CodePage page, int firstRow = 1);
     // The built-in font, or the font loaded last, from its first row; the
     // error when a FreeType font cannot be read anew for the page.
     void useBuiltInFont();
@@ -119,8 +119,8 @@ private:
     QString colour_ = QString::fromLatin1(kColours[0]);
     int speed_ = 30;
     qsizetype memoryBytes_ = 0x10000;
-    SignFont signFont_;
-    Font loadedFont_;
+    font::SignFont signFont_;
+    font::Font loadedFont_;
     QString loadedFile_;            // empty: no font loaded
     std::vector<int> loadedSizes_;  // what FreeType offers for it; empty for BDF and the text format
     int loadedSize_ = 0;

@@ -1,7 +1,7 @@
 // The program run as a user runs it from a shell, without any display: exit
 // status, standard error and the bytes written.
-#include "sign/fontfile.h"
-#include "sign/fontheader.h"
+#include "font/fontfile.h"
+#include "font/fontheader.h"
 #include "hexfile/hexrecord.h"
 
 #include <QDir>
@@ -41,11 +41,11 @@ QByteArray fontHeader(const QByteArray &fontFile, message::CodePage page, const 
                       int firstRow = 1, const QString &saved = {})
 {
     if (fontFile.isEmpty())
-        return sign::fontHeader(sign::SignFont(sign::Font(), page, firstRow), prefix, saved);
-    const sign::FontRead read = sign::readFontBytes(fontFile, QStringLiteral("fixture"));
+        return font::fontHeader(font::SignFont(font::Font(), page, firstRow), prefix, saved);
+    const font::FontRead read = font::readFontBytes(fontFile, QStringLiteral("fixture"));
     if (!read.ok())
         qFatal("fixture: %s", qPrintable(read.error));
-    return sign::fontHeader(sign::SignFont(read.font, page, firstRow), prefix, saved);
+    return font::fontHeader(font::SignFont(read.font, page, firstRow), prefix, saved);
 }
 
 const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
@@ -53,10 +53,10 @@ const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuS
 // The header of a font file read through FreeType at `size`, named as given.
 QByteArray fileFontHeader(const QString &path, int size)
 {
-    const sign::FontRead read = sign::readFontFile(path, size, message::CodePage::Windows1252);
+    const font::FontRead read = font::readFontFile(path, size, message::CodePage::Windows1252);
     if (!read.ok())
         qFatal("%s: %s", qPrintable(path), qPrintable(read.error));
-    return sign::fontHeader(sign::SignFont(read.font, message::CodePage::Windows1252));
+    return font::fontHeader(font::SignFont(read.font, message::CodePage::Windows1252));
 }
 
 struct Run {

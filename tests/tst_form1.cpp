@@ -328,7 +328,7 @@ void TestForm1::commandLineFontReachesTheWindow()
         arguments << QFile::encodeName(QString(option).replace(QStringLiteral("{font}"), font));
     const cli::CommandLine command = cli::parseCommandLine(arguments << QFile::encodeName(message));
     QCOMPARE(command.run, cli::CommandLine::Run::Window);
-    sign::FontRead chosen;
+    font::FontRead chosen;
     QCOMPARE(cli::readChosenFont(command, chosen), 0);
 
     startWindow(*form, command, chosen);

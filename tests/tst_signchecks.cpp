@@ -1,6 +1,6 @@
 #include "message/message.h"
 #include "sign/checks.h"
-#include "sign/fonttext.h"
+#include "font/fonttext.h"
 
 #include <QTest>
 
@@ -38,16 +38,16 @@ QString noGlyph(int count, int firstByte, int code)
         .arg(code);
 }
 
-sign::Font textFont(const QByteArray &text)
+font::Font textFont(const QByteArray &text)
 {
-    const sign::FontRead read = sign::readFontText(text);
+    const font::FontRead read = font::readFontText(text);
     if (!read.ok())
         qFatal("fixture: %s", qPrintable(read.error));
     return read.font;
 }
 
 // A font of `height` dots with one glyph, A.
-sign::Font fontOfHeight(int height)
+font::Font fontOfHeight(int height)
 {
     return textFont("height " + QByteArray::number(height) + "\nchar 0x41\n" + QByteArray(height, '#').replace("#", "#\n"));
 }
@@ -222,11 +222,11 @@ void TestSignChecks::glyphCheckFollowsTheFontAndCodePage()
 {
     QFETCH(message::CodePage, page);
     QFETCH(QStringList, checks);
-    const sign::Font font = textFont("height 2\n"
+    const font::Font font = textFont("height 2\n"
                                      "char 0x41\n#\n#\n"
                                      "char 0xE9\n#.\n.#\n"
                                      "char 0x20AC\n##\n#.\n");
-    QCOMPARE(sign::checkTexts(sign::messageChecks("A\xa4\xe9\x80", 65536, sign::SignFont(font, page))), checks);
+    QCOMPARE(sign::checkTexts(sign::messageChecks("A\xa4\xe9\x80", 65536, font::SignFont(font, page))), checks);
 }
 
 void TestSignChecks::fontTallerThanTheRowsIsChecked_data()
@@ -252,7 +252,7 @@ void TestSignChecks::fontTallerThanTheRowsIsChecked()
     QFETCH(int, firstRow);
     QFETCH(int, rows);
     QFETCH(QString, check);
-    const sign::SignFont font(height == 0 ? sign::Font() : fontOfHeight(height), message::kDefaultCodePage, firstRow);
+    const font::SignFont font(height == 0 ? font::Font() : fontOfHeight(height), message::kDefaultCodePage, firstRow);
     QCOMPARE(sign::fontCheck(font, rows), check.isEmpty() ? std::nullopt : std::optional<QString>(check));
 }
 
@@ -294,7 +294,7 @@ void TestSignChecks::rowsCheckLeadsToTheFirstRow()
         for (int r = 1; r <= 16; ++r)
             font += r >= top && r <= bottom ? "#\n" : ".\n";
     }
-    const sign::SignFont signFont(textFont(font), message::kDefaultCodePage, firstRow);
+    const font::SignFont signFont(textFont(font), message::kDefaultCodePage, firstRow);
     const std::optional<sign::RowsCheck> found = sign::rowsCheck(shown, signFont, rows);
     QCOMPARE(found ? found->text : QString(), check);
     QCOMPARE(found ? found->firstRow : 0, suggested);

@@ -1,7 +1,7 @@
-#include "sign/bdf.h"
-#include "sign/fontfile.h"
-#include "sign/fontheader.h"
-#include "sign/fonttext.h"
+#include "font/bdf.h"
+#include "font/fontfile.h"
+#include "font/fontheader.h"
+#include "font/fonttext.h"
 #include "sign/layout.h"
 #include "sign/position.h"
 
@@ -16,15 +16,15 @@
 #include <sys/stat.h>
 
 using message::CodePage;
-using sign::Font;
-using sign::SignFont;
+using font::Font;
+using font::SignFont;
 
 Q_DECLARE_METATYPE(message::CodePage)
 
 namespace {
 
 // A glyph's rows, '#' lit and '.' dark, joined by "|".
-QString picture(const sign::Glyph &glyph, int height)
+QString picture(const font::Glyph &glyph, int height)
 {
     QStringList rows;
     for (int r = 0; r < height; ++r) {
@@ -107,7 +107,7 @@ QByteArray fileBytes(const QString &fileName)
 
 Font textFont(const QByteArray &text)
 {
-    const sign::FontRead read = sign::readFontText(text);
+    const font::FontRead read = font::readFontText(text);
     if (!read.ok())
         qFatal("fixture: %s", qPrintable(read.error));
     return read.font;
@@ -268,7 +268,7 @@ void TestSignFont::readsTextFonts()
 {
     QFETCH(QByteArray, text);
     QFETCH(QStringList, font);
-    const sign::FontRead read = sign::readFontText(text);
+    const font::FontRead read = font::readFontText(text);
     QCOMPARE(read.error, QString());
     QCOMPARE(describe(read.font), font);
 }
@@ -334,7 +334,7 @@ void TestSignFont::textFontErrorsNameTheLine()
 {
     QFETCH(QByteArray, text);
     QFETCH(QString, error);
-    QCOMPARE(sign::readFontText(text).error, error);
+    QCOMPARE(font::readFontText(text).error, error);
 }
 
 void TestSignFont::readsBdfFonts_data()
@@ -390,7 +390,7 @@ void TestSignFont::readsBdfFonts()
 {
     QFETCH(QByteArray, bdf);
     QFETCH(QStringList, font);
-    const sign::FontRead read = sign::readBdf(bdf);
+    const font::FontRead read = font::readBdf(bdf);
     QCOMPARE(read.error, QString());
     QCOMPARE(describe(read.font), font);
 }
@@ -443,7 +443,7 @@ void TestSignFont::bdfErrorsNameTheLine()
 {
     QFETCH(QByteArray, bdf);
     QFETCH(QString, error);
-    QCOMPARE(sign::readBdf(bdf).error, error);
+    QCOMPARE(font::readBdf(bdf).error, error);
 }
 
 void TestSignFont::hostileFontsGetShortPlainErrors_data()
@@ -496,7 +496,7 @@ void TestSignFont::hostileFontsGetShortPlainErrors()
     QFETCH(QByteArray, font);
     QFETCH(QString, error);
     QFETCH(int, length);
-    const QString read = font.startsWith("STARTFONT") ? sign::readBdf(font).error : sign::readFontText(font).error;
+    const QString read = font.startsWith("STARTFONT") ? font::readBdf(font).error : font::readFontText(font).error;
     QCOMPARE(read, error);
     QCOMPARE(read.size(), length);
     QVERIFY(std::none_of(read.begin(), read.end(), [](QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0); }));
@@ -513,8 +513,8 @@ void TestSignFont::fontTextReadsBackTheSameFont_data()
 void TestSignFont::fontTextReadsBackTheSameFont()
 {
     QFETCH(QByteArray, bdf);
-    const Font font = bdf.isEmpty() ? Font() : sign::readBdf(bdf).font;
-    const sign::FontRead again = sign::readFontText(sign::fontText(font));
+    const Font font = bdf.isEmpty() ? Font() : font::readBdf(bdf).font;
+    const font::FontRead again = font::readFontText(font::fontText(font));
     QCOMPARE(again.error, QString());
     QCOMPARE(describe(again.font), describe(font));
 }
@@ -568,7 +568,7 @@ void TestSignFont::fontFilesOfEitherKind()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    const sign::FontRead read = sign::readFontFile(fileName);
+    const font::FontRead read = font::readFontFile(fileName);
     QCOMPARE(read.error,
              error.contains(QLatin1String("%1")) ? error.arg(QFileInfo(fileName).absoluteFilePath()) : error);
     if (read.ok())
@@ -577,7 +577,7 @@ void TestSignFont::fontFilesOfEitherKind()
 
 void TestSignFont::realFontLoadsEveryGlyph()
 {
-    const sign::FontRead read = sign::readFontFile(realBdf_);
+    const font::FontRead read = font::readFontFile(realBdf_);
     QCOMPARE(read.error, QString());
     QFile file(realBdf_);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -606,7 +606,7 @@ void TestSignFont::realFontMatchesItsBitmapLines()
     QFETCH(CodePage, page);
     QFETCH(int, byte);
     QFETCH(int, encoding);
-    const SignFont font(sign::readFontFile(realBdf_).font, page);
+    const SignFont font(font::readFontFile(realBdf_).font, page);
     QCOMPARE(font.hasGlyph(static_cast<unsigned char>(byte)), encoding >= 0);
     if (encoding < 0)
         return;
@@ -632,7 +632,7 @@ void TestSignFont::proportionalFontsKeepEveryDot()
     QFETCH(QString, file);
     QFETCH(int, height);
     QFETCH(QString, capitalF);
-    const sign::FontRead read = sign::readFontFile(file);
+    const font::FontRead read = font::readFontFile(file);
     QCOMPARE(read.error, QString());
     QCOMPARE(read.font.height(), height);
     const QHash<int, QString> pictures = bitmapPictures(fileBytes(file));
@@ -668,7 +668,7 @@ void TestSignFont::lowerCaseLettersShareTheXHeightAndTheBottomRow()
     // than the rest: the g that read as a 9.
     const Font font;
     for (char32_t code = U'a'; code <= U'z'; ++code) {
-        const sign::Glyph glyph = font.glyph(code);
+        const font::Glyph glyph = font.glyph(code);
         int top = -1, bottom = -1;
         for (int r = 0; r < font.height(); ++r)
             for (int c = 0; c < glyph.width; ++c)
@@ -685,10 +685,10 @@ void TestSignFont::lowerCaseLettersShareTheXHeightAndTheBottomRow()
 void TestSignFont::missingGlyphIsUnlikeEveryGlyph()
 {
     const Font font;
-    const sign::Glyph missing = font.missingGlyph();
+    const font::Glyph missing = font.missingGlyph();
     QCOMPARE(missing.width, 5);
     for (char32_t code = 33; code <= 126; ++code) {
-        const sign::Glyph glyph = font.glyph(code);
+        const font::Glyph glyph = font.glyph(code);
         int differ = 0;
         for (int r = 0; r < 7; ++r)
             for (int c = 0; c < 5; ++c)
@@ -735,8 +735,8 @@ void TestSignFont::bytesFindTheirGlyphsThroughTheCodePage()
     const auto b = static_cast<unsigned char>(byte);
     QCOMPARE(signFont.fontCode(b), long(code));
     QCOMPARE(signFont.hasGlyph(b), code >= 0);
-    const sign::Glyph drawn = signFont.glyph(b);
-    const sign::Glyph expected = code >= 0 ? signFont.font().glyph(char32_t(code)) : signFont.font().missingGlyph();
+    const font::Glyph drawn = signFont.glyph(b);
+    const font::Glyph expected = code >= 0 ? signFont.font().glyph(char32_t(code)) : signFont.font().missingGlyph();
     QCOMPARE(picture(drawn, signFont.height()), picture(expected, signFont.height()));
 }
 
@@ -824,7 +824,7 @@ void TestSignFont::framesMatchAPlainDrawingOfTheLoop()
     const int dot = rows == 16 && signFont.height() <= 8 ? 2 : 1;
     std::vector<std::uint16_t> loop;
     for (const char byte : shown) {
-        const sign::Glyph g = signFont.glyph(static_cast<unsigned char>(byte));
+        const font::Glyph g = signFont.glyph(static_cast<unsigned char>(byte));
         for (int c = 0; c <= g.width; ++c)
             loop.insert(loop.end(), std::size_t(dot), c < g.width ? g.columns[c] : 0);
     }
@@ -885,7 +885,7 @@ void TestSignFont::cNames()
 {
     QFETCH(QByteArray, name);
     QFETCH(bool, valid);
-    QCOMPARE(sign::isCName(name), valid);
+    QCOMPARE(font::isCName(name), valid);
 }
 
 void TestSignFont::cHeaderOpensWithTheNameItIsSavedAs_data()
@@ -903,7 +903,7 @@ void TestSignFont::cHeaderOpensWithTheNameItIsSavedAs()
 {
     QFETCH(QString, fileName);
     QFETCH(QByteArray, firstLine);
-    const QByteArray header = sign::fontHeader(SignFont(Font(), CodePage::Windows1252), "sign", fileName);
+    const QByteArray header = font::fontHeader(SignFont(Font(), CodePage::Windows1252), "sign", fileName);
     QCOMPARE(header.left(header.indexOf('\n')), firstLine);
 }
 
@@ -937,10 +937,10 @@ void TestSignFont::cHeaderDrawsEveryByteAsTheFont()
     QFETCH(QByteArray, prefix);
     QFETCH(bool, fixed);
     QFETCH(int, firstRow);
-    const Font chosen = font.isEmpty() ? Font() : sign::readFontBytes(font, QStringLiteral("font")).font;
+    const Font chosen = font.isEmpty() ? Font() : font::readFontBytes(font, QStringLiteral("font")).font;
     const SignFont signFont(chosen, page, firstRow);
     const SignFont everyRow(chosen, page);
-    const QByteArray header = sign::fontHeader(signFont, prefix);
+    const QByteArray header = font::fontHeader(signFont, prefix);
     const QDir dir(dir_.path());
     {
         QFile file(dir.filePath(QString::fromLatin1(prefix + ".h")));
@@ -1024,7 +1024,7 @@ void TestSignFont::cHeaderDrawsEveryByteAsTheFont()
     QStringList expected;
     for (int byte = 0; byte < 256; ++byte) {
         const auto b = static_cast<unsigned char>(byte);
-        const sign::Glyph glyph = signFont.glyph(b);
+        const font::Glyph glyph = signFont.glyph(b);
         // The font's rows from the first row on.
         QCOMPARE(picture(glyph, signFont.height()),
                  picture(everyRow.glyph(b), everyRow.height()).split(QLatin1Char('|')).mid(firstRow - 1).join(QLatin1Char('|')));
@@ -1053,8 +1053,8 @@ void TestSignFont::cHeaderLinksForAnAvrWithItsTablesInFlash()
 {
     QFETCH(QStringList, defines);
     QFETCH(bool, links);
-    const SignFont font(sign::readFontFile(sixByThirteen_).font, CodePage::Windows1252);
-    const QByteArray header = sign::fontHeader(font);
+    const SignFont font(font::readFontFile(sixByThirteen_).font, CodePage::Windows1252);
+    const QByteArray header = font::fontHeader(font);
     QByteArray draw;
     for (const QByteArray &line : header.split('\n'))
         if (line.startsWith(" *     "))

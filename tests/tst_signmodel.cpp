@@ -1,5 +1,5 @@
 #include "sign/checks.h"
-#include "sign/fontfile.h"
+#include "font/fontfile.h"
 #include "sign/signmodel.h"
 
 #include <QFile>
@@ -86,7 +86,7 @@ private Q_SLOTS:
     {
         const QString copy = m_dir->filePath("DejaVuSans.ttf");
         QVERIFY(QFile::copy(kDejaVu, copy));
-        const sign::FontRead read = sign::readFontFile(copy, 9, message::CodePage::Windows1252);
+        const font::FontRead read = font::readFontFile(copy, 9, message::CodePage::Windows1252);
         QVERIFY2(read.ok(), qPrintable(read.error));
         QVERIFY(QFile::remove(copy));
         sign::SignModel model;

@@ -3,8 +3,8 @@
 #include "message/error.h"
 #include "message/message.h"
 #include "sign/checks.h"
-#include "sign/fontfile.h"
-#include "sign/fontheader.h"
+#include "font/fontfile.h"
+#include "font/fontheader.h"
 #include "sign/layout.h"
 #include "sign/signmodel.h"
 #include "litcolumns.h"
@@ -768,7 +768,7 @@ void TestSignPreview::loadedFontDrawsTheMatrix()
     QCOMPARE(items(box), (QStringList{"Built-in 5×7", "narrow.font", "Load font..."}));
     QCOMPARE(fontName(preview), QStringLiteral("narrow.font"));
     showMessage(preview);
-    const sign::ShownText narrow("AA", sign::SignFont(sign::readFontFile(path).font));
+    const sign::ShownText narrow("AA", font::SignFont(font::readFontFile(path).font));
     QVERIFY(preview->matrix().dots == sign::render(narrow, 8, 64, preview->offset()).dots);
     QCOMPARE(litColumns(preview->matrix()).size(), 4);
 
@@ -815,7 +815,7 @@ void TestSignPreview::unusableFontIsRefusedAndTheFontStays()
     QCOMPARE(log.boxes.size(), 1);
     QCOMPARE(log.boxes[0].icon, QMessageBox::Critical);
     QVERIFY2(log.boxes[0].text.startsWith(line), qPrintable(log.boxes[0].text));
-    QCOMPARE(log.boxes[0].text, sign::readFontFile(path).error);
+    QCOMPARE(log.boxes[0].text, font::readFontFile(path).error);
     QVERIFY(log.boxes[0].text.endsWith(u'.'));
     QCOMPARE(fontName(preview), fontBefore);
     QVERIFY(!items(control<QComboBox>(preview, "font")).contains("bad.font"));
@@ -870,8 +870,8 @@ void TestSignPreview::exportFontWritesTheHeader()
         QCOMPARE(answer.nameFilters, QStringList{"C headers (*.h)"});
         QCOMPARE(answer.defaultSuffix, QStringLiteral("h"));
     }
-    const sign::SignFont font(sign::readFontFile(path).font, message::CodePage::Iso8859_15);
-    QCOMPARE(readAll(dir->filePath("sign.h")), sign::fontHeader(font, "font", "sign.h"));
+    const font::SignFont font(font::readFontFile(path).font, message::CodePage::Iso8859_15);
+    QCOMPARE(readAll(dir->filePath("sign.h")), font::fontHeader(font, "font", "sign.h"));
     QCOMPARE(log.boxes.size(), 0);
 
     DialogAnswer answer(dir->filePath("no such folder/sign.h"));
@@ -915,7 +915,7 @@ void TestSignPreview::firstRowBringsATallFontsLettersOntoTheSign()
     QCOMPARE(preview->checks(),
              QStringList{"The font is 16 dots tall, but the sign has 8 rows: only its rows 7 to 14 show."});
 
-    const sign::SignFont shown(sign::readFontFile(path).font, message::CodePage::Windows1252, 7);
+    const font::SignFont shown(font::readFontFile(path).font, message::CodePage::Windows1252, 7);
     showMessage(preview);
     QVERIFY(preview->matrix().dots == sign::render(sign::ShownText("A", shown), 8, 64, preview->offset()).dots);
     QCOMPARE(litColumns(preview->matrix()).size(), 2);
@@ -923,7 +923,7 @@ void TestSignPreview::firstRowBringsATallFontsLettersOntoTheSign()
         DialogAnswer answer(dir->filePath("tall"));
         control<QPushButton>(preview, "exportFont")->click();
     }
-    QCOMPARE(readAll(dir->filePath("tall.h")), sign::fontHeader(shown, "font", "tall.h"));
+    QCOMPARE(readAll(dir->filePath("tall.h")), font::fontHeader(shown, "font", "tall.h"));
 
     // Another font starts from its top row again.
     chooseFont(preview, "Built-in 5×7");
@@ -936,8 +936,8 @@ void TestSignPreview::commandLineFontIsChosenAndCheckedAgainstTheRows()
 {
     form->Memo1->Lines->SetText("AA");
     const QString path = fontFile("tall.font", kTallFont);
-    const sign::FontRead read = sign::readFontFile(path);
-    const sign::SignFont tall(read.font, message::CodePage::Iso8859_1);
+    const font::FontRead read = font::readFontFile(path);
+    const font::SignFont tall(read.font, message::CodePage::Iso8859_1);
     form->signModel()->setFont(read, path, message::CodePage::Iso8859_1);
     SignPreview *preview = openPreview();
     QVERIFY(preview);
@@ -1063,7 +1063,7 @@ void TestSignPreview::trueTypeFontLoadsAtTheChosenSize()
     QCOMPARE(form->signModel()->signFont().font().name(), QStringLiteral("DejaVuSans.ttf at 8 px (DejaVu Sans Book)"));
     control<QSpinBox>(preview, "fontSize")->setValue(11);
     QCOMPARE(form->signModel()->signFont().height(), 14);
-    QVERIFY(sign::fontHeader(form->signModel()->signFont()).contains("DejaVuSans.ttf at 11 px"));
+    QVERIFY(font::fontHeader(form->signModel()->signFont()).contains("DejaVuSans.ttf at 11 px"));
     // Too tall at 16 px: refused, the font in use stays.
     MessageLog log;
     control<QSpinBox>(preview, "fontSize")->setValue(16);

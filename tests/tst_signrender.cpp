@@ -155,7 +155,7 @@ void TestSignRender::shownBytesEndAtTheFirstOne()
 
 void TestSignRender::everyPrintableCodeHasADistinctGlyphOfSevenRowsOfFiveDots()
 {
-    const sign::SignFont font = builtIn(QByteArray()).font();
+    const font::SignFont font = builtIn(QByteArray()).font();
     QCOMPARE(font.height(), 7);
     std::set<std::string> seen;
     for (int code = 0; code < 256; ++code) {
@@ -165,7 +165,7 @@ void TestSignRender::everyPrintableCodeHasADistinctGlyphOfSevenRowsOfFiveDots()
             continue;
         }
         QVERIFY2(font.hasGlyph(byte), qPrintable(QString::number(code)));
-        const sign::Glyph glyph = font.glyph(byte);
+        const font::Glyph glyph = font.glyph(byte);
         QVERIFY2(glyph.width == 5, qPrintable(QStringLiteral("code %1 is %2 dots wide").arg(code).arg(glyph.width)));
         std::string dots;
         for (int r = 0; r < font.height(); ++r)

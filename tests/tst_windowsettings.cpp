@@ -28,7 +28,7 @@ namespace {
 std::unique_ptr<TForm1> startWindow(const QByteArrayList &arguments = {})
 {
     const cli::CommandLine command = cli::parseCommandLine(QByteArrayList{"scrollhex"} + arguments);
-    sign::FontRead font;
+    font::FontRead font;
     if (cli::readChosenFont(command, font) != 0)
         qFatal("no font");
     auto form = std::make_unique<TForm1>();

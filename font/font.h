@@ -1,28 +1,28 @@
 #pragma once
 // Fonts for the sign: glyphs of their own width (proportional or fixed) and
 // one height of 1 to 16 dots, read from the program's own text format
-// (fonttext.h; the built-in 5x7 font is one, sign/builtin.font) or from BDF
+// (fonttext.h; the built-in 5x7 font is one, font/builtin.font) or from BDF
 // (bdf.h), and what the sign draws for each byte under a code page.
 //
 // The calls, in the order the preview or the command line makes them:
 //
-//   sign::FontRead read = sign::readFontFile(fileName);     // fontfile.h: BDF or text
+//   font::FontRead read = font::readFontFile(fileName);     // fontfile.h: BDF or text
 //   if (!read.ok())
 //       return fail(read.error);                             // "Line 12: ..."
 //   for (message::CodePage page : message::kCodePages)             // codepage.h: the page control
 //       pageBox->addItem(message::codePageName(page));
 //   pageBox->setEnabled(read.font.codePage() != message::CodePage::FontOrder);  // own order: no page applies
-//   const sign::SignFont font(read.font, message::CodePage::Cp437);  // once per font and page
+//   const font::SignFont font(read.font, message::CodePage::Cp437);  // once per font and page
 //   if (!font.font().fitsRows(rows))
 //       warn();                                              // 9..16 dots on 8 rows
 //   font.hasGlyph(byte);                                     // the "no glyph" check
-//   const sign::ShownText text(shown, font);                 // layout.h: once per message and font
-//   offset = sign::offsetAfterEdit(oldText, text, offset, columns, rows);  // position.h: after an edit
+//   const sign::ShownText text(shown, font);                 // sign/layout.h: once per message and font
+//   offset = sign::offsetAfterEdit(oldText, text, offset, columns, rows);  // sign/position.h: after an edit
 //   const long loop = text.loopColumns(columns, rows);       // for stepping
 //   const sign::Matrix m = sign::render(text, rows, columns, offset);      // every frame
-//   if (sign::isCName(prefix))                               // fontheader.h: "Export font..."
-//       save(sign::fontHeader(font, prefix));
-//   save(sign::fontText(read.font));                         // fonttext.h: a font to draw in
+//   if (font::isCName(prefix))                               // fontheader.h: "Export font..."
+//       save(font::fontHeader(font, prefix));
+//   save(font::fontText(read.font));                         // fonttext.h: a font to draw in
 //
 // With no font chosen, SignFont() is the built-in font in Windows-1252.
 //
@@ -41,7 +41,7 @@
 #include <optional>
 #include <vector>
 
-namespace sign {
+namespace font {
 
 constexpr int kMaxFontHeight = 16;
 constexpr int kMaxGlyphWidth = 32;
@@ -89,7 +89,7 @@ class FontBuilder;
 
 class Font {
 public:
-    // The built-in 5x7 font (sign/builtin.font): codes 32..126, Unicode.
+    // The built-in 5x7 font (font/builtin.font): codes 32..126, Unicode.
     Font();
 
     int height() const;
@@ -226,4 +226,4 @@ constexpr int kQuotedCharacters = 60;
 // (an ESC from a font must not reach a terminal).
 QString quoted(QByteArrayView bytes);
 
-} // namespace sign
+} // namespace font

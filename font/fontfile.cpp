@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace sign {
+namespace font {
 
 namespace {
 
@@ -75,4 +75,4 @@ FontRead readFontBytes(QByteArrayView bytes, const QString &name, int pixelSize,
     return asSentence(readFontText(bytes));
 }
 
-} // namespace sign
+} // namespace font

@@ -4,9 +4,9 @@
 // sign: each glyph rendered by FreeType's monochrome rasteriser, every dot
 // lit or dark as it decides, on one baseline.
 //
-//   if (sign::isFreeTypeFont(bytes)) {
-//       const sign::FontSizes sizes = sign::freeTypeSizes(bytes, name);  // the size control's choices
-//       const sign::FontRead read = sign::readFreeTypeFont(bytes, name, 11, page);
+//   if (font::isFreeTypeFont(bytes)) {
+//       const font::FontSizes sizes = font::freeTypeSizes(bytes, name);  // the size control's choices
+//       const font::FontRead read = font::readFreeTypeFont(bytes, name, 11, page);
 //   }
 //
 // A scalable font takes any pixel size from kMinPixelSize to kMaxPixelSize
@@ -26,7 +26,7 @@
 
 #include <vector>
 
-namespace sign {
+namespace font {
 
 constexpr int kMinPixelSize = 5;
 constexpr int kMaxPixelSize = 16;
@@ -68,4 +68,4 @@ enum class Hinting { Monochrome, Default };
 std::vector<RenderedGlyph> renderFreeTypeGlyphs(QByteArrayView bytes, int pixelSize, const std::vector<char32_t> &codes,
                                                 Hinting hinting = Hinting::Monochrome);
 
-} // namespace sign
+} // namespace font

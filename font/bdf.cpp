@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-namespace sign {
+namespace font {
 
 namespace {
 
@@ -365,4 +365,4 @@ std::optional<message::CodePage> registryCodePage(QByteArrayView registry, QByte
     return message::CodePage::FontOrder;
 }
 
-} // namespace sign
+} // namespace font

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace sign {
+namespace font {
 
 namespace {
 
@@ -380,4 +380,4 @@ QByteArray fontText(const Font &font)
     return out;
 }
 
-} // namespace sign
+} // namespace font

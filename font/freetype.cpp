@@ -12,7 +12,7 @@
 #include <array>
 #include <memory>
 
-namespace sign {
+namespace font {
 
 namespace {
 
@@ -179,7 +179,7 @@ Extent extentOf(const Rendered &g)
     return e;
 }
 
-// The glyph's dots for sign::glyphColumns, its first row placed below the
+// The glyph's dots for font::glyphColumns, its first row placed below the
 // font's top row as the baseline lies `ascent` rows down.
 GlyphBitmap bitmapOf(const Rendered &g, int ascent)
 {
@@ -430,4 +430,4 @@ std::vector<RenderedGlyph> renderFreeTypeGlyphs(QByteArrayView bytes, int pixelS
     return glyphs;
 }
 
-} // namespace sign
+} // namespace font

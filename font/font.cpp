@@ -13,9 +13,9 @@
 #include <map>
 #include <utility>
 
-namespace sign {
+namespace font {
 
-// Generated from sign/builtin.font by CMake (sign/builtinfont.cpp.in).
+// Generated from font/builtin.font by CMake (font/builtinfont.cpp.in).
 extern const char kBuiltInFontText[];
 
 struct Font::Data {
@@ -189,7 +189,7 @@ std::shared_ptr<const Font::Data> Font::builtInData()
         std::optional<Font> read =
             detail::parseFontText(QByteArrayView(kBuiltInFontText, qsizetype(std::strlen(kBuiltInFontText))), &error);
         if (!read)
-            qFatal("sign/builtin.font: %s", qPrintable(error));
+            qFatal("font/builtin.font: %s", qPrintable(error));
         return *read;
     }();
     return font.d;
@@ -327,4 +327,4 @@ QString quoted(QByteArrayView bytes)
     return out;
 }
 
-} // namespace sign
+} // namespace font

@@ -5,7 +5,7 @@
 // format otherwise (fonttext.h). The size and the page matter only to
 // FreeType's fonts, which are rendered for them.
 //
-//   const sign::FontRead read = sign::readFontFile(fileName);
+//   const font::FontRead read = font::readFontFile(fileName);
 //   if (!read.ok())
 //       return showError(read.error);
 //
@@ -23,7 +23,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-namespace sign {
+namespace font {
 
 // More than any bitmap font of 16 dots needs (GNU Unifont's BDF is 20 MiB).
 constexpr qint64 kMaxFontFileBytes = qint64(64) << 20;
@@ -41,4 +41,4 @@ FontRead readFontFile(const QByteArray &localName, const QString &name, int pixe
 FontRead readFontBytes(QByteArrayView bytes, const QString &name, int pixelSize = 0,
                        message::CodePage page = message::kDefaultCodePage);
 
-} // namespace sign
+} // namespace font

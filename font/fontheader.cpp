@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-namespace sign {
+namespace font {
 
 namespace {
 
@@ -243,4 +243,4 @@ QByteArray fontHeader(const SignFont &font, const QByteArray &prefix, const QStr
     return (fileName.isEmpty() ? "/* A " + what.mid(2) : "/* " + commentText(fileName) + ": " + what) + out;
 }
 
-} // namespace sign
+} // namespace font
