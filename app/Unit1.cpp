@@ -150,7 +150,7 @@ void TForm1::createOptionsMenu()
     optionsMenu->Add(recordSizeMenu);
 
     memorySizeMenu = new TMenuItem(QStringLiteral("&Memory size"), {}, this);
-    for (const sign::MemorySize &size : sign::memorySizes()) {
+    for (const message::MemorySize &size : message::memorySizes()) {
         auto *item = new TMenuItem(QString::fromLatin1(size.caption), {}, this);
         item->SetRadioItem(true);
         item->OnClick = [this, bytes = size.bytes] { signModel_->setMemoryBytes(bytes); };
@@ -202,7 +202,7 @@ void TForm1::createMemoryGauge()
     // The bar lays its corner out once: room for the widest text it can show,
     // in the font it has there.
     memoryGauge->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    memoryGauge->setText(sign::gaugeText(message::neededBytes(message::kMemoCapacity), sign::memorySizes().back().bytes));
+    memoryGauge->setText(message::gaugeText(message::neededBytes(message::kMemoCapacity), message::memorySizes().back().bytes));
     memoryGauge->setMinimumWidth(memoryGauge->sizeHint().width());
     // The character count is kept by the document: no walk over the text.
     connect(Memo1->document(), &QTextDocument::contentsChanged, this, &TForm1::updateMemoryGauge);
@@ -211,7 +211,7 @@ void TForm1::createMemoryGauge()
 
 void TForm1::memorySizeChosen()
 {
-    const auto &sizes = sign::memorySizes();
+    const auto &sizes = message::memorySizes();
     for (std::size_t i = 0; i < sizes.size(); ++i)
         if (sizes[i].bytes == signModel_->memoryBytes())
             memorySizeItems[i]->SetChecked(true);
@@ -234,8 +234,8 @@ void TForm1::updateMemoryGauge()
 {
     const qsizetype needed = neededBytes();
     const qsizetype memory = memoryBytes();
-    memoryGauge->setText(sign::gaugeText(needed, memory));
-    const bool over = sign::overMemory(needed, memory);
+    memoryGauge->setText(message::gaugeText(needed, memory));
+    const bool over = message::overMemory(needed, memory);
     if (over == gaugeOver_)
         return;
     gaugeOver_ = over;
@@ -320,7 +320,7 @@ void TForm1::SavetoHEXfile1Click()
     const qsizetype needed = neededBytes();
     const qsizetype memory = memoryBytes();
     // A message the HEX file cannot hold is refused by the export: no question.
-    if (sign::overMemory(needed, memory) && needed <= message::kAddressSpace && !AskYesNo(sign::saveQuestion(needed, memory)))
+    if (message::overMemory(needed, memory) && needed <= message::kAddressSpace && !AskYesNo(message::saveQuestion(needed, memory)))
         return;
     if (!SaveDialog1->Execute(this))
         return;

@@ -44,7 +44,7 @@ public:
     TMenuItem *memorySizeMenu;
     TMenuItem *codePageMenu;
     std::vector<TMenuItem *> codePageItems;  // as message::kCodePages
-    std::vector<TMenuItem *> memorySizeItems;  // as sign::memorySizes()
+    std::vector<TMenuItem *> memorySizeItems;  // as message::memorySizes()
     TMenuItem *deviceMenu;
     TMenuItem *programSignItem;
     TMenuItem *readSignItem;

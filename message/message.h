@@ -6,6 +6,8 @@
 
 #include "message/error.h"
 
+#include <vector>
+
 #include <QByteArray>
 
 namespace message {
@@ -48,5 +50,23 @@ void checkMemoCapacity(qsizetype textLength);
 // Throws message::Error "Message too long for a HEX file: N bytes, at most
 // 65536" when `neededBytes` do not fit the address space.
 void checkFitsHexFile(qsizetype neededBytes);
+
+// Memory sizes of the Options menu, in bytes, smallest first, with their captions
+// ("256 B (24C02)", ..., "64 KiB (27512)"); the default is the last.
+struct MemorySize {
+    qsizetype bytes;
+    const char *caption;
+};
+const std::vector<MemorySize> &memorySizes();
+
+// "N / M bytes": the memory gauge.
+QString gaugeText(qsizetype neededBytes, qsizetype memoryBytes);
+// Whether a message of `neededBytes` is over the chosen memory: saved only
+// when the user says so (saveQuestion), a HEX file being able to hold it.
+bool overMemory(qsizetype neededBytes, qsizetype memoryBytes);
+// "The message needs N bytes, but the chosen memory holds M."
+QString memoryText(qsizetype neededBytes, qsizetype memoryBytes);
+// "The message needs N bytes, but the chosen memory holds M. Save anyway?"
+QString saveQuestion(qsizetype neededBytes, qsizetype memoryBytes);
 
 } // namespace message

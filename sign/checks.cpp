@@ -12,13 +12,6 @@ namespace sign {
 
 namespace {
 
-QString memoryText(qsizetype neededBytes, qsizetype memoryBytes)
-{
-    return QStringLiteral("The message needs %1 bytes, but the chosen memory holds %2.")
-        .arg(neededBytes)
-        .arg(memoryBytes);
-}
-
 QString word(const char *begin, const char *end)
 {
     return message::decode(QByteArray(begin, end - begin));
@@ -138,37 +131,6 @@ TextScan scanText(const QByteArray &text, const font::SignFont &font)
 
 } // namespace
 
-const std::vector<MemorySize> &memorySizes()
-{
-    static const std::vector<MemorySize> sizes{
-        {256, "256 B (24C02)"},
-        {512, "512 B (24C04)"},
-        {1024, "1 KiB (24C08)"},
-        {2048, "2 KiB (24C16, 2716)"},
-        {4096, "4 KiB (24C32, 2732)"},
-        {8192, "8 KiB (24C64, 2764)"},
-        {16384, "16 KiB (24C128, 27128)"},
-        {32768, "32 KiB (24C256, 27256)"},
-        {65536, "64 KiB (27512)"},
-    };
-    return sizes;
-}
-
-QString gaugeText(qsizetype neededBytes, qsizetype memoryBytes)
-{
-    return QStringLiteral("%1 / %2 bytes").arg(neededBytes).arg(memoryBytes);
-}
-
-bool overMemory(qsizetype neededBytes, qsizetype memoryBytes)
-{
-    return neededBytes > memoryBytes;
-}
-
-QString saveQuestion(qsizetype neededBytes, qsizetype memoryBytes)
-{
-    return memoryText(neededBytes, memoryBytes) + QStringLiteral(" Save anyway?");
-}
-
 std::vector<MessageCheck> messageChecks(const QByteArray &text, qsizetype memoryBytes, const font::SignFont &font)
 {
     const TextScan scan = scanText(text, font);
@@ -176,11 +138,11 @@ std::vector<MessageCheck> messageChecks(const QByteArray &text, qsizetype memory
     // First: it explains the wrong characters the other checks may find.
     if (const std::optional<message::Utf8Hint> hint = message::utf8Hint(text, font.codePage()))
         checks.push_back({hint->text, {CheckPlace::ConvertFromUtf8, 0}});
-    if (overMemory(message::neededBytes(scan.dataSize), memoryBytes)) {
+    if (message::overMemory(message::neededBytes(scan.dataSize), memoryBytes)) {
         // The data bytes the memory holds beside the end marker: the first
         // byte past them is where deleting makes the message fit.
         const qsizetype fitting = std::max<qsizetype>(memoryBytes - message::neededBytes(0), 0);
-        checks.push_back({memoryText(message::neededBytes(scan.dataSize), memoryBytes),
+        checks.push_back({message::memoryText(message::neededBytes(scan.dataSize), memoryBytes),
                           {CheckPlace::Byte, std::min(fitting, scan.dataSize)}});
     }
     if (scan.firstOne >= 0)

@@ -13,21 +13,6 @@
 
 namespace sign {
 
-// Memory sizes of the Options menu, in bytes, smallest first, with their captions
-// ("256 B (24C02)", ..., "64 KiB (27512)"); the default is the last.
-struct MemorySize {
-    qsizetype bytes;
-    const char *caption;
-};
-const std::vector<MemorySize> &memorySizes();
-
-// "N / M bytes"
-QString gaugeText(qsizetype neededBytes, qsizetype memoryBytes);
-bool overMemory(qsizetype neededBytes, qsizetype memoryBytes);
-
-// "The message needs N bytes, but the chosen memory holds M. Save anyway?"
-QString saveQuestion(qsizetype neededBytes, qsizetype memoryBytes);
-
 // Lines that run together listed one by one; the rest are counted.
 constexpr int kListedJoins = 10;
 

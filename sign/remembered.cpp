@@ -2,7 +2,7 @@
 
 #include "font/freetype.h"
 
-#include "checks.h"
+#include "message/message.h"
 #include "message/codepage.h"
 #include "font/font.h"
 #include "matrix.h"
@@ -54,7 +54,7 @@ SignChoices loadSignChoices(QSettings &file)
     choices.codePage = message::codePageNamed(file.value(QStringLiteral("codePage")).toString());
     choices.firstRow = number(file, "firstRow", choices.firstRow, [](int v) { return v >= 1 && v <= font::kMaxFontHeight; });
     const qsizetype memory = file.value(QStringLiteral("memoryBytes")).toString().toLongLong();
-    for (const MemorySize &size : memorySizes())
+    for (const message::MemorySize &size : message::memorySizes())
         if (size.bytes == memory)
             choices.memoryBytes = memory;
     file.endGroup();

@@ -1,6 +1,6 @@
 #include "signmodel.h"
 
-#include "checks.h"
+#include "message/message.h"
 #include "font/fontfile.h"
 #include "matrix.h"
 #include "position.h"
@@ -53,9 +53,9 @@ void SignModel::setSpeed(int columnsPerSecond)
 
 void SignModel::setMemoryBytes(qsizetype bytes)
 {
-    const auto &sizes = memorySizes();
+    const auto &sizes = message::memorySizes();
     if (bytes == memoryBytes_
-        || std::none_of(sizes.begin(), sizes.end(), [&](const MemorySize &size) { return size.bytes == bytes; }))
+        || std::none_of(sizes.begin(), sizes.end(), [&](const message::MemorySize &size) { return size.bytes == bytes; }))
         return;
     memoryBytes_ = bytes;
     Q_EMIT memoryBytesChanged();

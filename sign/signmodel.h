@@ -43,7 +43,7 @@ public:
     void setSpeed(int columnsPerSecond);  // kMinSpeed..kMaxSpeed
     // The memory the message goes into, as Options › Memory size chooses it.
     qsizetype memoryBytes() const { return memoryBytes_; }
-    void setMemoryBytes(qsizetype bytes);  // one of memorySizes()
+    void setMemoryBytes(qsizetype bytes);  // one of message::memorySizes()
 
     // The font as the sign draws bytes with it: the chosen font, code page
     // and first row. The built-in font in Windows-1252 until one is chosen.

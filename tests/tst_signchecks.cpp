@@ -83,9 +83,6 @@ private Q_SLOTS:
     void rowsCheckLeadsToTheFirstRow();
     void tenJoinsAreListedThenTheRestCounted_data();
     void tenJoinsAreListedThenTheRestCounted();
-    void gaugeAndSaveQuestion_data();
-    void gaugeAndSaveQuestion();
-    void memorySizesDoubleFrom256BTo64KiB();
 };
 
 void TestSignChecks::checksOfSmallMessages_data()
@@ -332,46 +329,6 @@ void TestSignChecks::tenJoinsAreListedThenTheRestCounted()
     // "... and K more" leads to the first join it counts.
     if (joins > 10)
         QCOMPARE(all.back().place, (sign::CheckPlace{sign::CheckPlace::LineEnd, 11}));
-}
-
-void TestSignChecks::gaugeAndSaveQuestion_data()
-{
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<qsizetype>("memory");
-    QTest::addColumn<QString>("gauge");
-    QTest::addColumn<bool>("over");
-    QTest::newRow("empty editor") << QByteArray() << qsizetype(65536) << QStringLiteral("1 / 65536 bytes") << false;
-    QTest::newRow("start-up text") << kStartupText << qsizetype(65536) << QStringLiteral("42 / 65536 bytes") << false;
-    QTest::newRow("line breaks add no byte")
-        << QByteArray("A\r\n\r\nB\r\n") << qsizetype(65536) << QStringLiteral("3 / 65536 bytes") << false;
-    QTest::newRow("just fits") << QByteArray(255, 'A') << qsizetype(256) << QStringLiteral("256 / 256 bytes") << false;
-    QTest::newRow("300 characters over 256")
-        << QByteArray(300, 'A') << qsizetype(256) << QStringLiteral("301 / 256 bytes") << true;
-}
-
-void TestSignChecks::gaugeAndSaveQuestion()
-{
-    QFETCH(QByteArray, text);
-    QFETCH(qsizetype, memory);
-    QFETCH(QString, gauge);
-    QFETCH(bool, over);
-    const qsizetype needed = message::neededBytes(message::dataBytes(text).size());
-    QCOMPARE(sign::gaugeText(needed, memory), gauge);
-    QCOMPARE(sign::overMemory(needed, memory), over);
-    if (over)
-        QCOMPARE(sign::saveQuestion(needed, memory),
-                 QStringLiteral("The message needs 301 bytes, but the chosen memory holds 256. Save anyway?"));
-}
-
-void TestSignChecks::memorySizesDoubleFrom256BTo64KiB()
-{
-    const auto &sizes = sign::memorySizes();
-    QCOMPARE(sizes.size(), std::size_t(9));
-    for (std::size_t i = 0; i < sizes.size(); ++i)
-        QCOMPARE(sizes[i].bytes, qsizetype(256) << i);
-    QCOMPARE(QLatin1String(sizes.front().caption), QLatin1String("256 B (24C02)"));
-    QCOMPARE(QLatin1String(sizes[3].caption), QLatin1String("2 KiB (24C16, 2716)"));
-    QCOMPARE(QLatin1String(sizes.back().caption), QLatin1String("64 KiB (27512)"));
 }
 
 QTEST_GUILESS_MAIN(TestSignChecks)

@@ -204,7 +204,7 @@ SignPreview *TestSignPreview::openPreview()
 
 void TestSignPreview::chooseMemory(qsizetype bytes)
 {
-    const auto &sizes = sign::memorySizes();
+    const auto &sizes = message::memorySizes();
     for (std::size_t i = 0; i < sizes.size(); ++i)
         if (sizes[i].bytes == bytes)
             form->memorySizeItems[i]->Action()->trigger();
@@ -252,7 +252,7 @@ void TestSignPreview::gaugeShowsNeededOverChosenBytes()
 
 void TestSignPreview::memorySizesAreRadioItemsWithTheLargestChosen()
 {
-    const auto &sizes = sign::memorySizes();
+    const auto &sizes = message::memorySizes();
     const QList<QAction *> items = form->memorySizeMenu->Action()->menu()->actions();
     QCOMPARE(items.size(), qsizetype(sizes.size()));
     QStringList checked;

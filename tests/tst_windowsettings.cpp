@@ -9,6 +9,7 @@
 #include "app/windowstart.h"
 #include "cli/commandline.h"
 #include "cli/fontrun.h"
+#include "message/message.h"
 #include "sign/remembered.h"
 #include "sign/signmodel.h"
 
@@ -90,7 +91,7 @@ private Q_SLOTS:
         QCOMPARE(preview.findChild<QComboBox *>("font")->currentText(), QString("a.font"));
         QCOMPARE(form->signModel()->recentFonts(), QStringList{font});
         QCOMPARE(preview.findChild<QSpinBox *>("firstRow")->value(), 2);
-        QCOMPARE(form->signModel()->choices().memoryBytes, sign::memorySizes()[2].bytes);
+        QCOMPARE(form->signModel()->choices().memoryBytes, message::memorySizes()[2].bytes);
         // The editor starts as always.
         QCOMPARE(form->Memo1->Lines->Text(), kStartText);
     }
