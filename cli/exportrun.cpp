@@ -47,8 +47,7 @@ namespace {
 
 void writeHex(const CommandLine &command, const QByteArray &text, const RowLayout &layOutRows)
 {
-    const files::OutputTarget target = command.output == "-" ? files::OutputTarget::standardOutput()
-                                                      : files::OutputTarget::named(command.output);
+    const files::OutputTarget target = files::OutputTarget::argument(command.output);
     const QByteArray data = message::dataBytes(text);
     if (command.recordBytes > 0)
         hexfile::exportInRecords(data, target, command.recordBytes);

@@ -57,7 +57,7 @@ int runFontExport(const CommandLine &command)
         // Read before OUT is touched.
         const font::SignFont font(chosenFontRead(command).font, command.codePage, command.firstRow);
         const QByteArray header = font::fontHeader(font, command.prefix, savedName(command.output));
-        files::OutputFile out(command.output == "-" ? files::OutputTarget::standardOutput() : files::OutputTarget::named(command.output));
+        files::OutputFile out(files::OutputTarget::argument(command.output));
         out.write(header);
         out.commit();
     });

@@ -1,5 +1,7 @@
 #include "bdf.h"
 
+#include "message/message.h"
+
 #include <QByteArrayList>
 
 #include <algorithm>
@@ -13,17 +15,6 @@ namespace {
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 
@@ -292,7 +283,7 @@ bool BdfReader::bitmap(GlyphLines &glyph)
         const std::size_t first = glyph.bits.size();
         glyph.bits.resize(first + std::size_t(pitch), 0);
         for (qint64 d = 0; d < lineEnd_ - line_; ++d) {
-            const int nibble = hexDigit(line_[d]);
+            const int nibble = message::hexDigitValue(line_[d]);
             if (nibble < 0)
                 return fail(lineNumber_, QStringLiteral("the bitmap row \"%1\" is not hex digits").arg(quoted(line())));
             if (d < digits)

@@ -6,6 +6,7 @@
 
 #include "message/error.h"
 
+#include <array>
 #include <vector>
 
 #include <QByteArray>
@@ -36,6 +37,31 @@ QByteArray shownBytes(QByteArray dataBytes);
 // `value` in upper-case hex digits, at least `digits` of them: every address,
 // byte and code the program's texts show.
 QString hexNumber(qulonglong value, int digits);
+
+namespace detail {
+constexpr std::array<signed char, 256> hexDigitTable()
+{
+    std::array<signed char, 256> table{};
+    for (auto &v : table)
+        v = -1;
+    for (int c = 0; c < 10; ++c)
+        table['0' + c] = static_cast<signed char>(c);
+    for (int c = 0; c < 6; ++c) {
+        table['A' + c] = static_cast<signed char>(10 + c);
+        table['a' + c] = static_cast<signed char>(10 + c);
+    }
+    return table;
+}
+inline constexpr std::array<signed char, 256> kHexDigits = hexDigitTable();
+} // namespace detail
+
+// The value of hex digit `c` (0-9, A-F, a-f), -1 for any other byte: what
+// reads a HEX file's records and a BDF font's bitmaps. A table, for the
+// records' inner loop.
+constexpr int hexDigitValue(char c)
+{
+    return detail::kHexDigits[static_cast<unsigned char>(c)];
+}
 
 // The most text the editor takes, line breaks counted as two characters: the
 // memo's capacity, which reading a file and the command line hold to as well.
