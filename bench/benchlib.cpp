@@ -19,6 +19,8 @@
 
 namespace bench {
 
+static_assert(bench::kFrameColumns == sign::kMaxColumns);
+
 namespace {
 
 constexpr int kWidth = 688;

@@ -17,10 +17,7 @@ using namespace bench;
 
 namespace {
 
-constexpr int kFrames = 1000;
-constexpr int kColumns = sign::kMaxColumns;
 constexpr int kRows = 16;
-constexpr qsizetype kLongMessage = 0xFFFF;
 constexpr message::CodePage kPage = message::CodePage::Windows1252;
 
 } // namespace
@@ -54,11 +51,11 @@ void benchFreeTypeFont(Env &)
     const sign::ShownText builtIn(data);
     const sign::ShownText dejaVu(data, font::SignFont(read.font, kPage));
     const std::vector<double> ms = mediansMs({10, 21}, {
-        {[&](int rep) { signFrames(dejaVu, kRows, kColumns, kFrames, rep); }},
-        {[&](int rep) { signFrames(builtIn, kRows, kColumns, kFrames, rep); }},
+        {[&](int rep) { signFrames(dejaVu, kRows, kFrameColumns, kFrames, rep); }},
+        {[&](int rep) { signFrames(builtIn, kRows, kFrameColumns, kFrames, rep); }},
     });
     std::snprintf(what, sizeof what, "11b one frame, DejaVu Sans %d px (%d dots), 64 KiB, %d x %d", size,
-                  read.font.height(), kRows, kColumns);
+                  read.font.height(), kRows, kFrameColumns);
     line(what, ms[0] / kFrames, 1);
     std::snprintf(what, sizeof what, "11b %d frames, DejaVu Sans %d px vs built-in", kFrames, size);
     ratioLine(what, ms[0], "built-in font", ms[1], 1.2);

@@ -18,9 +18,6 @@ using namespace bench;
 
 namespace {
 
-constexpr int kFrames = 1000;
-constexpr int kColumns = sign::kMaxColumns;
-constexpr qsizetype kLongMessage = 0xFFFF;
 
 // `font` as BDF with every glyph cut to its lit columns (a blank one 3 wide):
 // a proportional font, read back through the BDF reader.
@@ -96,11 +93,11 @@ void benchSignFont(Env &env)
          {FontCase{"a", text13, 16, "6x13 cut proportional"}, FontCase{"b", text7, 8, "5x7 cut proportional"}}) {
         const std::vector<double> ms = mediansMs({10, 21},
                                                  {
-                                                     {[&](int rep) { signFrames(c.text, c.rows, kColumns, kFrames, rep); }},
-                                                     {[&](int rep) { signFrames(builtIn, c.rows, kColumns, kFrames, rep); }},
+                                                     {[&](int rep) { signFrames(c.text, c.rows, kFrameColumns, kFrames, rep); }},
+                                                     {[&](int rep) { signFrames(builtIn, c.rows, kFrameColumns, kFrames, rep); }},
                                                  });
         char what[128];
-        std::snprintf(what, sizeof what, "9%s one frame, %s, 64 KiB, %d x %d", c.label, c.font, c.rows, kColumns);
+        std::snprintf(what, sizeof what, "9%s one frame, %s, 64 KiB, %d x %d", c.label, c.font, c.rows, kFrameColumns);
         line(what, ms[0] / kFrames, 1);
         std::snprintf(what, sizeof what, "9%s %d frames, %s vs built-in", c.label, kFrames, c.font);
         ratioLine(what, ms[0], "built-in font", ms[1], 1.2);
