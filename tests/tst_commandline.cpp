@@ -1,5 +1,6 @@
 // The program run as a user runs it from a shell, without any display: exit
 // status, standard error and the bytes written.
+#include "cli/commandline.h"
 #include "font/fontfile.h"
 #include "font/fontheader.h"
 #include "hexfile/hexrecord.h"
@@ -442,6 +443,22 @@ void TestCommandLine::runsWithoutADisplay()
     QFETCH(QByteArray, oldHex);
 
     const QStringList before = QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    // A usage error is the parser's alone, before anything is read or
+    // written: the parser is asked in this process, as main asks it; one row
+    // goes through the program end to end.
+    if (status == cli::kUsageErrorStatus && QByteArray(QTest::currentDataTag()) != "unknown option") {
+        QByteArrayList argv{"/usr/bin/scrollhex"};
+        for (const QString &argument : std::as_const(arguments))
+            argv << QFile::encodeName(argument);
+        const QString cwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir->path()));  // the names are the folder's, as for the program
+        const cli::CommandLine command = cli::parseCommandLine(argv);
+        QVERIFY(QDir::setCurrent(cwd));
+        QCOMPARE(command.run, cli::CommandLine::Run::UsageError);
+        QCOMPARE(command.text.toLocal8Bit(), error);
+        QCOMPARE(readFile(dir->filePath("old.hex")), oldHex);
+        return;
+    }
     const Run run = runProgram(dir->path(), arguments, input);
     QCOMPARE(run.status, status);
     // One line or nothing.
