@@ -275,11 +275,11 @@ bool BdfReader::bitmap(GlyphLines &glyph)
         if (!nextLine() || keyword_ == "ENDCHAR")
             return fail(lineNumber_, QStringLiteral("the bitmap ends after %1 of the %2 %3 its BBX gives")
                                          .arg(row)
-                                         .arg(rows.quotedText(), rows.value == 1 ? "row" : "rows"));
+                                         .arg(rows.quotedText(), rows.value == 1 ? QStringLiteral("row") : QStringLiteral("rows")));
         // Padding past the BBX's width is checked, not drawn.
         if (lineEnd_ - line_ < digits)
             return fail(lineNumber_, QStringLiteral("the bitmap row \"%1\" is too short for a BBX %2 %3 wide")
-                                         .arg(quoted(line()), width.quotedText(), width.value == 1 ? "dot" : "dots"));
+                                         .arg(quoted(line()), width.quotedText(), width.value == 1 ? QStringLiteral("dot") : QStringLiteral("dots")));
         const std::size_t first = glyph.bits.size();
         glyph.bits.resize(first + std::size_t(pitch), 0);
         for (qint64 d = 0; d < lineEnd_ - line_; ++d) {
@@ -292,7 +292,7 @@ bool BdfReader::bitmap(GlyphLines &glyph)
     }
     if (!nextLine() || keyword_ != "ENDCHAR")
         return fail(lineNumber_, QStringLiteral("ENDCHAR expected: the glyph's BBX is %1 %2 tall")
-                                     .arg(rows.quotedText(), rows.value == 1 ? "row" : "rows"));
+                                     .arg(rows.quotedText(), rows.value == 1 ? QStringLiteral("row") : QStringLiteral("rows")));
     return true;
 }
 

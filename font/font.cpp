@@ -262,7 +262,7 @@ int SignFont::height() const
 
 QString countOf(long n, const char *noun)
 {
-    return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(noun)).arg(n == 1 ? "" : "s");
+    return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(noun)).arg(n == 1 ? QString() : QStringLiteral("s"));
 }
 
 namespace {
