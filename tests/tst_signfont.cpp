@@ -169,12 +169,10 @@ class TestSignFont : public QObject {
 private Q_SLOTS:
     void initTestCase();
 
-    void readsTextFonts_data();
-    void readsTextFonts();
+    void readsFonts_data();
+    void readsFonts();
     void textFontErrorsNameTheLine_data();
     void textFontErrorsNameTheLine();
-    void readsBdfFonts_data();
-    void readsBdfFonts();
     void bdfErrorsNameTheLine_data();
     void bdfErrorsNameTheLine();
     void hostileFontsGetShortPlainErrors_data();
@@ -242,33 +240,79 @@ void TestSignFont::initTestCase()
     convert(QStringLiteral("/usr/share/fonts/X11/75dpi/timR10-ISO8859-1.pcf.gz"), times_); // xfonts-75dpi
 }
 
-void TestSignFont::readsTextFonts_data()
+// Either format read as a font file's bytes are: BDF when they start with
+// STARTFONT, the program's own text format otherwise.
+void TestSignFont::readsFonts_data()
 {
-    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("font");
 
-    QTest::newRow("fixed, hex and decimal codes, comments")
+    QTest::newRow("text: fixed, hex and decimal codes, comments")
         << QByteArray("# two letters\n#\nheight 3\nname Tiny\n\nchar 0x41  # A\n.#.\n#.#\n###\n\n"
                       "char 66    # B, in decimal\n##.  # a comment after a row\n###\n##.\n")
         << QStringList{"height 3", "name Tiny", "0x41 .#.|#.#|###", "0x42 ##.|###|##.", "missing ###|###|###"};
-    QTest::newRow("proportional, rows of one dot, CR LF, a missing glyph")
+    QTest::newRow("text: proportional, rows of one dot, CR LF, a missing glyph")
         << QByteArray("height 2\r\nchar 0x49\r\n#\r\n#\r\n\r\nchar 0x57\r\n#.#.#\r\n.#.#.\r\nmissing\r\n##\r\n##\r\n")
         << QStringList{"height 2", "0x49 #|#", "0x57 #.#.#|.#.#.", "missing ##|##"};
-    QTest::newRow("codes of CP437, a glyph right after another")
+    QTest::newRow("text: codes of CP437, a glyph right after another")
         << QByteArray("height 1\ncodes CP437\nchar 0x82\n#\nchar 0xF8\n.#\n")
         << QStringList{"height 1", "codes CP437", "0x82 #", "0xF8 .#", "missing ##"};
-    QTest::newRow("Unicode codes past 0xFF")
+    QTest::newRow("text: Unicode codes past 0xFF")
         << QByteArray("height 1\ncodes unicode\nchar 0x20AC\n#\n") << QStringList{"height 1", "0x20AC #", "missing #"};
     // Without glyphs the missing glyph is 5/7 as wide as tall: the built-in box.
-    QTest::newRow("no glyph at all") << QByteArray("height 7\n")
+    QTest::newRow("text: no glyph at all") << QByteArray("height 7\n")
                                      << QStringList{"height 7", "missing #####|##.##|#.#.#|##.##|#.#.#|##.##|#####"};
+
+
+    const QByteArray fixedGlyphs =
+        bdfGlyph("65", "3", "3 3 0 -1", "40 A0 E0") + bdfGlyph("233", "3", "3 3 0 -1", "20 E0 c0");
+    QTest::newRow("BDF: fixed, ISO8859-1") << bdfFont("3 3 0 -1", "ISO8859", "1", fixedGlyphs)
+                                      << QStringList{
+                                             "height 3",         "name -Test-Tiny-Medium-R-Normal--5-50-75-75-P-30-X-Y",
+                                             "codes ISO-8859-1", "0x41 .#.|#.#|###",
+                                             "0xE9 ..#|###|##.", "missing ###|###|###"};
+    QTest::newRow("BDF: fixed, CR LF lines") << bdfFont("3 3 0 -1", "ISO8859", "1", fixedGlyphs).replace("\n", "\r\n")
+                                        << QStringList{"height 3",
+                                                       "name -Test-Tiny-Medium-R-Normal--5-50-75-75-P-30-X-Y",
+                                                       "codes ISO-8859-1",
+                                                       "0x41 .#.|#.#|###",
+                                                       "0xE9 ..#|###|##.",
+                                                       "missing ###|###|###"};
+    QTest::newRow("BDF: proportional, on one baseline")
+        << kProportionalBdf
+        << QStringList{"height 5",
+                       "name -Test-Tiny-Medium-R-Normal--5-50-75-75-P-30-X-Y",
+                       "0x27 ...|.#.|...|...|...",
+                       "0x2C ...|...|...|##.|.#.",
+                       "0x2D ...|...|.##|...|...",
+                       "0x57 ...|...|...|###|...",
+                       "0x67 ...|...|##.|.#.|##.",
+                       "0x69 #.|..|#.|#.|..",
+                       "0x7C #|#|#|#|#",
+                       "missing ###|###|#.#|###|###"};
+    const QByteArray oneGlyph = bdfGlyph("65", "1", "1 1 0 0", "80");
+    QTest::newRow("BDF: ISO8859-15 from the FONT name")
+        << bdfFont("1 1 0 0", "", "", oneGlyph, "-Misc-Fixed-Medium-R-Normal--7-70-75-75-C-50-ISO8859-15")
+        << QStringList{"height 1", "name -Misc-Fixed-Medium-R-Normal--7-70-75-75-C-50-ISO8859-15", "codes ISO-8859-15",
+                       "0x41 #", "missing #"};
+    QTest::newRow("BDF: IBM CP437") << bdfFont("1 1 0 0", "IBM", "CP437", oneGlyph, "vga")
+                               << QStringList{"height 1", "name vga", "codes CP437", "0x41 #", "missing #"};
+    QTest::newRow("BDF: Microsoft CP1252") << bdfFont("1 1 0 0", "microsoft", "cp1252", oneGlyph, "win")
+                                      << QStringList{"height 1", "name win", "codes Windows-1252", "0x41 #",
+                                                     "missing #"};
+    QTest::newRow("BDF: an unknown registry: font order")
+        << bdfFont("1 1 0 0", "KOI8", "R", oneGlyph, "koi")
+        << QStringList{"height 1", "name koi", "codes Font order", "0x41 #", "missing #"};
+    QTest::newRow("BDF: no registry at all: font order")
+        << bdfFont("1 1 0 0", "", "", oneGlyph, "tiny")
+        << QStringList{"height 1", "name tiny", "codes Font order", "0x41 #", "missing #"};
 }
 
-void TestSignFont::readsTextFonts()
+void TestSignFont::readsFonts()
 {
-    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, bytes);
     QFETCH(QStringList, font);
-    const font::FontRead read = font::readFontText(text);
+    const font::FontRead read = font::readFontBytes(bytes, QStringLiteral("fixture"));
     QCOMPARE(read.error, QString());
     QCOMPARE(describe(read.font), font);
 }
@@ -335,64 +379,6 @@ void TestSignFont::textFontErrorsNameTheLine()
     QFETCH(QByteArray, text);
     QFETCH(QString, error);
     QCOMPARE(font::readFontText(text).error, error);
-}
-
-void TestSignFont::readsBdfFonts_data()
-{
-    QTest::addColumn<QByteArray>("bdf");
-    QTest::addColumn<QStringList>("font");
-
-    const QByteArray fixedGlyphs =
-        bdfGlyph("65", "3", "3 3 0 -1", "40 A0 E0") + bdfGlyph("233", "3", "3 3 0 -1", "20 E0 c0");
-    QTest::newRow("fixed, ISO8859-1") << bdfFont("3 3 0 -1", "ISO8859", "1", fixedGlyphs)
-                                      << QStringList{
-                                             "height 3",         "name -Test-Tiny-Medium-R-Normal--5-50-75-75-P-30-X-Y",
-                                             "codes ISO-8859-1", "0x41 .#.|#.#|###",
-                                             "0xE9 ..#|###|##.", "missing ###|###|###"};
-    QTest::newRow("fixed, CR LF lines") << bdfFont("3 3 0 -1", "ISO8859", "1", fixedGlyphs).replace("\n", "\r\n")
-                                        << QStringList{"height 3",
-                                                       "name -Test-Tiny-Medium-R-Normal--5-50-75-75-P-30-X-Y",
-                                                       "codes ISO-8859-1",
-                                                       "0x41 .#.|#.#|###",
-                                                       "0xE9 ..#|###|##.",
-                                                       "missing ###|###|###"};
-    QTest::newRow("proportional, on one baseline")
-        << kProportionalBdf
-        << QStringList{"height 5",
-                       "name -Test-Tiny-Medium-R-Normal--5-50-75-75-P-30-X-Y",
-                       "0x27 ...|.#.|...|...|...",
-                       "0x2C ...|...|...|##.|.#.",
-                       "0x2D ...|...|.##|...|...",
-                       "0x57 ...|...|...|###|...",
-                       "0x67 ...|...|##.|.#.|##.",
-                       "0x69 #.|..|#.|#.|..",
-                       "0x7C #|#|#|#|#",
-                       "missing ###|###|#.#|###|###"};
-    const QByteArray oneGlyph = bdfGlyph("65", "1", "1 1 0 0", "80");
-    QTest::newRow("ISO8859-15 from the FONT name")
-        << bdfFont("1 1 0 0", "", "", oneGlyph, "-Misc-Fixed-Medium-R-Normal--7-70-75-75-C-50-ISO8859-15")
-        << QStringList{"height 1", "name -Misc-Fixed-Medium-R-Normal--7-70-75-75-C-50-ISO8859-15", "codes ISO-8859-15",
-                       "0x41 #", "missing #"};
-    QTest::newRow("IBM CP437") << bdfFont("1 1 0 0", "IBM", "CP437", oneGlyph, "vga")
-                               << QStringList{"height 1", "name vga", "codes CP437", "0x41 #", "missing #"};
-    QTest::newRow("Microsoft CP1252") << bdfFont("1 1 0 0", "microsoft", "cp1252", oneGlyph, "win")
-                                      << QStringList{"height 1", "name win", "codes Windows-1252", "0x41 #",
-                                                     "missing #"};
-    QTest::newRow("an unknown registry: font order")
-        << bdfFont("1 1 0 0", "KOI8", "R", oneGlyph, "koi")
-        << QStringList{"height 1", "name koi", "codes Font order", "0x41 #", "missing #"};
-    QTest::newRow("no registry at all: font order")
-        << bdfFont("1 1 0 0", "", "", oneGlyph, "tiny")
-        << QStringList{"height 1", "name tiny", "codes Font order", "0x41 #", "missing #"};
-}
-
-void TestSignFont::readsBdfFonts()
-{
-    QFETCH(QByteArray, bdf);
-    QFETCH(QStringList, font);
-    const font::FontRead read = font::readBdf(bdf);
-    QCOMPARE(read.error, QString());
-    QCOMPARE(describe(read.font), font);
 }
 
 void TestSignFont::bdfErrorsNameTheLine_data()
