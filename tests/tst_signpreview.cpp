@@ -165,6 +165,8 @@ private Q_SLOTS:
 
 private:
     SignPreview *openPreview();
+    // Opened and paused, for a test that steps the sign or reads one frame.
+    SignPreview *openPausedPreview();
     void chooseMemory(qsizetype bytes);
 
     QString fontFile(const QString &name, const QByteArray &text);
@@ -200,6 +202,14 @@ SignPreview *TestSignPreview::openPreview()
     if (!form->signPreview || !QTest::qWaitForWindowExposed(form->signPreview))
         return nullptr;
     return form->signPreview;
+}
+
+SignPreview *TestSignPreview::openPausedPreview()
+{
+    SignPreview *preview = openPreview();
+    if (preview)
+        preview->setPaused(true);
+    return preview;
 }
 
 void TestSignPreview::chooseMemory(qsizetype bytes)
@@ -457,9 +467,8 @@ void TestSignPreview::previewStartsWithItsDefaults()
 void TestSignPreview::matrixShowsTheMessageAsTheSignReadsIt()
 {
     form->Memo1->Lines->SetText("HEL\r\nLO1WORLD");
-    SignPreview *preview = openPreview();
+    SignPreview *preview = openPausedPreview();
     QVERIFY(preview);
-    preview->setPaused(true);
     QCOMPARE(preview->shown(), QByteArray("HELLO"));
     const sign::Matrix &m = preview->matrix();
     const sign::Matrix expected = sign::render(sign::ShownText("HELLO"), 8, 64, preview->offset());
@@ -587,9 +596,8 @@ void TestSignPreview::activatingACheckSelectsItsPlaceInTheEditor()
 void TestSignPreview::typingAtTheEndKeepsTheScrollPosition()
 {
     form->Memo1->Lines->SetText("HELLO WORLD");
-    SignPreview *preview = openPreview();
+    SignPreview *preview = openPausedPreview();
     QVERIFY(preview);
-    preview->setPaused(true);
     // Into the "E" (columns 6 to 11), wherever it had scrolled to.
     while (preview->offset() != 7)
         preview->stepForward();
@@ -629,9 +637,8 @@ void TestSignPreview::stepsGoBackAndForthWhilePaused()
 void TestSignPreview::opensDarkAndRestartBringsTheMessageInFromTheRight()
 {
     form->Memo1->Lines->SetText("HI");
-    SignPreview *preview = openPreview();
+    SignPreview *preview = openPausedPreview();
     QVERIFY(preview);
-    preview->setPaused(true);
     auto *restart = control<QPushButton>(preview, "restart");
     QCOMPARE(restart->text(), QStringLiteral("Res&tart"));
     const auto litColumns = [preview] { return ::litColumns(preview->matrix()); };
@@ -680,9 +687,8 @@ void TestSignPreview::controlsChangeTheMatrix()
 void TestSignPreview::exportLeavesThePreviewAlone()
 {
     form->Memo1->Lines->SetText("HELLO\r\nWORLD");
-    SignPreview *preview = openPreview();
+    SignPreview *preview = openPausedPreview();
     QVERIFY(preview);
-    preview->setPaused(true);
     QVERIFY(!preview->refreshPending());
     // Whatever opening and pausing left to draw is drawn before counting.
     flushEvents();
@@ -750,9 +756,8 @@ void TestSignPreview::closingTheMainWindowEndsTheProgramWithThePreviewOpen()
 void TestSignPreview::loadedFontDrawsTheMatrix()
 {
     form->Memo1->Lines->SetText("AA");
-    SignPreview *preview = openPreview();
+    SignPreview *preview = openPausedPreview();
     QVERIFY(preview);
-    preview->setPaused(true);
     auto *box = control<QComboBox>(preview, "font");
     QCOMPARE(items(box), (QStringList{"Built-in 5×7", "Load font..."}));
     QCOMPARE(fontName(preview), QStringLiteral("Built-in 5×7"));
@@ -796,9 +801,8 @@ void TestSignPreview::unusableFontIsRefusedAndTheFontStays()
     QFETCH(QString, line);
     QFETCH(bool, loadedBefore);
     form->Memo1->Lines->SetText("AA");
-    SignPreview *preview = openPreview();
+    SignPreview *preview = openPausedPreview();
     QVERIFY(preview);
-    preview->setPaused(true);
     if (loadedBefore) {
         DialogAnswer answer(fontFile("narrow.font", kNarrowFont));
         chooseFont(preview, "Load font...");
@@ -828,9 +832,8 @@ void TestSignPreview::unusableFontIsRefusedAndTheFontStays()
 void TestSignPreview::codePageChangesWhichGlyphAByteShows()
 {
     form->Memo1->Lines->SetText("\x80");
-    SignPreview *preview = openPreview();
+    SignPreview *preview = openPausedPreview();
     QVERIFY(preview);
-    preview->setPaused(true);
     QCOMPARE(items(control<QComboBox>(preview, "codePage")),
              (QStringList{"Windows-1252", "ISO-8859-1", "ISO-8859-15", "CP437", "Font order"}));
     QCOMPARE(control<QComboBox>(preview, "codePage")->currentText(), QStringLiteral("Windows-1252"));
@@ -884,9 +887,8 @@ void TestSignPreview::exportFontWritesTheHeader()
 void TestSignPreview::firstRowBringsATallFontsLettersOntoTheSign()
 {
     form->Memo1->Lines->SetText("A");
-    SignPreview *preview = openPreview();
+    SignPreview *preview = openPausedPreview();
     QVERIFY(preview);
-    preview->setPaused(true);
     auto *firstRow = control<QSpinBox>(preview, "firstRow");
     QVERIFY(firstRow);
     QCOMPARE(firstRow->accessibleName(), QStringLiteral("First row"));
@@ -939,9 +941,8 @@ void TestSignPreview::commandLineFontIsChosenAndCheckedAgainstTheRows()
     const font::FontRead read = font::readFontFile(path);
     const font::SignFont tall(read.font, message::CodePage::Iso8859_1);
     form->signModel()->setFont(read, path, message::CodePage::Iso8859_1);
-    SignPreview *preview = openPreview();
+    SignPreview *preview = openPausedPreview();
     QVERIFY(preview);
-    preview->setPaused(true);
     QCOMPARE(fontName(preview), QStringLiteral("tall.font"));
     QCOMPARE(control<QComboBox>(preview, "codePage")->currentText(), QStringLiteral("ISO-8859-1"));
     QCOMPARE(preview->checks(), QStringList{*sign::fontCheck(tall, 8)});
