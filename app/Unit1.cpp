@@ -98,8 +98,9 @@ void TForm1::createEditor()
             key = 0;
     };
     // Onto the editor or the rest of the window, a dropped file loads the same way.
-    onFileDropped = [this](const QString &fileName) { openNamedFile(QFile::encodeName(fileName)); };
-    Memo1->onFileDropped = [this](const QString &fileName) { CallHandler([&] { onFileDropped(fileName); }); };
+    const auto load = [this](const QString &fileName) { CallHandler([&] { openNamedFile(QFile::encodeName(fileName)); }); };
+    connect(this, &TForm::fileDropped, this, load);
+    connect(Memo1, &TMemo::fileDropped, this, load);
     Memo1->setFocus();
 }
 

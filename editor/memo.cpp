@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -192,7 +193,7 @@ void TMemo::insertFromMimeData(const QMimeData *source)
 
 QString TMemo::droppedFile(const QMimeData *data) const
 {
-    return onFileDropped ? DroppedLocalFile(data) : QString();
+    return isSignalConnected(QMetaMethod::fromSignal(&TMemo::fileDropped)) ? DroppedLocalFile(data) : QString();
 }
 
 void TMemo::dragEnterEvent(QDragEnterEvent *event)
@@ -221,5 +222,7 @@ void TMemo::dropEvent(QDropEvent *event)
         return;
     }
     AcceptFileDrop(event);
-    onFileDropped(file);
+    Q_EMIT fileDropped(file);
 }
+
+#include "moc_memo.cpp"
