@@ -6,9 +6,9 @@
 #include "LedMatrix.h"
 #include "SignControls.h"
 #include "editor/editedmessage.h"
+#include "message/conversion.h"
 #include "message/error.h"
 #include "message/message.h"
-#include "message/conversion.h"
 #include "sign/position.h"
 #include "sign/signmodel.h"
 #include "vcl/forms.h"
@@ -45,6 +45,7 @@ void SignPreview::createMatrix()
     matrixView_->setObjectName(QStringLiteral("matrix"));
     matrixView_->setAccessibleName(QStringLiteral("Sign"));
     matrixView_->setLitColour(litLedColour(model_->colour()));
+    text_ = sign::ShownText(QByteArray(), model_->signFont());
     redraw();  // the dark matrix, at the size chosen
 }
 
