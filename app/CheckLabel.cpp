@@ -3,9 +3,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-CheckLabel::CheckLabel(const QString &text, std::function<void()> activated)
+CheckLabel::CheckLabel(const QString &text)
     : QLabel(text)
-    , activated_(std::move(activated))
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
@@ -17,7 +16,7 @@ CheckLabel::CheckLabel(const QString &text, std::function<void()> activated)
 void CheckLabel::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        activated_();
+        Q_EMIT activated();
 }
 
 void CheckLabel::keyPressEvent(QKeyEvent *event)
@@ -26,7 +25,7 @@ void CheckLabel::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        activated_();
+        Q_EMIT activated();
         break;
     case Qt::Key_Down:
         focusNextChild();
@@ -52,3 +51,5 @@ void CheckLabel::focusOutEvent(QFocusEvent *event)
     setBackgroundRole(QPalette::Base);
     setForegroundRole(QPalette::Text);
 }
+
+#include "moc_CheckLabel.cpp"

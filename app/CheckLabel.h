@@ -1,22 +1,21 @@
 #pragma once
 // A check under the preview's matrix: it takes the keyboard focus, so the
 // keys (Tab, the arrows) and a screen reader go from check to check; a
-// click, Enter or Space on it runs `activated`.
+// click, Enter or Space on it is activated().
 
 #include <QLabel>
 
-#include <functional>
-
 class CheckLabel : public QLabel {
+    Q_OBJECT
 public:
-    CheckLabel(const QString &text, std::function<void()> activated);
+    explicit CheckLabel(const QString &text);
+
+Q_SIGNALS:
+    void activated();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-
-private:
-    std::function<void()> activated_;
 };

@@ -5,15 +5,18 @@
 #include <QAccessible>
 #include <QPainter>
 #include <algorithm>
-
-const std::array<LedColour, 4> kLedColours = {{
-    {"Red", QColor(255, 40, 32)},
-    {"Green", QColor(48, 255, 72)},
-    {"Amber", QColor(255, 176, 0)},
-    {"White", QColor(240, 240, 240)},
-}};
+#include <array>
+#include <iterator>
 
 namespace {
+
+// As sign::kColours.
+const std::array<QColor, std::size(sign::kColours)> kLit = {
+    QColor(255, 40, 32),    // red
+    QColor(48, 255, 72),    // green
+    QColor(255, 176, 0),    // amber
+    QColor(240, 240, 240),  // white
+};
 
 const QColor kBackground(12, 12, 12);
 
@@ -26,9 +29,17 @@ int pitchHint(int columns)
 
 } // namespace
 
+QColor litLedColour(const QString &name)
+{
+    for (std::size_t i = 0; i < kLit.size(); ++i)
+        if (name == QLatin1String(sign::kColours[i]))
+            return kLit[i];
+    return kLit[0];
+}
+
 LedMatrix::LedMatrix(QWidget *parent)
     : QWidget(parent)
-    , lit_(kLedColours[0].lit)
+    , lit_(kLit[0])
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -11,12 +11,8 @@
 
 #include <array>
 
-// The colours a sign's LEDs come in, as the preview's Colour control lists them.
-struct LedColour {
-    const char *name;
-    QColor lit;
-};
-extern const std::array<LedColour, 4> kLedColours;
+// A lit LED of sign::kColours' colour `name`; the first's for any other name.
+QColor litLedColour(const QString &name);
 
 class LedMatrix : public QWidget {
 public:

@@ -4,6 +4,7 @@
 #include "ProgrammingDialog.h"
 #include "SignPreview.h"
 #include "accessibility.h"
+#include "editor/editedmessage.h"
 #include "editor/memoexport.h"
 #include "editor/textload.h"
 #include "editor/typingfilter.h"
@@ -14,7 +15,8 @@
 #include "message/message.h"
 #include "placement/placement.h"
 #include "sign/checks.h"
-#include "sign/codepage.h"
+#include "message/codepage.h"
+#include "sign/signmodel.h"
 #include "windowrows.h"
 
 #include <QFile>
@@ -53,6 +55,7 @@ TForm1::TForm1(QWidget *parent)
     setWindowIcon(applicationIcon());
     setFont(mainWindowFont());
 
+    createSignModel();
     createEditor();
     createMenu();
     createViewMenu();
@@ -73,6 +76,13 @@ void TForm1::placeOnScreen()
     SetBounds(bounds.left(), bounds.top(), bounds.width(), bounds.height());
 }
 
+void TForm1::createSignModel()
+{
+    signModel_ = new sign::SignModel(this);
+    connect(signModel_, &sign::SignModel::codePageChanged, this, &TForm1::showCodePage);
+    connect(signModel_, &sign::SignModel::memoryBytesChanged, this, &TForm1::memorySizeChosen);
+}
+
 void TForm1::createEditor()
 {
     Memo1 = new TMemo(this);
@@ -88,8 +98,9 @@ void TForm1::createEditor()
             key = 0;
     };
     // Onto the editor or the rest of the window, a dropped file loads the same way.
-    onFileDropped = [this](const QString &fileName) { openNamedFile(QFile::encodeName(fileName)); };
-    Memo1->onFileDropped = [this](const QString &fileName) { CallHandler([&] { onFileDropped(fileName); }); };
+    const auto load = [this](const QString &fileName) { CallHandler([&] { openNamedFile(QFile::encodeName(fileName)); }); };
+    connect(this, &TForm::fileDropped, this, load);
+    connect(Memo1, &TMemo::fileDropped, this, load);
     Memo1->setFocus();
 }
 
@@ -140,20 +151,20 @@ void TForm1::createOptionsMenu()
     optionsMenu->Add(recordSizeMenu);
 
     memorySizeMenu = new TMenuItem(QStringLiteral("&Memory size"), {}, this);
-    for (const sign::MemorySize &size : sign::memorySizes()) {
+    for (const message::MemorySize &size : message::memorySizes()) {
         auto *item = new TMenuItem(QString::fromLatin1(size.caption), {}, this);
         item->SetRadioItem(true);
-        item->OnClick = [this] { memorySizeChosen(); };
+        item->OnClick = [this, bytes = size.bytes] { signModel_->setMemoryBytes(bytes); };
         memorySizeMenu->Add(item);
         memorySizeItems.push_back(item);
     }
-    // The largest, the whole address space of a HEX file, is the default.
+    // The largest, the whole address space of a HEX file, is the model's default.
     memorySizeItems.back()->SetChecked(true);
     optionsMenu->Add(memorySizeMenu);
 
     codePageMenu = new TMenuItem(QStringLiteral("&Code page"), {}, this);
-    for (const sign::CodePage page : sign::kCodePages) {
-        auto *item = new TMenuItem(sign::codePageName(page), {}, this);
+    for (const message::CodePage page : message::kCodePages) {
+        auto *item = new TMenuItem(message::codePageName(page), {}, this);
         item->SetRadioItem(true);
         item->OnClick = [this, page] { setCodePage(page); };
         codePageMenu->Add(item);
@@ -192,7 +203,7 @@ void TForm1::createMemoryGauge()
     // The bar lays its corner out once: room for the widest text it can show,
     // in the font it has there.
     memoryGauge->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    memoryGauge->setText(sign::gaugeText(message::neededBytes(message::kMemoCapacity), sign::memorySizes().back().bytes));
+    memoryGauge->setText(message::gaugeText(message::neededBytes(message::kMemoCapacity), message::memorySizes().back().bytes));
     memoryGauge->setMinimumWidth(memoryGauge->sizeHint().width());
     // The character count is kept by the document: no walk over the text.
     connect(Memo1->document(), &QTextDocument::contentsChanged, this, &TForm1::updateMemoryGauge);
@@ -201,6 +212,10 @@ void TForm1::createMemoryGauge()
 
 void TForm1::memorySizeChosen()
 {
+    const auto &sizes = message::memorySizes();
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        if (sizes[i].bytes == signModel_->memoryBytes())
+            memorySizeItems[i]->SetChecked(true);
     updateMemoryGauge();
     if (signPreview)
         signPreview->setMemorySize(memoryBytes());
@@ -208,13 +223,7 @@ void TForm1::memorySizeChosen()
 
 qsizetype TForm1::memoryBytes() const
 {
-    if (partMemory_)
-        return partMemory_->bytes;
-    const auto &sizes = sign::memorySizes();
-    for (std::size_t i = 0; i < memorySizeItems.size(); ++i)
-        if (memorySizeItems[i]->Checked())
-            return sizes[i].bytes;
-    return sizes.back().bytes;
+    return partMemory_ ? partMemory_->bytes : signModel_->memoryBytes();
 }
 
 qsizetype TForm1::neededBytes() const
@@ -226,8 +235,8 @@ void TForm1::updateMemoryGauge()
 {
     const qsizetype needed = neededBytes();
     const qsizetype memory = memoryBytes();
-    memoryGauge->setText(sign::gaugeText(needed, memory));
-    const bool over = sign::overMemory(needed, memory);
+    memoryGauge->setText(message::gaugeText(needed, memory));
+    const bool over = message::overMemory(needed, memory);
     if (over == gaugeOver_)
         return;
     gaugeOver_ = over;
@@ -312,7 +321,7 @@ void TForm1::SavetoHEXfile1Click()
     const qsizetype needed = neededBytes();
     const qsizetype memory = memoryBytes();
     // A message the HEX file cannot hold is refused by the export: no question.
-    if (sign::overMemory(needed, memory) && needed <= message::kAddressSpace && !AskYesNo(sign::saveQuestion(needed, memory)))
+    if (message::overMemory(needed, memory) && needed <= message::kAddressSpace && !AskYesNo(message::saveQuestion(needed, memory)))
         return;
     if (!SaveDialog1->Execute(this))
         return;
@@ -332,48 +341,27 @@ void TForm1::Exit1Click()
     Application->Terminate();
 }
 
-void TForm1::setSignFont(const sign::SignFont &font, const QString &fileName, int fontSize)
+void TForm1::setCodePage(message::CodePage page)
 {
-    signFont_ = font;
-    signFontFile_ = fileName;
-    signFontSize_ = fontSize;
-    if (signPreview)
-        signPreview->setSignFont(font, fileName, fontSize);
-    setCodePage(font.codePage());
+    const QString error = signModel_->setCodePage(page);
+    if (!error.isEmpty())
+        ShowErrorMessage(error);
 }
 
-sign::CodePage TForm1::codePage() const
+void TForm1::showCodePage(message::CodePage page)
 {
-    return Memo1->codePage();
-}
-
-void TForm1::setCodePage(sign::CodePage page)
-{
-    // The preview, when there is one, draws in it and sets the editor's.
-    if (signPreview)
-        signPreview->setCodePage(sign::codePageName(page));
     Memo1->setCodePage(page);
     for (std::size_t i = 0; i < codePageItems.size(); ++i)
-        codePageItems[i]->SetChecked(sign::kCodePages[i] == page);
+        codePageItems[i]->SetChecked(message::kCodePages[i] == page);
 }
 
 void TForm1::showSignPreview()
 {
     if (!signPreview) {
-        // The menu's page, which may not be the font's: setSignFont draws in the font's.
-        const sign::CodePage menuPage = codePage();
-        signPreview = new SignPreview(EditedMessage(Memo1), this);
+        signPreview = new SignPreview(new EditedMessage(Memo1, this), signModel_, this);
         signPreview->setMemorySize(memoryBytes());
-        signPreview->setSignFont(signFont_, signFontFile_, signFontSize_);
-        signPreview->codePageChanged = [this](sign::CodePage page) { setCodePage(page); };
-        signPreview->setCodePage(sign::codePageName(menuPage));
-        signPreview->shownChanged = [this] { signPreviewItem->SetChecked(signPreview->isVisible()); };
-        signPreview->setRows(previewChoices_.rows);
-        signPreview->setColumns(previewChoices_.columns);
-        signPreview->setColour(previewChoices_.colour);
-        signPreview->setSpeed(previewChoices_.speed);
-        signPreview->setRecentFonts(previewChoices_.recentFonts);
-        signPreview->setFontNote(fontNote_);
+        connect(signPreview, &SignPreview::shownChanged, this,
+                [this] { signPreviewItem->SetChecked(signPreview->isVisible()); });
     }
     signPreview->open();
 }
@@ -451,55 +439,4 @@ void TForm1::programmerFinished(const programmer::Outcome &outcome, programmer::
                                  : outcome.status == Status::Cancelled   ? QMessageBox::Warning
                                                                          : QMessageBox::Critical;
     ShowDetailedMessage(icon, outcome.text, outcome.log);
-}
-
-sign::SignChoices TForm1::signChoices() const
-{
-    sign::SignChoices choices = previewChoices_;
-    choices.fontFile = signFontFile_;
-    choices.fontSize = signFontSize_;
-    choices.codePage = sign::codePageName(codePage());  // the menu's
-    choices.firstRow = signFont_.firstRow();
-    if (signPreview) {
-        choices.rows = signPreview->rows();
-        choices.columns = signPreview->columns();
-        choices.colour = signPreview->colour();
-        choices.speed = signPreview->speed();
-        choices.fontFile = signPreview->fontFile();
-        choices.fontSize = signPreview->fontSize();
-        choices.recentFonts = signPreview->recentFonts();
-        choices.codePage = signPreview->codePage();
-        choices.firstRow = signPreview->firstRow();
-    }
-    // The menu's own choice, not the part's that may stand over it.
-    const auto &sizes = sign::memorySizes();
-    for (std::size_t i = 0; i < memorySizeItems.size(); ++i)
-        if (memorySizeItems[i]->Checked())
-            choices.memoryBytes = sizes[i].bytes;
-    return runFont_ ? sign::keptOverRun(choices, previewChoices_, *runFont_) : choices;
-}
-
-void TForm1::keepSavedFontOverRun()
-{
-    runFont_.reset();  // the choices as they stand, not as they would be kept
-    runFont_ = sign::fontChoice(signChoices());
-}
-
-void TForm1::applySignChoices(const sign::SignChoices &choices, const std::optional<QString> &fontNote)
-{
-    previewChoices_ = choices;
-    fontNote_ = fontNote;
-    const auto &sizes = sign::memorySizes();
-    for (std::size_t i = 0; i < sizes.size(); ++i)
-        if (sizes[i].bytes == choices.memoryBytes)
-            memorySizeItems[i]->SetChecked(true);
-    memorySizeChosen();
-    if (signPreview) {
-        signPreview->setRows(choices.rows);
-        signPreview->setColumns(choices.columns);
-        signPreview->setColour(choices.colour);
-        signPreview->setSpeed(choices.speed);
-        signPreview->setRecentFonts(choices.recentFonts);
-        signPreview->setFontNote(fontNote);
-    }
 }

@@ -6,8 +6,7 @@
 #include "programmer/avrdudeoutput.h"
 #include "programmer/run.h"
 #include "programmer/settings.h"
-#include "sign/font.h"
-#include "sign/remembered.h"
+#include "message/codepage.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 #include "vcl/menus.h"
@@ -19,6 +18,9 @@ class QLabel;
 class SignPreview;
 namespace hexfile {
 struct Message;
+}
+namespace sign {
+class SignModel;
 }
 
 class TForm1 : public TForm {
@@ -41,8 +43,8 @@ public:
     std::vector<TMenuItem *> fixedRecordItems;  // as hexfile::kFixedRecordSizes
     TMenuItem *memorySizeMenu;
     TMenuItem *codePageMenu;
-    std::vector<TMenuItem *> codePageItems;  // as sign::kCodePages
-    std::vector<TMenuItem *> memorySizeItems;  // as sign::memorySizes()
+    std::vector<TMenuItem *> codePageItems;  // as message::kCodePages
+    std::vector<TMenuItem *> memorySizeItems;  // as message::memorySizes()
     TMenuItem *deviceMenu;
     TMenuItem *programSignItem;
     TMenuItem *readSignItem;
@@ -80,40 +82,23 @@ public:
     bool programmerChosen() const { return programmerChosen_; }
     const std::optional<programmer::PartMemory> &partMemory() const { return partMemory_; }
 
-    // The sign's choices as they stand (the preview's, once it is open), and
-    // the saved ones put back, the preview's kept for it until it opens; the
-    // font and code page go through setSignFont. `fontNote` is listed with
-    // the checks while the built-in font stands in for a saved one.
-    sign::SignChoices signChoices() const;
-    void applySignChoices(const sign::SignChoices &choices, const std::optional<QString> &fontNote = std::nullopt);
-    // The font and code page as they stand were given for this run alone
-    // (--font, --code-page): unless the user chooses another, signChoices()
-    // gives the saved ones put back by applySignChoices.
-    void keepSavedFontOverRun();
-
-    // The sign's font under its code page (--font, --code-page), and the file
-    // it came from as named (empty for the built-in font); the preview draws
-    // in it. The built-in font in Windows-1252 until set.
-    // A font that FreeType reads was read at `fontSize` pixels (--font-size).
-    // The font's code page becomes the message's (setCodePage).
-    void setSignFont(const sign::SignFont &font, const QString &fileName = QString(), int fontSize = 0);
-    const sign::SignFont &signFont() const { return signFont_; }
-    const QString &signFontFile() const { return signFontFile_; }
-
-    // The message's code page: Options › Code page and the preview's Code
-    // page are this one choice; the editor shows the bytes in it.
-    sign::CodePage codePage() const;
-    void setCodePage(sign::CodePage page);
+    // The sign's choices and font: the preview, Options › Memory size and
+    // Options › Code page view and edit this one model; the message's code
+    // page is its page, which the editor shows the bytes in.
+    sign::SignModel *signModel() const { return signModel_; }
 
     // Bytes the HEX file would hold: the message and its marker.
     qsizetype neededBytes() const;
     // The memory chosen in Options › Memory size, or the part's while a
     // part is chosen in Device › Programmer settings.
     qsizetype memoryBytes() const;
+    // Options › Code page: the model's page; a font it cannot be read for goes to the error box.
+    void setCodePage(message::CodePage page);
 
 private:
     // At its start-up bounds where they fit the screen, else moved onto it.
     void placeOnScreen();
+    void createSignModel();
     void createEditor();
     void createMenu();
     void createViewMenu();
@@ -132,21 +117,17 @@ private:
     void loadHexMessage(const hexfile::Message &message);
     void memorySizeChosen();
     void updateMemoryGauge();
+    void showCodePage(message::CodePage page);
 
     TOpenDialog openDialog_;
     TOpenDialog openHexDialog_;
     TSaveDialog saveDialog_;
     bool gaugeOver_ = false;
-    sign::SignFont signFont_;
-    QString signFontFile_;
-    int signFontSize_ = 0;
+    sign::SignModel *signModel_;
     programmer::Settings programmerSettings_;
     bool programmerChosen_ = false;  // settings chosen in the dialog or saved from an earlier run
     std::optional<programmer::PartMemory> partMemory_;
     bool programming_ = false;
-    sign::SignChoices previewChoices_;  // for the preview, until it opens
-    std::optional<sign::FontChoice> runFont_;  // the run's own font and page, standing over the saved ones
-    std::optional<QString> fontNote_;
 };
 
 extern TForm1 *Form1;

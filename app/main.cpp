@@ -11,7 +11,7 @@
 #include "cli/renderrun.h"
 #include "cli/signrun.h"
 #include "files/standardstreams.h"
-#include "sign/font.h"
+#include "font/font.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -24,7 +24,7 @@ namespace {
 int runWindow(int argc, char *argv[], const cli::CommandLine &command)
 {
     // A font that cannot be read stops the start before any window.
-    sign::SignFont font;
+    font::FontRead font;
     if (const int status = cli::readChosenFont(command, font))
         return status;
     const QByteArray noDisplay = command.program.toLocal8Bit() + ": "

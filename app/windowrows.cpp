@@ -34,7 +34,7 @@ void layOut(TMemo &memo, int width)
 } // namespace
 
 void withWindowRows(const AnsiString &text, int textWidth, const std::function<void(TMemoStrings &rows)> &use,
-                    sign::CodePage page)
+                    message::CodePage page)
 {
     TMemo memo;
     memo.setCodePage(page);

@@ -4,7 +4,7 @@
 // rows are the ones the window shows. Needs a QApplication; nothing is shown.
 
 #include "editor/memostrings.h"
-#include "sign/codepage.h"
+#include "message/codepage.h"
 
 #include <QFont>
 #include <QRect>
@@ -19,7 +19,7 @@ QRect mainWindowBounds();
 // with a `textWidth` above 0, rows wrap at that many pixels of text instead.
 // The bytes are shown, and so laid out, in `page`.
 void withWindowRows(const AnsiString &text, int textWidth, const std::function<void(TMemoStrings &rows)> &use,
-                    sign::CodePage page = sign::kDefaultCodePage);
+                    message::CodePage page = message::kDefaultCodePage);
 
 // Pixels of text in a row of the main window's editor.
 int windowTextWidth();

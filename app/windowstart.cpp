@@ -5,9 +5,10 @@
 #include "editor/memoexport.h"
 #include "windowrows.h"
 #include "programmer/store.h"
-#include "sign/codepage.h"
-#include "sign/fontfile.h"
+#include "message/codepage.h"
+#include "font/fontfile.h"
 #include "sign/remembered.h"
+#include "sign/signmodel.h"
 
 #include <QTimer>
 
@@ -67,26 +68,25 @@ void restoreSettings(TForm1 &form, const cli::CommandLine &command)
     if (programmer::hasSettings(*file))
         form.setProgrammerSettings(programmer::loadSettings(*file), programmer::loadPartMemory(*file));
     const sign::SignChoices choices = sign::loadSignChoices(*file);
+    sign::SignModel &model = *form.signModel();
     std::optional<QString> fontNote;
     if (command.fontFile.isEmpty()) {
-        sign::CodePage page = command.codePage;
-        if (!command.codePageGiven && !choices.codePage.isEmpty())
-            page = sign::codePageNamed(choices.codePage).value_or(page);
+        const message::CodePage page = !command.codePageGiven && choices.codePage ? *choices.codePage : command.codePage;
         // A saved first row past the font's rows (the file changed) takes its last.
-        const auto firstRow = [&choices](const sign::Font &font) { return std::min(choices.firstRow, font.height()); };
         if (choices.fontFile.isEmpty()) {
-            form.setSignFont(sign::SignFont(sign::Font(), page, firstRow(sign::Font())));
+            model.setFont({}, {}, page, choices.firstRow);
         } else {
-            const sign::FontRead read = sign::readFontFile(choices.fontFile, choices.fontSize, page);
-            if (read.ok())
-                form.setSignFont(sign::SignFont(read.font, page, firstRow(read.font)), choices.fontFile, read.pixelSize);
-            else
+            const font::FontRead read = font::readFontFile(choices.fontFile, choices.fontSize, page);
+            if (read.ok()) {
+                model.setFont(read, choices.fontFile, page, choices.firstRow);
+            } else {
                 fontNote = sign::goneFontText(choices.fontFile, read.error);
-            if (!read.ok())
-                form.setSignFont(sign::SignFont(sign::Font(), page));
+                model.setFont({}, {}, page);
+            }
         }
     }
-    form.applySignChoices(choices, fontNote);
+    model.applyChoices(choices);
+    model.setFontNote(fontNote);
 }
 
 } // namespace
@@ -94,7 +94,7 @@ void restoreSettings(TForm1 &form, const cli::CommandLine &command)
 void saveSettings(const TForm1 &form)
 {
     const std::unique_ptr<QSettings> file = programmer::openUserSettings();
-    sign::saveSignChoices(*file, form.signChoices());
+    sign::saveSignChoices(*file, form.signModel()->choices());
     if (form.programmerChosen()) {
         programmer::saveSettings(*file, form.programmerSettings());
         programmer::savePartMemory(*file, form.partMemory());
@@ -102,19 +102,19 @@ void saveSettings(const TForm1 &form)
     file->sync();
 }
 
-void startWindow(TForm1 &form, const cli::CommandLine &command, const sign::SignFont &font)
+void startWindow(TForm1 &form, const cli::CommandLine &command, const font::FontRead &font)
 {
-    form.setSignFont(font, QString::fromLocal8Bit(command.fontFile), command.fontSize);
+    form.signModel()->setFont(font, QString::fromLocal8Bit(command.fontFile), command.codePage, command.firstRow);
     restoreSettings(form, command);
     if (!command.fontFile.isEmpty() || command.codePageGiven)
-        form.keepSavedFontOverRun();
+        form.signModel()->keepSavedFontOverRun();
     if (!command.file.isEmpty()) {
         const QByteArray file = command.file;
         QTimer::singleShot(0, &form, [&form, file] { CallHandler([&] { form.openNamedFile(file); }); });
     }
 }
 
-int RunWindow(int argc, char *argv[], const cli::CommandLine &command, const sign::SignFont &font,
+int RunWindow(int argc, char *argv[], const cli::CommandLine &command, const font::FontRead &font,
               const QByteArray &noDisplayLine)
 {
     std::optional<DisplayConnection> connecting(std::in_place, noDisplayLine);
@@ -131,7 +131,7 @@ int RunWindow(int argc, char *argv[], const cli::CommandLine &command, const sig
 }
 
 // Only laying out the rows needs Qt's GUI, and never a display.
-QList<QByteArray> layOutOffscreen(const QByteArray &text, int textWidth, sign::CodePage page)
+QList<QByteArray> layOutOffscreen(const QByteArray &text, int textWidth, message::CodePage page)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt's notices (a missing runtime folder and the like) are no errors of the export.

@@ -1,7 +1,7 @@
 #include "bench/benchlib.h"
 
 #include "app/Unit1.h"
-#include "sign/fontfile.h"
+#include "font/fontfile.h"
 #include "sign/layout.h"
 
 #include <QCoreApplication>
@@ -18,6 +18,8 @@
 #include <random>
 
 namespace bench {
+
+static_assert(bench::kFrameColumns == sign::kMaxColumns);
 
 namespace {
 
@@ -70,11 +72,11 @@ void signFrames(const sign::ShownText &text, int rows, int columns, int count, i
     }
 }
 
-std::vector<double> fontLoadMs(const QString &file, int pixelSize, sign::CodePage page)
+std::vector<double> fontLoadMs(const QString &file, int pixelSize, message::CodePage page)
 {
     return mediansMs({3, 21}, {
         {[&](int) {
-            const sign::FontRead read = sign::readFontFile(file, pixelSize, page);
+            const font::FontRead read = font::readFontFile(file, pixelSize, page);
             sink(read.font.codes().size() + quint64(read.error.size()));
         }},
         {[&](int) {

@@ -22,9 +22,11 @@
 
 class TMemo;
 
+namespace message {
+enum class CodePage;
+}
 namespace sign {
 class ShownText;
-enum class CodePage;
 }
 
 namespace bench {
@@ -147,9 +149,16 @@ void chopEnd(QPlainTextEdit &edit, int n);
 // moves with each repetition `rep`, so a long message is drawn at many places
 // along its loop.
 void signFrames(const sign::ShownText &text, int rows, int columns, int count, int rep);
-// Medians in ms of loading the font `file` (sign::readFontFile at
+// Frames per timed step of the sign's frames (areas 6, 9, 11): one frame is
+// about a microsecond, below what a single timing resolves well.
+constexpr int kFrames = 1000;
+// The widest matrix, sign::kMaxColumns.
+constexpr int kFrameColumns = 256;
+// The most a HEX file holds besides its marker.
+constexpr qsizetype kLongMessage = 0xFFFF;
+// Medians in ms of loading the font `file` (font::readFontFile at
 // `pixelSize` for `page`) and of QFile::readAll of its bytes, taking turns.
-std::vector<double> fontLoadMs(const QString &file, int pixelSize, sign::CodePage page);
+std::vector<double> fontLoadMs(const QString &file, int pixelSize, message::CodePage page);
 
 // ---- other processes ------------------------------------------------------------------
 

@@ -31,7 +31,7 @@ void exportMessage(TMemo &memo, const Message &m, const QString &dir)
     QTemporaryDir shm(QStringLiteral("/dev/shm/scrollhex-bench-XXXXXX"));
     const QString shmHexName = shm.isValid() ? shm.path() + QStringLiteral("/message.hex") : hexName;
     const std::vector<QByteArray> rowTexts = rowsOf(memo);
-    std::string hex;
+    QByteArray hex;
     QByteArray hexBytes;
     // The floor: what any export of these rows costs, reading them with Qt's
     // calls and writing the very same file through the same safely replaced
@@ -69,11 +69,11 @@ void exportMessage(TMemo &memo, const Message &m, const QString &dir)
             hex.clear();
             std::uint32_t address = 0;
             for (const QByteArray &r : rowTexts) {
-                hexfile::appendLineRecords(hex, address, std::string_view(r.constData(), size_t(r.size())));
+                hexfile::appendLineRecords(hex, address, r);
                 address += std::uint32_t(r.size());
             }
-            hex += hexfile::endRecord();
-        }, {}, [&](int) { hexBytes = QByteArray::fromStdString(hex); }},
+            hex += QByteArrayView(hexfile::endRecord());
+        }, {}, [&](int) { hexBytes = hex; }},
         {[&](int) {
             files::OutputFile out(dir + QStringLiteral("/plain.hex"));
             out.write(hexBytes);

@@ -5,8 +5,8 @@
 
 #include "message/message.h"
 
-#include "sign/fontfile.h"
-#include "sign/freetype.h"
+#include "font/fontfile.h"
+#include "font/freetype.h"
 #include "sign/layout.h"
 
 #include <QFile>
@@ -17,11 +17,8 @@ using namespace bench;
 
 namespace {
 
-constexpr int kFrames = 1000;
-constexpr int kColumns = sign::kMaxColumns;
 constexpr int kRows = 16;
-constexpr qsizetype kLongMessage = 0xFFFF;
-constexpr sign::CodePage kPage = sign::CodePage::Windows1252;
+constexpr message::CodePage kPage = message::CodePage::Windows1252;
 
 } // namespace
 
@@ -33,15 +30,15 @@ void benchFreeTypeFont(Env &)
 
     // At 16 px its accented capitals and descenders light more than 16 rows,
     // and the reader refuses it, as it must: the largest size it takes is measured.
-    int size = sign::kMaxPixelSize;
-    sign::FontRead read = sign::readFontFile(file, size, kPage);
+    int size = font::kMaxPixelSize;
+    font::FontRead read = font::readFontFile(file, size, kPage);
     const QString refused = read.error;
-    while (!read.ok() && --size >= sign::kMinPixelSize)
-        read = sign::readFontFile(file, size, kPage);
+    while (!read.ok() && --size >= font::kMinPixelSize)
+        read = font::readFontFile(file, size, kPage);
     if (!read.ok())
         fail(qPrintable(read.error));
-    if (size < sign::kMaxPixelSize)
-        std::printf("11 refused at %d px: %s\n", sign::kMaxPixelSize, qPrintable(refused));
+    if (size < font::kMaxPixelSize)
+        std::printf("11 refused at %d px: %s\n", font::kMaxPixelSize, qPrintable(refused));
 
     const std::vector<double> loadMs = fontLoadMs(file, size, kPage);
     char what[128];
@@ -52,13 +49,13 @@ void benchFreeTypeFont(Env &)
 
     const QByteArray data = message::dataBytes(rowsText(kLongMessage * 2, 5)).left(kLongMessage);
     const sign::ShownText builtIn(data);
-    const sign::ShownText dejaVu(data, sign::SignFont(read.font, kPage));
+    const sign::ShownText dejaVu(data, font::SignFont(read.font, kPage));
     const std::vector<double> ms = mediansMs({10, 21}, {
-        {[&](int rep) { signFrames(dejaVu, kRows, kColumns, kFrames, rep); }},
-        {[&](int rep) { signFrames(builtIn, kRows, kColumns, kFrames, rep); }},
+        {[&](int rep) { signFrames(dejaVu, kRows, kFrameColumns, kFrames, rep); }},
+        {[&](int rep) { signFrames(builtIn, kRows, kFrameColumns, kFrames, rep); }},
     });
     std::snprintf(what, sizeof what, "11b one frame, DejaVu Sans %d px (%d dots), 64 KiB, %d x %d", size,
-                  read.font.height(), kRows, kColumns);
+                  read.font.height(), kRows, kFrameColumns);
     line(what, ms[0] / kFrames, 1);
     std::snprintf(what, sizeof what, "11b %d frames, DejaVu Sans %d px vs built-in", kFrames, size);
     ratioLine(what, ms[0], "built-in font", ms[1], 1.2);

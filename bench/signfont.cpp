@@ -4,7 +4,7 @@
 
 #include "message/message.h"
 
-#include "sign/bdf.h"
+#include "font/bdf.h"
 #include "sign/checks.h"
 #include "sign/layout.h"
 
@@ -18,19 +18,16 @@ using namespace bench;
 
 namespace {
 
-constexpr int kFrames = 1000;
-constexpr int kColumns = sign::kMaxColumns;
-constexpr qsizetype kLongMessage = 0xFFFF;
 
 // `font` as BDF with every glyph cut to its lit columns (a blank one 3 wide):
 // a proportional font, read back through the BDF reader.
-QByteArray proportionalBdf(const sign::Font &font)
+QByteArray proportionalBdf(const font::Font &font)
 {
     const int h = font.height();
     QByteArray bdf = "STARTFONT 2.1\nFONT proportional\nFONTBOUNDINGBOX 16 " + QByteArray::number(h) +
         " 0 0\nSTARTPROPERTIES 2\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\n";
     for (const char32_t code : font.codes()) {
-        const sign::Glyph g = font.glyph(code);
+        const font::Glyph g = font.glyph(code);
         int first = g.width, last = -1;
         for (int c = 0; c < g.width; ++c)
             if (g.columns[c]) {
@@ -53,9 +50,9 @@ QByteArray proportionalBdf(const sign::Font &font)
     return bdf + "ENDFONT\n";
 }
 
-sign::Font readOrFail(QByteArrayView bdf)
+font::Font readOrFail(QByteArrayView bdf)
 {
-    const sign::FontRead read = sign::readBdf(bdf);
+    const font::FontRead read = font::readBdf(bdf);
     if (!read.ok())
         fail(qPrintable(read.error));
     return read.font;
@@ -75,12 +72,12 @@ void benchSignFont(Env &env)
     if (!bdfFile.open(QIODevice::ReadOnly))
         fail("cannot read 6x13.bdf");
     const QByteArray bdf = bdfFile.readAll();
-    const sign::Font sixBy13 = readOrFail(bdf);
+    const font::Font sixBy13 = readOrFail(bdf);
 
     const QByteArray data = message::dataBytes(rowsText(kLongMessage * 2, 5)).left(kLongMessage);
     const sign::ShownText builtIn(data);
-    const sign::SignFont proportional13(readOrFail(proportionalBdf(sixBy13)));
-    const sign::SignFont proportional7(readOrFail(proportionalBdf(sign::Font())));
+    const font::SignFont proportional13(readOrFail(proportionalBdf(sixBy13)));
+    const font::SignFont proportional7(readOrFail(proportionalBdf(font::Font())));
     if (proportional13.fixedWidth() != 0 || proportional7.fixedWidth() != 0)
         fail("the cut fonts are not proportional");
     const sign::ShownText text13(data, proportional13);
@@ -96,17 +93,17 @@ void benchSignFont(Env &env)
          {FontCase{"a", text13, 16, "6x13 cut proportional"}, FontCase{"b", text7, 8, "5x7 cut proportional"}}) {
         const std::vector<double> ms = mediansMs({10, 21},
                                                  {
-                                                     {[&](int rep) { signFrames(c.text, c.rows, kColumns, kFrames, rep); }},
-                                                     {[&](int rep) { signFrames(builtIn, c.rows, kColumns, kFrames, rep); }},
+                                                     {[&](int rep) { signFrames(c.text, c.rows, kFrameColumns, kFrames, rep); }},
+                                                     {[&](int rep) { signFrames(builtIn, c.rows, kFrameColumns, kFrames, rep); }},
                                                  });
         char what[128];
-        std::snprintf(what, sizeof what, "9%s one frame, %s, 64 KiB, %d x %d", c.label, c.font, c.rows, kColumns);
+        std::snprintf(what, sizeof what, "9%s one frame, %s, 64 KiB, %d x %d", c.label, c.font, c.rows, kFrameColumns);
         line(what, ms[0] / kFrames, 1);
         std::snprintf(what, sizeof what, "9%s %d frames, %s vs built-in", c.label, kFrames, c.font);
         ratioLine(what, ms[0], "built-in font", ms[1], 1.2);
     }
 
-    const std::vector<double> ms = fontLoadMs(bdfName, 0, sign::kDefaultCodePage);
+    const std::vector<double> ms = fontLoadMs(bdfName, 0, message::kDefaultCodePage);
     char what[128];
     std::snprintf(what, sizeof what, "9c load 6x13 BDF, %zu glyphs, %lld KiB", sixBy13.codes().size(),
                   static_cast<long long>(bdf.size() / 1024));

@@ -10,17 +10,6 @@
 
 using namespace bench;
 
-namespace {
-
-// Frames per timed step: one frame is about a microsecond, below what a
-// single timing resolves well.
-constexpr int kFrames = 1000;
-constexpr int kColumns = sign::kMaxColumns;
-// The most a HEX file holds besides its marker.
-constexpr qsizetype kLongMessage = 0xFFFF;
-
-} // namespace
-
 void benchSignFrame(Env &)
 {
     const QByteArray data = message::dataBytes(rowsText(kLongMessage * 2, 5)).left(kLongMessage);
@@ -34,11 +23,11 @@ void benchSignFrame(Env &)
     for (const int rows : {8, 16}) {
         const char *label = rows == 8 ? "a" : "b";
         const std::vector<double> ms = mediansMs({10, 21}, {
-            {[&](int rep) { signFrames(longMessage, rows, kColumns, kFrames, rep); }},
-            {[&](int rep) { signFrames(shortMessage, rows, kColumns, kFrames, rep); }},
+            {[&](int rep) { signFrames(longMessage, rows, kFrameColumns, kFrames, rep); }},
+            {[&](int rep) { signFrames(shortMessage, rows, kFrameColumns, kFrames, rep); }},
         });
         char what[128];
-        std::snprintf(what, sizeof what, "6%s one frame, 64 KiB message, %d x %d", label, rows, kColumns);
+        std::snprintf(what, sizeof what, "6%s one frame, 64 KiB message, %d x %d", label, rows, kFrameColumns);
         line(what, ms[0] / kFrames, 1);
         std::snprintf(what, sizeof what, "6%s %d frames, 64 KiB vs 10 B message", label, kFrames);
         ratioLine(what, ms[0], "10-byte message", ms[1], 1.2);

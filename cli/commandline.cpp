@@ -2,9 +2,9 @@
 
 #include "files/samefile.h"
 #include "hexfile/hexrecord.h"
-#include "sign/font.h"
-#include "sign/fontheader.h"
-#include "sign/freetype.h"
+#include "font/font.h"
+#include "font/fontheader.h"
+#include "font/freetype.h"
 #include "sign/matrix.h"
 #include "sign/position.h"
 #include "sign/scrollclock.h"
@@ -32,10 +32,10 @@ QByteArray toBytes(const QString &text)
 }
 
 // A page as --help lists it: the default marked, a name with a space quoted.
-QString codePageHelpName(sign::CodePage page)
+QString codePageHelpName(message::CodePage page)
 {
-    const QString name = sign::codePageName(page);
-    if (page == sign::kDefaultCodePage)
+    const QString name = message::codePageName(page);
+    if (page == message::kDefaultCodePage)
         return name + QStringLiteral(" (the default)");
     return name.contains(u' ') ? QLatin1Char('"') + name + QLatin1Char('"') : name;
 }
@@ -79,7 +79,7 @@ struct Options {
                               QStringLiteral("With --from-utf8, fail instead of replacing a character.")};
     QCommandLineOption codePage{
         QStringLiteral("code-page"),
-        QStringLiteral("Which glyph each byte shows: %1.").arg(sign::codePageList(codePageHelpName)),
+        QStringLiteral("Which glyph each byte shows: %1.").arg(message::codePageList(codePageHelpName)),
         QStringLiteral("NAME")};
     QCommandLineOption prefix{
         QStringLiteral("prefix"),
@@ -315,10 +315,10 @@ QString readFontOptions(const QCommandLineParser &parser, const Options &options
             return QStringLiteral("--font-size goes with --font.");
         bool number = false;
         command.fontSize = parser.value(options.fontSize).toInt(&number);
-        if (!number || command.fontSize < sign::kMinPixelSize || command.fontSize > sign::kMaxPixelSize)
+        if (!number || command.fontSize < font::kMinPixelSize || command.fontSize > font::kMaxPixelSize)
             return QStringLiteral("--font-size takes a number of pixels from %1 to %2.")
-                .arg(sign::kMinPixelSize)
-                .arg(sign::kMaxPixelSize);
+                .arg(font::kMinPixelSize)
+                .arg(font::kMaxPixelSize);
     }
     if (parser.isSet(options.prefix) && !parser.isSet(options.exportFont))
         return QStringLiteral("--prefix goes with --export-font.");
@@ -331,23 +331,23 @@ QString readFontOptions(const QCommandLineParser &parser, const Options &options
     }
     if (parser.isSet(options.codePage)) {
         const QString name = parser.value(options.codePage);
-        const std::optional<sign::CodePage> page = sign::codePageNamed(name);
+        const std::optional<message::CodePage> page = message::codePageNamed(name);
         if (!page)
             return QStringLiteral("Unknown code page '%1': --code-page takes %2.")
-                .arg(QString::fromLocal8Bit(toBytes(name)), sign::codePageList());
+                .arg(QString::fromLocal8Bit(toBytes(name)), message::codePageList());
         command.codePage = *page;
         command.codePageGiven = true;
     }
     if (parser.isSet(options.prefix)) {
         command.prefix = toBytes(parser.value(options.prefix));
-        if (!sign::isCName(command.prefix))
+        if (!font::isCName(command.prefix))
             return QStringLiteral("--prefix takes a C name: letters, digits and _, not starting with a digit.");
     }
     if (parser.isSet(options.firstRow)) {
         bool number = false;
         command.firstRow = parser.value(options.firstRow).toInt(&number);
-        if (!number || command.firstRow < 1 || command.firstRow > sign::kMaxFontHeight)
-            return QStringLiteral("--first-row takes a row from 1 to %1.").arg(sign::kMaxFontHeight);
+        if (!number || command.firstRow < 1 || command.firstRow > font::kMaxFontHeight)
+            return QStringLiteral("--first-row takes a row from 1 to %1.").arg(font::kMaxFontHeight);
     }
     return {};
 }
@@ -373,7 +373,7 @@ QString readSignOptions(const QCommandLineParser &parser, const Options &options
             return QStringLiteral("--%1 goes with --render.").arg(option->names().constLast());
     render::SignLook &look = command.look;
     if (parser.isSet(options.rows)) {
-        const std::optional<int> rows = numberIn(parser, options.rows, 1, sign::kMaxFontHeight);
+        const std::optional<int> rows = numberIn(parser, options.rows, 1, font::kMaxFontHeight);
         if (!rows || sign::choiceOfRows(*rows) < 0)
             return QStringLiteral("--rows takes 8 or 16.");
         look.rows = *rows;

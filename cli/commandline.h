@@ -27,8 +27,8 @@
 // refuses them rather than pass over them, but for --code-page with
 // --from-utf8, whose bytes depend on the page.
 
+#include "message/codepage.h"
 #include "render/gif.h"
-#include "sign/codepage.h"
 #include "sign/signheader.h"
 
 #include <QByteArray>
@@ -57,7 +57,7 @@ struct CommandLine {
     int fontSize = 0;    // --font-size; 0: a bitmap font's smallest size
     bool fromUtf8 = false;  // --from-utf8
     bool strict = false;    // --strict
-    sign::CodePage codePage = sign::kDefaultCodePage;  // --code-page
+    message::CodePage codePage = message::kDefaultCodePage;  // --code-page
     bool codePageGiven = false;  // --code-page, the default page too
     QByteArray prefix = "font";  // --prefix: the C names of --export-font's header
     int firstRow = 1;    // --first-row: the font's first row that the sign shows

@@ -6,7 +6,7 @@
 #include "hexfile/readhexfile.h"
 #include "message/error.h"
 #include "message/message.h"
-#include "sign/conversion.h"
+#include "message/conversion.h"
 
 #include <csignal>
 #include <cstdio>
@@ -47,14 +47,13 @@ namespace {
 
 void writeHex(const CommandLine &command, const QByteArray &text, const RowLayout &layOutRows)
 {
-    const files::OutputTarget target = command.output == "-" ? files::OutputTarget::standardOutput()
-                                                      : files::OutputTarget::named(command.output);
+    const files::OutputTarget target = files::OutputTarget::argument(command.output);
     const QByteArray data = message::dataBytes(text);
     if (command.recordBytes > 0)
         hexfile::exportInRecords(data, target, command.recordBytes);
     else
         hexfile::exportRows(data.size(), [&] {
-            return layOutRows(text, command.textWidth, command.fromUtf8 ? command.codePage : sign::kDefaultCodePage);
+            return layOutRows(text, command.textWidth, command.fromUtf8 ? command.codePage : message::kDefaultCodePage);
         }, target);
 }
 
@@ -65,11 +64,11 @@ void writeHex(const CommandLine &command, const QByteArray &text, const RowLayou
 // becomes a line break as any other does.
 bool fromUtf8(const CommandLine &command, QByteArray &text)
 {
-    const sign::Conversion conversion = sign::fromUtf8(text, command.codePage);
+    const message::Conversion conversion = message::fromUtf8(text, command.codePage);
     if (conversion.invalidAt >= 0)
-        throw message::Error(sign::notUtf8Text(conversion.invalidAt));
-    for (const sign::Replacement &r : conversion.replacements)
-        report(errorLine(command.program, command.file, sign::replacementWarning(r, command.codePage)));
+        throw message::Error(message::notUtf8Text(conversion.invalidAt));
+    for (const message::Replacement &r : conversion.replacements)
+        report(errorLine(command.program, command.file, message::replacementWarning(r, command.codePage)));
     text = files::editorText(conversion.bytes);
     return !command.strict || conversion.replacements.empty();
 }

@@ -12,7 +12,7 @@
 // on the rows: then nothing is laid out and no part of Qt's GUI starts.
 
 #include "cli/commandline.h"
-#include "sign/codepage.h"
+#include "message/codepage.h"
 
 #include <QByteArray>
 #include <QList>
@@ -25,7 +25,7 @@ namespace cli {
 // The rows of a file of one record per row for `text` laid out `textWidth`
 // pixels wide (0: the main window's width), its bytes shown in `page` as the
 // window shows them, the marker after the last.
-using RowLayout = std::function<QList<QByteArray>(const QByteArray &text, int textWidth, sign::CodePage page)>;
+using RowLayout = std::function<QList<QByteArray>(const QByteArray &text, int textWidth, message::CodePage page)>;
 
 // The editor text of the command's FILE as --export reads it: "-" standard
 // input, a HEX file by its name, else a text file; pipes and FIFOs read as

@@ -3,8 +3,8 @@
 #include "cli/exportrun.h"
 #include "files/outputfile.h"
 #include "message/error.h"
-#include "sign/fontfile.h"
-#include "sign/fontheader.h"
+#include "font/fontfile.h"
+#include "font/fontheader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,20 +17,19 @@ namespace {
 
 // Throws files::FileError for a file that cannot be read, message::Error
 // with the reader's text for one that is no font or has no row `firstRow`.
-sign::SignFont chosenFont(const CommandLine &command)
+font::FontRead chosenFontRead(const CommandLine &command)
 {
-    sign::Font font;
+    font::FontRead read;
     if (!command.fontFile.isEmpty()) {
-        const sign::FontRead read = sign::readFontFile(command.fontFile, QString::fromLocal8Bit(command.fontFile),
-                                                       command.fontSize, command.codePage);
+        read = font::readFontFile(command.fontFile, QString::fromLocal8Bit(command.fontFile), command.fontSize,
+                                  command.codePage);
         if (!read.ok())
             throw message::Error(read.error);
-        font = read.font;
     }
-    if (command.firstRow > font.height())
+    if (command.firstRow > read.font.height())
         throw message::Error(QStringLiteral("the font is %1 dots tall: --first-row takes a row from 1 to %1.")
-                                 .arg(font.height()));
-    return sign::SignFont(font, command.codePage, command.firstRow);
+                                 .arg(read.font.height()));
+    return read;
 }
 
 } // namespace
@@ -42,9 +41,9 @@ QString headerFileName(const QByteArray &output)
     return QFileInfo(QFile::decodeName(output)).fileName();
 }
 
-int readChosenFont(const CommandLine &command, sign::SignFont &font)
+int readChosenFont(const CommandLine &command, font::FontRead &font)
 {
-    return runReportingErrors(command, command.fontFile, [&] { font = chosenFont(command); });
+    return runReportingErrors(command, command.fontFile, [&] { font = chosenFontRead(command); });
 }
 
 int runFontExport(const CommandLine &command)
@@ -54,8 +53,9 @@ int runFontExport(const CommandLine &command)
     const QByteArray name = command.fontFile.isEmpty() ? command.output : command.fontFile;
     return runReportingErrors(command, name, [&] {
         // Read before OUT is touched.
-        const QByteArray header = sign::fontHeader(chosenFont(command), command.prefix, headerFileName(command.output));
-        files::OutputFile out(command.output == "-" ? files::OutputTarget::standardOutput() : files::OutputTarget::named(command.output));
+        const font::SignFont font(chosenFontRead(command).font, command.codePage, command.firstRow);
+        const QByteArray header = font::fontHeader(font, command.prefix, headerFileName(command.output));
+        files::OutputFile out(files::OutputTarget::argument(command.output));
         out.write(header);
         out.commit();
     });

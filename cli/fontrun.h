@@ -2,7 +2,7 @@
 // The sign's font as the command line chooses it, for the window and for
 // --export-font, which writes it as a C header without a window:
 //
-//   sign::SignFont font;
+//   font::FontRead font;
 //   if (const int status = readChosenFont(command, font))   // before any window
 //       return status;
 //   return runFontExport(command);                          // the exit status
@@ -14,14 +14,15 @@
 // (Windows-1252 without it). Neither needs a display or starts any of Qt's GUI.
 
 #include "cli/commandline.h"
-#include "sign/font.h"
+#include "font/font.h"
 
 namespace cli {
 
-// 0 with `font` the chosen one; 1 after one line on standard error,
+// 0 with `font` the chosen one as read (the sizes FreeType offers for it
+// too), for --code-page's page; 1 after one line on standard error,
 // "scrollhex: FONT: REASON", FONT the font file as given and REASON the
 // system's text for its error or the reader's ("Line 12: ...").
-int readChosenFont(const CommandLine &command, sign::SignFont &font);
+int readChosenFont(const CommandLine &command, font::FontRead &font);
 
 // 0 when the header is written to OUT ("-" standard output, a descriptor's
 // name, or a file replaced only once all of it is written); 1 after one line

@@ -77,8 +77,7 @@ int runProgrammer(int argc, char *argv[], const CommandLine &command)
     }
     if (!write) {
         const int status = runReportingErrors(command, command.output, [&] {
-            const files::OutputTarget target = command.output == "-" ? files::OutputTarget::standardOutput()
-                                                              : files::OutputTarget::named(command.output);
+            const files::OutputTarget target = files::OutputTarget::argument(command.output);
             hexfile::exportInRecords(outcome.message.bytes, target, programmer::kRecordBytes);
         });
         if (status != 0)

@@ -15,9 +15,10 @@ int runRender(const CommandLine &command)
     // Inherited as ignored or not, a broken pipe ends the run as it ends cat.
     std::signal(SIGPIPE, SIG_DFL);
     // The font first: a font that cannot be read names the font file.
-    sign::SignFont font;
-    if (const int status = readChosenFont(command, font))
+    font::FontRead read;
+    if (const int status = readChosenFont(command, read))
         return status;
+    const font::SignFont font(read.font, command.codePage, command.firstRow);
     bool refused = false;
     const int status = runReportingErrors(command, command.file, [&] {
         const std::optional<QByteArray> text = readEditorText(command);
@@ -25,9 +26,7 @@ int runRender(const CommandLine &command)
         if (!text)
             return;
         const sign::ShownText shown(message::shownBytes(message::dataBytes(*text)), font);
-        render::writeSignGif(shown, command.look,
-                             command.output == "-" ? files::OutputTarget::standardOutput()
-                                                   : files::OutputTarget::named(command.output));
+        render::writeSignGif(shown, command.look, files::OutputTarget::argument(command.output));
     });
     return refused ? 1 : status;
 }

@@ -14,8 +14,7 @@ int runSignExport(const CommandLine &command)
     // Inherited as ignored or not, a broken pipe ends the run as it ends cat.
     std::signal(SIGPIPE, SIG_DFL);
     return runReportingErrors(command, command.output, [&] {
-        files::OutputFile out(command.output == "-" ? files::OutputTarget::standardOutput()
-                                                    : files::OutputTarget::named(command.output));
+        files::OutputFile out(files::OutputTarget::argument(command.output));
         out.write(sign::signHeader(command.signSetup, headerFileName(command.output)));
         out.commit();
     });

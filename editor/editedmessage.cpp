@@ -10,9 +10,11 @@ QByteArray EditedMessage::text() const
     return memo_->Lines->Text();
 }
 
-void EditedMessage::onChange(QObject *receiver, std::function<void()> changed)
+EditedMessage::EditedMessage(TMemo *memo, QObject *parent)
+    : QObject(parent)
+    , memo_(memo)
 {
-    QObject::connect(memo_->document(), &QTextDocument::contentsChanged, receiver, std::move(changed));
+    connect(memo_->document(), &QTextDocument::contentsChanged, this, &EditedMessage::changed);
 }
 
 void EditedMessage::selectByte(qsizetype byte)
@@ -49,17 +51,9 @@ void EditedMessage::selectLineEnd(int line)
     memo_->setFocus();
 }
 
-sign::CodePage EditedMessage::codePage() const
-{
-    return memo_->codePage();
-}
-
-void EditedMessage::setCodePage(sign::CodePage page)
-{
-    memo_->setCodePage(page);
-}
-
 bool EditedMessage::replaceText(const QByteArray &text)
 {
     return memo_->replaceAll(text);
 }
+
+#include "moc_editedmessage.cpp"

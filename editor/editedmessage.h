@@ -3,23 +3,18 @@
 // each change, and the places a check points to, selected for the user to
 // mend. The preview knows nothing else of the editor.
 
-#include "sign/codepage.h"
-
 #include <QByteArray>
+#include <QObject>
 
-#include <functional>
-
-class QObject;
 class TMemo;
 
-class EditedMessage {
+class EditedMessage : public QObject {
+    Q_OBJECT
 public:
-    explicit EditedMessage(TMemo *memo) : memo_(memo) {}
+    EditedMessage(TMemo *memo, QObject *parent);
 
     // The whole text, line breaks as CR LF; the data bytes are it without them.
     QByteArray text() const;
-    // Runs `changed` after each edit of the text, for as long as `receiver` lives.
-    void onChange(QObject *receiver, std::function<void()> changed);
 
     // Each gives the editor the keyboard.
     // Selects data byte `byte` (the text's characters, hard line breaks left
@@ -28,12 +23,13 @@ public:
     // Puts the caret at the end of hard line `line`, counted from 1.
     void selectLineEnd(int line);
 
-    // The page the editor shows the bytes in (TMemo::setCodePage).
-    sign::CodePage codePage() const;
-    void setCodePage(sign::CodePage page);
     // The whole text replaced by `text` as one edit that Undo takes back;
     // false, and nothing changed, when it does not fit the editor.
     bool replaceText(const QByteArray &text);
+
+Q_SIGNALS:
+    // After each edit of the text.
+    void changed();
 
 private:
     TMemo *memo_;

@@ -3,7 +3,7 @@
 #include "editor/keyrules.h"
 #include "editor/memolayout.h"
 #include "message/charset.h"
-#include "sign/conversion.h"
+#include "message/conversion.h"
 #include "message/error.h"
 #include "message/message.h"
 #include "vcl/dialogs.h"
@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -38,13 +39,13 @@ TMemo::TMemo(QWidget *parent)
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
 }
 
-void TMemo::setCodePage(sign::CodePage page)
+void TMemo::setCodePage(message::CodePage page)
 {
     if (page == codePage())
         return;
     const QByteArray bytes = Lines->Text();
     lines_.setCodePage(page);
-    const QString shown = sign::decodeText(bytes, page);
+    const QString shown = message::decodeText(bytes, page);
     // Text of characters alike on both pages (plain ASCII) stays as it is, undo history and all.
     if (Lines->HasText(bytes))
         return;
@@ -59,7 +60,7 @@ void TMemo::setCodePage(sign::CodePage page)
 
 bool TMemo::replaceAll(const QByteArray &bytes)
 {
-    const QString text = sign::decodeText(bytes, codePage()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString text = message::decodeText(bytes, codePage()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     // Line breaks count as CR LF, as in Text().
     if (text.size() + text.count(u'\n') > message::kMemoCapacity)
         return false;
@@ -147,7 +148,7 @@ void TMemo::type(unsigned char code)
         QApplication::beep();
         return;
     }
-    insertPlainText(QString(sign::shownChar(codePage(), code)));
+    insertPlainText(QString(message::shownChar(codePage(), code)));
     ensureCursorVisible();
 }
 
@@ -162,7 +163,7 @@ void TMemo::inputMethodEvent(QInputMethodEvent *event)
     for (const char c : keyrules::codesOf(commit)) {
         const unsigned char code = filtered(static_cast<unsigned char>(c));
         if (code >= 32 && code != 127 && fits(passed.size() + 1))
-            passed += sign::shownChar(codePage(), code);
+            passed += message::shownChar(codePage(), code);
     }
     QInputMethodEvent copy(event->preeditString(), event->attributes());
     copy.setCommitString(passed, event->replacementStart(), event->replacementLength());
@@ -180,7 +181,7 @@ void TMemo::insertFromMimeData(const QMimeData *source)
     if (!source || !source->hasText())
         return;
     // Characters the page lacks become their close form, or "?".
-    const QString text = sign::fitText(source->text(), codePage());
+    const QString text = message::fitText(source->text(), codePage());
     if (!fits(text.size() + text.count(u'\n'))) {
         ShowErrorMessage(message::withFullStop(message::memoCapacityError().text()));
         return;
@@ -192,7 +193,7 @@ void TMemo::insertFromMimeData(const QMimeData *source)
 
 QString TMemo::droppedFile(const QMimeData *data) const
 {
-    return onFileDropped ? DroppedLocalFile(data) : QString();
+    return isSignalConnected(QMetaMethod::fromSignal(&TMemo::fileDropped)) ? DroppedLocalFile(data) : QString();
 }
 
 void TMemo::dragEnterEvent(QDragEnterEvent *event)
@@ -221,5 +222,7 @@ void TMemo::dropEvent(QDropEvent *event)
         return;
     }
     AcceptFileDrop(event);
-    onFileDropped(file);
+    Q_EMIT fileDropped(file);
 }
+
+#include "moc_memo.cpp"

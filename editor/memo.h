@@ -9,7 +9,7 @@
 // back. Text committed by an input method goes through OnKeyPress one
 // character at a time. Paste and drops skip OnKeyPress but are brought into
 // the character set, and do nothing when the clipboard holds no text. A local
-// file dropped onto the editor goes to onFileDropped instead of into the text.
+// file dropped onto the editor is fileDropped() instead of text.
 
 #include "editor/memostrings.h"
 
@@ -17,6 +17,7 @@
 #include <functional>
 
 class TMemo : public QPlainTextEdit {
+    Q_OBJECT
 public:
     explicit TMemo(QWidget *parent = nullptr);
 
@@ -27,15 +28,19 @@ public:
     // laid out by the new characters, the caret and selection where they
     // were; the undo history is dropped when a character changes, since
     // its steps hold the old page's characters.
-    sign::CodePage codePage() const { return lines_.codePage(); }
-    void setCodePage(sign::CodePage page);
+    message::CodePage codePage() const { return lines_.codePage(); }
+    void setCodePage(message::CodePage page);
     // The whole text replaced by `bytes` as one edit, which Undo takes back;
     // false, and nothing changed, when they do not fit the editor.
     bool replaceAll(const QByteArray &bytes);
 
     std::function<void(unsigned char &Key)> OnKeyPress;
-    // Unset, a file is dropped as any other data.
-    std::function<void(const QString &fileName)> onFileDropped;
+
+Q_SIGNALS:
+    // A local file dropped onto the editor, instead of into the text.
+    // Unconnected, a file is dropped as any other data; a receiver runs its
+    // work through CallHandler, so that no error crosses the signal.
+    void fileDropped(const QString &fileName);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -54,7 +59,7 @@ private:
     void type(unsigned char code);
     void forwardKey(QKeyEvent *event, int key, Qt::KeyboardModifiers modifiers, const QString &text);
     bool fits(qsizetype added) const;
-    // The first local file a drag carries, when onFileDropped takes it; else "".
+    // The first local file a drag carries, when fileDropped() has a receiver; else "".
     QString droppedFile(const QMimeData *data) const;
 
     TMemoStrings lines_;

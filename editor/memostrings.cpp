@@ -1,7 +1,7 @@
 #include "memostrings.h"
 
 #include "editor/memolayout.h"
-#include "sign/codepage.h"
+#include "message/codepage.h"
 
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -138,7 +138,7 @@ AnsiString TMemoStrings::Get(int index) const
     if (!row.block.isValid())
         return {};
     const QTextLine line = lineOf(row);
-    return sign::encodeText(QStringView(textOf(row.block)).mid(line.textStart(), line.textLength()), page_);
+    return message::encodeText(QStringView(textOf(row.block)).mid(line.textStart(), line.textLength()), page_);
 }
 
 void TMemoStrings::Put(int index, const AnsiString &s)
@@ -153,7 +153,7 @@ void TMemoStrings::Put(int index, const AnsiString &s)
                        QTextCursor::KeepAnchor);
     {
         NoUndo noUndo(edit_->document());
-        cursor.insertText(sign::decodeText(s, page_));
+        cursor.insertText(message::decodeText(s, page_));
     }
     // Inside an edit block the document reports the change only at its end.
     ++changes_;
@@ -167,12 +167,12 @@ QList<AnsiString> TMemoStrings::LinesWithAppended(int index, const AnsiString &s
         return {};
     Q_ASSERT(row.line == row.block.layout()->lineCount() - 1);
     const QTextLine line = lineOf(row);
-    const QString text = textOf(row.block).mid(line.textStart(), line.textLength()) + sign::decodeText(suffix, page_);
+    const QString text = textOf(row.block).mid(line.textStart(), line.textLength()) + message::decodeText(suffix, page_);
     auto *layout = dynamic_cast<MemoLayout *>(edit_->document()->documentLayout());
     Q_ASSERT(layout);
     QList<AnsiString> lines;
     for (const QString &r : layout->rowsOf(text, row.block))
-        lines << sign::encodeText(r, page_);
+        lines << message::encodeText(r, page_);
     return lines;
 }
 
@@ -205,10 +205,10 @@ void TMemoStrings::Add(const AnsiString &s)
     NoUndo noUndo(doc);
     if (last.length() == 1) {
         cursor.setPosition(last.position());
-        cursor.insertText(sign::decodeText(s, page_) + u'\n');
+        cursor.insertText(message::decodeText(s, page_) + u'\n');
     } else {
         cursor.movePosition(QTextCursor::End);
-        cursor.insertText(u'\n' + sign::decodeText(s, page_));
+        cursor.insertText(u'\n' + message::decodeText(s, page_));
     }
 }
 
@@ -219,14 +219,14 @@ AnsiString TMemoStrings::Text() const
     for (QTextBlock b = edit_->document()->begin(); b.isValid(); b = b.next()) {
         if (b.position() > 0)
             text += "\r\n";
-        text += sign::encodeText(b.text(), page_);
+        text += message::encodeText(b.text(), page_);
     }
     return text;
 }
 
 void TMemoStrings::SetText(const AnsiString &text)
 {
-    edit_->setPlainText(sign::decodeText(text, page_));
+    edit_->setPlainText(message::decodeText(text, page_));
 }
 
 qsizetype TMemoStrings::TextLength() const
@@ -248,7 +248,7 @@ bool TMemoStrings::HasText(const AnsiString &text) const
             at += 2;
         }
         for (const QChar ch : b.text())
-            if (sign::shownChar(page_, static_cast<unsigned char>(*at++)) != ch)
+            if (message::shownChar(page_, static_cast<unsigned char>(*at++)) != ch)
                 return false;
     }
     return true;

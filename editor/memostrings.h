@@ -9,7 +9,7 @@
 // and before the first paint. Walking the lines in order is linear: the block
 // where the last lookup ended is remembered until the text, width or font change.
 
-#include "sign/codepage.h"
+#include "message/codepage.h"
 #include "vcl/classes.h"
 
 #include <QFont>
@@ -24,8 +24,8 @@ public:
     // To be called when the editor gets a new document.
     void documentReplaced();
     // The page the lines' bytes are shown in (TMemo::setCodePage changes it).
-    sign::CodePage codePage() const { return page_; }
-    void setCodePage(sign::CodePage page) { page_ = page; }
+    message::CodePage codePage() const { return page_; }
+    void setCodePage(message::CodePage page) { page_ = page; }
 
     int Count() const override;
     // Line `index`, whole; an index past the last row gives an empty text;
@@ -75,7 +75,7 @@ private:
     bool cacheValid() const;
 
     QPlainTextEdit *edit_;
-    sign::CodePage page_ = sign::kDefaultCodePage;
+    message::CodePage page_ = message::kDefaultCodePage;
     quint64 changes_ = 0;
 
     mutable QTextBlock cachedBlock_;

@@ -106,6 +106,11 @@ OutputTarget OutputTarget::standardOutput()
     return target;
 }
 
+OutputTarget OutputTarget::argument(const QByteArray &localName)
+{
+    return localName == "-" ? standardOutput() : named(localName);
+}
+
 OutputFile::OutputFile(const OutputTarget &target)
     : name_(target.localName)
 {

@@ -37,6 +37,9 @@ struct OutputTarget {
     // A name as the system spells it (a command line's bytes, valid UTF-8 or not).
     static OutputTarget named(const QByteArray &localName);
     static OutputTarget standardOutput();
+    // A command line's output: "-" is standard output, anything else the
+    // file of that name. The one place that reads "-" so.
+    static OutputTarget argument(const QByteArray &localName);
 
     QByteArray localName;  // "-" for standard output
     bool toStandardOutput = false;

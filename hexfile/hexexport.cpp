@@ -12,10 +12,10 @@ namespace {
 // The text is written as it stands, without a copy: a message's HEX text is
 // up to a few hundred KiB, and copying it (and growing it piece by piece)
 // cost more than everything else an export does.
-void write(const std::string &hex, const files::OutputTarget &target)
+void write(const QByteArray &hex, const files::OutputTarget &target)
 {
     files::OutputFile out(target);
-    out.write(QByteArray::fromRawData(hex.data(), qsizetype(hex.size())));
+    out.write(hex);
     out.commit();
 }
 
@@ -33,14 +33,14 @@ void exportRows(qsizetype dataBytes, const RowsWithMarker &rows, const files::Ou
     }
     assert(bytes == message::neededBytes(dataBytes));
 
-    std::string hex;
-    hex.reserve(hexSize);
+    QByteArray hex;
+    hex.reserve(qsizetype(hexSize));
     std::uint32_t address = 0;
     for (const QByteArray &row : rowsWithMarker) {
-        hexfile::appendLineRecords(hex, address, std::string_view(row.constData(), std::size_t(row.size())));
+        hexfile::appendLineRecords(hex, address, row);
         address += std::uint32_t(row.size());
     }
-    hex += hexfile::endRecord();
+    hex += QByteArrayView(hexfile::endRecord());
     write(hex, target);
 }
 
@@ -48,10 +48,9 @@ void exportInRecords(const QByteArray &data, const files::OutputTarget &target, 
 {
     const QByteArray bytes = data + message::kEndMarker;
     message::checkFitsHexFile(bytes.size());
-    std::string hex = hexfile::fixedRecords(std::string_view(bytes.constData(), std::size_t(bytes.size())),
-                                           std::size_t(recordBytes));
-    hex += hexfile::endRecord();
-    write(hex, target);
+    std::string hex = hexfile::fixedRecords(bytes, std::size_t(recordBytes)) + hexfile::endRecord();
+    // The text as it stands, without a copy.
+    write(QByteArray::fromRawData(hex.data(), qsizetype(hex.size())), target);
 }
 
 } // namespace hexfile

@@ -26,22 +26,6 @@ enum RecordType : unsigned {
     StartLinear = 0x05,
 };
 
-// Digit values, -1 for anything that is not a hex digit.
-constexpr std::array<signed char, 256> digitTable()
-{
-    std::array<signed char, 256> table{};
-    for (auto &v : table)
-        v = -1;
-    for (int c = 0; c < 10; ++c)
-        table['0' + c] = static_cast<signed char>(c);
-    for (int c = 0; c < 6; ++c) {
-        table['A' + c] = static_cast<signed char>(10 + c);
-        table['a' + c] = static_cast<signed char>(10 + c);
-    }
-    return table;
-}
-constexpr std::array<signed char, 256> kDigit = digitTable();
-
 message::Error lineError(std::size_t line, const QString &what)
 {
     return message::Error(QStringLiteral("Line %1 %2").arg(line).arg(what));
@@ -65,10 +49,10 @@ Decoded decode(std::string_view text, std::array<char, 256> &buffer, Record &rec
     if (text.size() < 11 || text[0] != ':' || text.size() % 2 == 0)
         return Decoded::NotARecord;
     for (const char c : text.substr(1))
-        if (kDigit[static_cast<unsigned char>(c)] < 0)
+        if (message::hexDigitValue(c) < 0)
             return Decoded::NotARecord;
     const auto byteAt = [&](std::size_t i) {
-        return kDigit[static_cast<unsigned char>(text[1 + 2 * i])] << 4 | kDigit[static_cast<unsigned char>(text[2 + 2 * i])];
+        return message::hexDigitValue(text[1 + 2 * i]) << 4 | message::hexDigitValue(text[2 + 2 * i]);
     };
     const std::size_t bytes = (text.size() - 1) / 2;
     record.lengthByte = unsigned(byteAt(0));

@@ -1,5 +1,6 @@
 #include "hexrecord.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace hexfile {
@@ -14,12 +15,13 @@ char *putByte(char *at, unsigned value)
 }
 
 // Appends one data record, with `lineEnd` after it; written in place, as a
-// file holds thousands of them.
-void appendRecord(std::string &out, std::uint16_t address, std::string_view data, std::string_view lineEnd)
+// file holds thousands of them. `Text` is QByteArray or std::string.
+template <typename Text>
+void appendRecord(Text &out, std::uint16_t address, QByteArrayView data, std::string_view lineEnd)
 {
-    assert(data.size() <= kMaxRecordBytes);
-    const std::size_t start = out.size();
-    out.resize(start + 11 + 2 * data.size() + lineEnd.size());
+    assert(std::size_t(data.size()) <= kMaxRecordBytes);
+    const auto start = out.size();
+    out.resize(start + 11 + 2 * data.size() + qsizetype(lineEnd.size()));
     char *at = out.data() + start;
     *at++ = ':';
     at = putByte(at, unsigned(data.size()));  // length
@@ -36,7 +38,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 } // namespace
 
-std::uint8_t checksum(std::uint16_t address, std::string_view data)
+std::uint8_t checksum(std::uint16_t address, QByteArrayView data)
 {
     unsigned sum = unsigned(data.size()) + (address >> 8) + (address & 0xFF);
     for (const char c : data)
@@ -44,21 +46,21 @@ std::uint8_t checksum(std::uint16_t address, std::string_view data)
     return static_cast<std::uint8_t>(0x100 - (sum & 0xFF));
 }
 
-std::string dataRecord(std::uint16_t address, std::string_view data)
+QByteArray dataRecord(std::uint16_t address, QByteArrayView data)
 {
-    std::string record;
+    QByteArray record;
     appendRecord(record, address, data, {});
     return record;
 }
 
-void appendLineRecords(std::string &out, std::uint32_t address, std::string_view line)
+void appendLineRecords(QByteArray &out, std::uint32_t address, QByteArrayView line)
 {
-    assert(address + line.size() <= std::size_t(message::kAddressSpace));
+    assert(address + line.size() <= message::kAddressSpace);
     do {
-        const std::string_view chunk = line.substr(0, kMaxRecordBytes);
+        const QByteArrayView chunk = line.first(std::min(line.size(), qsizetype(kMaxRecordBytes)));
         appendRecord(out, static_cast<std::uint16_t>(address), chunk, kLineEnd);
         address += std::uint32_t(chunk.size());
-        line.remove_prefix(chunk.size());
+        line = line.sliced(chunk.size());
     } while (!line.empty());
 }
 
@@ -69,14 +71,16 @@ std::size_t lineRecordsSize(std::size_t lineBytes)
     return records * (11 + kLineEnd.size()) + 2 * lineBytes;
 }
 
-std::string fixedRecords(std::string_view data, std::size_t recordBytes)
+std::string fixedRecords(QByteArrayView data, std::size_t recordBytes)
 {
     assert(recordBytes >= 1 && recordBytes <= kMaxRecordBytes);
-    assert(data.size() <= std::size_t(message::kAddressSpace));
+    assert(data.size() <= message::kAddressSpace);
     std::string out;
-    out.reserve((data.size() / recordBytes + 1) * (13 + 2 * recordBytes));
-    for (std::size_t at = 0; at < data.size(); at += recordBytes)
-        appendRecord(out, static_cast<std::uint16_t>(at), data.substr(at, recordBytes), kLineEnd);
+    const auto size = std::size_t(data.size());
+    out.reserve((size / recordBytes + 1) * (13 + 2 * recordBytes));
+    for (std::size_t at = 0; at < size; at += recordBytes)
+        appendRecord(out, static_cast<std::uint16_t>(at),
+                     data.sliced(qsizetype(at), qsizetype(std::min(recordBytes, size - at))), kLineEnd);
     return out;
 }
 

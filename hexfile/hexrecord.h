@@ -1,18 +1,21 @@
 #pragma once
 // Intel HEX record text, pure formatting with no file I/O.
 //
-//   std::string text;
+//   QByteArray text;
 //   std::uint32_t address = 0;
 //   for (line : lines) { hexfile::appendLineRecords(text, address, line); address += line.size(); }
 //   text += hexfile::endRecord();
 //
 // or, for records of a fixed size whatever the lines:
 //
-//   text = hexfile::fixedRecords(bytes, 16) + hexfile::endRecord();
+//   std::string text = hexfile::fixedRecords(bytes, 16) + hexfile::endRecord();
 //
 // Every record comes with its CR LF. Hex digits are upper case.
 
 #include "message/message.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
 
 #include <cstdint>
 #include <string>
@@ -27,16 +30,16 @@ constexpr std::size_t kMaxRecordBytes = 255;      // the length field is one byt
 constexpr int kFixedRecordSizes[] = {32, 16};
 
 // Two's complement of the byte sum of length, address and data.
-std::uint8_t checksum(std::uint16_t address, std::string_view data);
+std::uint8_t checksum(std::uint16_t address, QByteArrayView data);
 
 // One data record, without its line end. Requires data.size() <= kMaxRecordBytes.
-std::string dataRecord(std::uint16_t address, std::string_view data);
+QByteArray dataRecord(std::uint16_t address, QByteArrayView data);
 
 // Appends the records of one message line starting at `address` to `out`,
 // each followed by CR LF: one record, or consecutive records of at most 255
 // bytes at contiguous addresses for a longer line. An empty line gives one
 // record of length 00. Requires address + line.size() <= message::kAddressSpace.
-void appendLineRecords(std::string &out, std::uint32_t address, std::string_view line);
+void appendLineRecords(QByteArray &out, std::uint32_t address, QByteArrayView line);
 // The size in characters of those records for a line of `lineBytes` bytes,
 // so that a whole file's text is sized once.
 std::size_t lineRecordsSize(std::size_t lineBytes);
@@ -45,7 +48,7 @@ std::size_t lineRecordsSize(std::size_t lineBytes);
 // shorter when the size does not divide it), each followed by CR LF; empty
 // data gives no record at all, so there is never a zero-length record.
 // Requires 1 <= recordBytes <= kMaxRecordBytes and data.size() <= message::kAddressSpace.
-std::string fixedRecords(std::string_view data, std::size_t recordBytes);
+std::string fixedRecords(QByteArrayView data, std::size_t recordBytes);
 
 // The end-of-file record with its CR LF.
 std::string endRecord();

@@ -1,7 +1,7 @@
 #include "checks.h"
 
-#include "conversion.h"
-#include "font.h"
+#include "message/conversion.h"
+#include "font/font.h"
 #include "message/charset.h"
 #include "message/message.h"
 
@@ -11,13 +11,6 @@
 namespace sign {
 
 namespace {
-
-QString memoryText(qsizetype neededBytes, qsizetype memoryBytes)
-{
-    return QStringLiteral("The message needs %1 bytes, but the chosen memory holds %2.")
-        .arg(neededBytes)
-        .arg(memoryBytes);
-}
 
 QString word(const char *begin, const char *end)
 {
@@ -103,7 +96,7 @@ void scanJoin(TextScan &scan, int lineNumber, const char *line, const char *line
 
 // A line's bytes up to the first marker of the text: that marker, and the
 // bytes without a glyph.
-void scanBytes(TextScan &scan, const char *line, const char *lineEnd, const SignFont &font)
+void scanBytes(TextScan &scan, const char *line, const char *lineEnd, const font::SignFont &font)
 {
     for (const char *p = line; p < lineEnd && scan.firstOne < 0; ++p) {
         const unsigned char code = static_cast<unsigned char>(*p);
@@ -117,7 +110,7 @@ void scanBytes(TextScan &scan, const char *line, const char *lineEnd, const Sign
 }
 
 // The text line by line, its hard line breaks CR LF.
-TextScan scanText(const QByteArray &text, const SignFont &font)
+TextScan scanText(const QByteArray &text, const font::SignFont &font)
 {
     const char *const end = text.constData() + text.size();
     const auto isBreak = [end](const char *p) { return p + 1 < end && p[0] == '\r' && p[1] == '\n'; };
@@ -138,49 +131,18 @@ TextScan scanText(const QByteArray &text, const SignFont &font)
 
 } // namespace
 
-const std::vector<MemorySize> &memorySizes()
-{
-    static const std::vector<MemorySize> sizes{
-        {256, "256 B (24C02)"},
-        {512, "512 B (24C04)"},
-        {1024, "1 KiB (24C08)"},
-        {2048, "2 KiB (24C16, 2716)"},
-        {4096, "4 KiB (24C32, 2732)"},
-        {8192, "8 KiB (24C64, 2764)"},
-        {16384, "16 KiB (24C128, 27128)"},
-        {32768, "32 KiB (24C256, 27256)"},
-        {65536, "64 KiB (27512)"},
-    };
-    return sizes;
-}
-
-QString gaugeText(qsizetype neededBytes, qsizetype memoryBytes)
-{
-    return QStringLiteral("%1 / %2 bytes").arg(neededBytes).arg(memoryBytes);
-}
-
-bool overMemory(qsizetype neededBytes, qsizetype memoryBytes)
-{
-    return neededBytes > memoryBytes;
-}
-
-QString saveQuestion(qsizetype neededBytes, qsizetype memoryBytes)
-{
-    return memoryText(neededBytes, memoryBytes) + QStringLiteral(" Save anyway?");
-}
-
-std::vector<MessageCheck> messageChecks(const QByteArray &text, qsizetype memoryBytes, const SignFont &font)
+std::vector<MessageCheck> messageChecks(const QByteArray &text, qsizetype memoryBytes, const font::SignFont &font)
 {
     const TextScan scan = scanText(text, font);
     std::vector<MessageCheck> checks;
     // First: it explains the wrong characters the other checks may find.
-    if (const std::optional<Utf8Hint> hint = utf8Hint(text, font.codePage()))
+    if (const std::optional<message::Utf8Hint> hint = message::utf8Hint(text, font.codePage()))
         checks.push_back({hint->text, {CheckPlace::ConvertFromUtf8, 0}});
-    if (overMemory(message::neededBytes(scan.dataSize), memoryBytes)) {
+    if (message::overMemory(message::neededBytes(scan.dataSize), memoryBytes)) {
         // The data bytes the memory holds beside the end marker: the first
         // byte past them is where deleting makes the message fit.
         const qsizetype fitting = std::max<qsizetype>(memoryBytes - message::neededBytes(0), 0);
-        checks.push_back({memoryText(message::neededBytes(scan.dataSize), memoryBytes),
+        checks.push_back({message::memoryText(message::neededBytes(scan.dataSize), memoryBytes),
                           {CheckPlace::Byte, std::min(fitting, scan.dataSize)}});
     }
     if (scan.firstOne >= 0)
@@ -205,7 +167,7 @@ QStringList checkTexts(const std::vector<MessageCheck> &checks)
     return texts;
 }
 
-std::optional<QString> fontCheck(const SignFont &font, int rows)
+std::optional<QString> fontCheck(const font::SignFont &font, int rows)
 {
     if (font.fitsRows(rows))
         return std::nullopt;
@@ -218,12 +180,12 @@ std::optional<QString> fontCheck(const SignFont &font, int rows)
         .arg(which);
 }
 
-FontRows shownRows(const SignFont &font, int rows)
+FontRows shownRows(const font::SignFont &font, int rows)
 {
     return {font.firstRow(), std::min(font.font().height(), font.firstRow() + rows - 1)};
 }
 
-std::optional<RowsCheck> rowsCheck(const QByteArray &shown, const SignFont &font, int rows)
+std::optional<RowsCheck> rowsCheck(const QByteArray &shown, const font::SignFont &font, int rows)
 {
     // Each byte's glyph once, in all of the font's rows.
     std::bitset<256> present;
@@ -234,7 +196,7 @@ std::optional<RowsCheck> rowsCheck(const QByteArray &shown, const SignFont &font
         if (!present[std::size_t(byte)])
             continue;
         const auto b = static_cast<unsigned char>(byte);
-        const Glyph glyph = font.hasGlyph(b) ? font.font().glyph(char32_t(font.fontCode(b))) : font.font().missingGlyph();
+        const font::Glyph glyph = font.hasGlyph(b) ? font.font().glyph(char32_t(font.fontCode(b))) : font.font().missingGlyph();
         for (int c = 0; c < glyph.width; ++c)
             lit |= glyph.columns[c];
     }

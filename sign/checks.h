@@ -2,7 +2,7 @@
 // What the user is told about a message before it goes on a chip: the memory
 // gauge and the message checks, as texts.
 
-#include "font.h"
+#include "font/font.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,21 +12,6 @@
 #include <vector>
 
 namespace sign {
-
-// Memory sizes of the Options menu, in bytes, smallest first, with their captions
-// ("256 B (24C02)", ..., "64 KiB (27512)"); the default is the last.
-struct MemorySize {
-    qsizetype bytes;
-    const char *caption;
-};
-const std::vector<MemorySize> &memorySizes();
-
-// "N / M bytes"
-QString gaugeText(qsizetype neededBytes, qsizetype memoryBytes);
-bool overMemory(qsizetype neededBytes, qsizetype memoryBytes);
-
-// "The message needs N bytes, but the chosen memory holds M. Save anyway?"
-QString saveQuestion(qsizetype neededBytes, qsizetype memoryBytes);
 
 // Lines that run together listed one by one; the rest are counted.
 constexpr int kListedJoins = 10;
@@ -50,7 +35,7 @@ struct MessageCheck {
 };
 
 // The message checks, in this order: UTF-8 text shown in the code page
-// (conversion.h, utf8Hint; its place ConvertFromUtf8), too big for the memory
+// (conversion.h, message::utf8Hint; its place ConvertFromUtf8), too big for the memory
 // (its place the first byte that must go for the message and its end marker
 // to fit: byte 256 of a longer text in 256 bytes), an early "1", lines that run
 // together (at most kListedJoins, then "... and K more"), characters without
@@ -68,7 +53,7 @@ struct MessageCheck {
 // first "1": nothing after it reaches the sign, and the "1" check already
 // says so. A byte has a glyph when `font` has one for it.
 std::vector<MessageCheck> messageChecks(const QByteArray &text, qsizetype memoryBytes,
-                                        const SignFont &font = SignFont());
+                                        const font::SignFont &font = font::SignFont());
 
 // The checks' texts, in order.
 QStringList checkTexts(const std::vector<MessageCheck> &checks);
@@ -76,7 +61,7 @@ QStringList checkTexts(const std::vector<MessageCheck> &checks);
 // The check of the font against the sign's `rows`: "The font is N dots tall,
 // but the sign has 8 rows: only its top 8 rows show." (with a first row F
 // past 1: "only its rows F to L show."); nullopt when every drawn row shows.
-std::optional<QString> fontCheck(const SignFont &font, int rows);
+std::optional<QString> fontCheck(const font::SignFont &font, int rows);
 
 // The font rows, counted from 1 at the font's top, that the sign shows:
 // from font.firstRow() on, as many as it has rows.
@@ -86,7 +71,7 @@ struct FontRows {
     bool operator==(const FontRows &other) const { return first == other.first && last == other.last; }
     bool operator!=(const FontRows &other) const { return !(*this == other); }
 };
-FontRows shownRows(const SignFont &font, int rows);
+FontRows shownRows(const font::SignFont &font, int rows);
 
 // The check of the message's lit dots against the rows the sign shows: "The
 // message's glyphs use font rows R1 to R2, but the sign shows rows F to L:
@@ -99,6 +84,6 @@ struct RowsCheck {
     bool operator==(const RowsCheck &other) const { return text == other.text && firstRow == other.firstRow; }
     bool operator!=(const RowsCheck &other) const { return !(*this == other); }
 };
-std::optional<RowsCheck> rowsCheck(const QByteArray &shown, const SignFont &font, int rows);
+std::optional<RowsCheck> rowsCheck(const QByteArray &shown, const font::SignFont &font, int rows);
 
 } // namespace sign

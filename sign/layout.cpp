@@ -16,7 +16,7 @@ ShownText::ShownText()
 {
 }
 
-ShownText::ShownText(const QByteArray &shown, const SignFont &font)
+ShownText::ShownText(const QByteArray &shown, const font::SignFont &font)
     : bytes_(shown)
     , font_(font)
 {
@@ -54,7 +54,7 @@ Matrix render(const ShownText &text, int rows, int columns, long offset)
     assert(columns >= kMinColumns && columns <= kMaxColumns);
     columns = std::clamp(columns, kMinColumns, kMaxColumns);
     rows = rows > 8 ? 16 : 8;
-    const SignFont &font = text.font();
+    const font::SignFont &font = text.font();
     const int dot = dotSize(font.height(), rows);
     const int shift = dot - 1; // an LED column >> shift is its dot column
     const long messageWidth = text.width(rows);
@@ -69,7 +69,7 @@ Matrix render(const ShownText &text, int rows, int columns, long offset)
     // visible column costs the same, a character's or the gap's alike, and
     // nothing before the first visible character is looked at: a frame costs
     // the same for any message.
-    const SignFont::Strip &strip = font.strip();
+    const font::SignFont::Strip &strip = font.strip();
     qsizetype character = 0;
     long inCharacter = 0;
     if (column < messageWidth) {

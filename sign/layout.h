@@ -18,7 +18,7 @@
 // and on 8 rows only its top 8 dot rows (Font::fitsRows tells). Loop columns
 // are LED columns.
 
-#include "font.h"
+#include "font/font.h"
 #include "matrix.h"
 
 #include <QByteArray>
@@ -37,10 +37,10 @@ public:
     ShownText();
     // `shown`, the bytes the sign reads (shownBytes()), in `font`. Shares the
     // array's data. Costs O(size) for a proportional font, nothing for a fixed one.
-    explicit ShownText(const QByteArray &shown, const SignFont &font = SignFont());
+    explicit ShownText(const QByteArray &shown, const font::SignFont &font = font::SignFont());
 
     const QByteArray &bytes() const { return bytes_; }
-    const SignFont &font() const { return font_; }
+    const font::SignFont &font() const { return font_; }
     qsizetype size() const { return bytes_.size(); }
 
     // The loop column where character `index` (0..size()) starts; size()
@@ -54,7 +54,7 @@ public:
 
 private:
     QByteArray bytes_;
-    SignFont font_;
+    font::SignFont font_;
     long advance_ = 0;                  // dot columns of every character when all are alike
     std::vector<std::uint32_t> starts_; // otherwise each character's first dot column, then the end
 };

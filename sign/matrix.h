@@ -9,6 +9,8 @@ namespace sign {
 
 constexpr int kMinColumns = 32;
 constexpr int kMaxColumns = 256;
+// The colours a matrix's LEDs come in, by name; the first is the default.
+constexpr const char *kColours[] = {"Red", "Green", "Amber", "White"};
 
 struct Matrix {
     int rows = 0, columns = 0;

@@ -1,10 +1,10 @@
 #include "remembered.h"
 
-#include "freetype.h"
+#include "font/freetype.h"
 
-#include "checks.h"
-#include "codepage.h"
-#include "font.h"
+#include "message/message.h"
+#include "message/codepage.h"
+#include "font/font.h"
 #include "matrix.h"
 #include "position.h"
 #include "scrollclock.h"
@@ -46,17 +46,15 @@ SignChoices loadSignChoices(QSettings &file)
     choices.speed = number(file, "speed", choices.speed, [](int v) { return v >= kMinSpeed && v <= kMaxSpeed; });
     choices.colour = file.value(QStringLiteral("colour"), choices.colour).toString();
     choices.fontFile = file.value(QStringLiteral("font")).toString();
-    choices.fontSize = number(file, "fontSize", 0, [](int v) { return v >= kMinPixelSize && v <= kMaxPixelSize; });
+    choices.fontSize = number(file, "fontSize", 0, [](int v) { return v >= font::kMinPixelSize && v <= font::kMaxPixelSize; });
     const QStringList recent = file.value(QStringLiteral("recentFonts")).toStringList();
     for (auto it = recent.crbegin(); it != recent.crend(); ++it)
         if (!it->isEmpty())
             choices.recentFonts = withRecentFont(choices.recentFonts, *it);
-    const QString page = file.value(QStringLiteral("codePage")).toString();
-    if (codePageNamed(page))
-        choices.codePage = page;
-    choices.firstRow = number(file, "firstRow", choices.firstRow, [](int v) { return v >= 1 && v <= kMaxFontHeight; });
+    choices.codePage = message::codePageNamed(file.value(QStringLiteral("codePage")).toString());
+    choices.firstRow = number(file, "firstRow", choices.firstRow, [](int v) { return v >= 1 && v <= font::kMaxFontHeight; });
     const qsizetype memory = file.value(QStringLiteral("memoryBytes")).toString().toLongLong();
-    for (const MemorySize &size : memorySizes())
+    for (const message::MemorySize &size : message::memorySizes())
         if (size.bytes == memory)
             choices.memoryBytes = memory;
     file.endGroup();
@@ -73,7 +71,7 @@ void saveSignChoices(QSettings &file, const SignChoices &choices)
     file.setValue(QStringLiteral("font"), choices.fontFile);
     file.setValue(QStringLiteral("fontSize"), choices.fontSize);
     file.setValue(QStringLiteral("recentFonts"), choices.recentFonts);
-    file.setValue(QStringLiteral("codePage"), choices.codePage);
+    file.setValue(QStringLiteral("codePage"), choices.codePage ? message::codePageName(*choices.codePage) : QString());
     file.setValue(QStringLiteral("firstRow"), choices.firstRow);
     file.setValue(QStringLiteral("memoryBytes"), choices.memoryBytes);
     file.endGroup();

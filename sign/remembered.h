@@ -6,9 +6,13 @@
 // A value that makes no sense, or a file that cannot be read as settings,
 // gives the default.
 
+#include "message/codepage.h"
+
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace sign {
 
@@ -20,7 +24,7 @@ struct SignChoices {
     QString fontFile;             // empty: the built-in font
     int fontSize = 0;             // pixels, for a font that FreeType reads; 0: none chosen
     QStringList recentFonts;      // the last fonts loaded, newest first
-    QString codePage;             // a code page's name; empty: the default
+    std::optional<message::CodePage> codePage;  // saved by its name (message::codePageName); none: the default
     int firstRow = 1;             // the font's first row the sign shows (SignFont::firstRow)
     qsizetype memoryBytes = 0x10000;
 
@@ -40,7 +44,7 @@ QStringList withRecentFont(QStringList recent, const QString &file);
 struct FontChoice {
     QString fontFile;
     int fontSize = 0;
-    QString codePage;
+    std::optional<message::CodePage> codePage;
     bool operator==(const FontChoice &other) const;
 };
 FontChoice fontChoice(const SignChoices &choices);

@@ -16,7 +16,7 @@
 
 namespace sign {
 
-// The speeds the preview offers, in columns a second.
+// Columns a second a sign scrolls at.
 constexpr int kMinSpeed = 1;
 constexpr int kMaxSpeed = 200;
 

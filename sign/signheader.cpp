@@ -1,6 +1,6 @@
 #include "signheader.h"
 
-#include "fontheader.h"
+#include "font/fontheader.h"
 #include "matrix.h"
 #include "position.h"
 
@@ -73,7 +73,7 @@ QByteArray signHeader(const SignSetup &setup, const QString &fileName)
     out.replace("@MEMORY@", setup.memory == MessageMemory::Flash ? "the flash message area" : "EEPROM from address 0");
     out.replace("@FLASH@", setup.memory == MessageMemory::Flash ? "1" : "0");
     const QByteArray what = "a sign's choices for scrollhex's firmware, written by scrollhex.\n";
-    return (fileName.isEmpty() ? "/* A " + what.mid(2) : "/* " + commentText(fileName) + ": " + what) + out;
+    return (fileName.isEmpty() ? "/* A " + what.mid(2) : "/* " + font::commentText(fileName) + ": " + what) + out;
 }
 
 } // namespace sign

@@ -1,4 +1,4 @@
-#include "sign/codepage.h"
+#include "message/codepage.h"
 
 #include <QTest>
 #include <QtEndian>
@@ -7,9 +7,9 @@
 
 #include <optional>
 
-using sign::CodePage;
+using message::CodePage;
 
-Q_DECLARE_METATYPE(sign::CodePage)
+Q_DECLARE_METATYPE(message::CodePage)
 
 class TestCodePages : public QObject {
     Q_OBJECT
@@ -110,26 +110,26 @@ void TestCodePages::bytesAreTheirCharacters()
     QFETCH(CodePage, page);
     QFETCH(int, byte);
     QFETCH(uint, ch);
-    QCOMPARE(uint(sign::toUnicode(page, static_cast<unsigned char>(byte))), ch);
-    QCOMPARE(sign::fromUnicode(page, ch), byte);
+    QCOMPARE(uint(message::toUnicode(page, static_cast<unsigned char>(byte))), ch);
+    QCOMPARE(message::fromUnicode(page, ch), byte);
 }
 
 void TestCodePages::everyCharacterOfAPageIsOneByte_data()
 {
     QTest::addColumn<CodePage>("page");
-    for (const CodePage page : sign::kCodePages)
-        QTest::newRow(qPrintable(sign::codePageName(page))) << page;
+    for (const CodePage page : message::kCodePages)
+        QTest::newRow(qPrintable(message::codePageName(page))) << page;
 }
 
 void TestCodePages::everyCharacterOfAPageIsOneByte()
 {
     QFETCH(CodePage, page);
     for (int byte = 0; byte < 256; ++byte) {
-        const char32_t ch = sign::toUnicode(page, static_cast<unsigned char>(byte));
-        QVERIFY2(sign::fromUnicode(page, ch) == byte, qPrintable(QString::number(byte, 16)));
+        const char32_t ch = message::toUnicode(page, static_cast<unsigned char>(byte));
+        QVERIFY2(message::fromUnicode(page, ch) == byte, qPrintable(QString::number(byte, 16)));
     }
     // A character no page has.
-    QCOMPARE(sign::fromUnicode(page, U'\u4E2D'), -1);
+    QCOMPARE(message::fromUnicode(page, U'\u4E2D'), -1);
 }
 
 void TestCodePages::pagesAreFoundByName_data()
@@ -151,10 +151,10 @@ void TestCodePages::pagesAreFoundByName()
 {
     QFETCH(QString, name);
     QFETCH(int, page);
-    const std::optional<CodePage> found = sign::codePageNamed(name);
+    const std::optional<CodePage> found = message::codePageNamed(name);
     QCOMPARE(found ? int(*found) : -1, page);
     if (found)
-        QCOMPARE(sign::codePageNamed(sign::codePageName(*found)), found);
+        QCOMPARE(message::codePageNamed(message::codePageName(*found)), found);
 }
 
 void TestCodePages::pagesAgreeWithGlibcIconv_data()
@@ -183,7 +183,7 @@ void TestCodePages::pagesAgreeWithGlibcIconv()
     QFETCH(QByteArray, iconvName);
     QFETCH(QByteArray, ownBytes);
     for (int byte = 0; byte < 256; ++byte) {
-        const char32_t ch = sign::toUnicode(page, static_cast<unsigned char>(byte));
+        const char32_t ch = message::toUnicode(page, static_cast<unsigned char>(byte));
         const std::optional<char32_t> glibc = iconvToUnicode(iconvName.constData(), static_cast<unsigned char>(byte));
         const QByteArray where = QByteArray::number(byte, 16);
         if (ownBytes.contains(char(byte))) {
@@ -195,7 +195,7 @@ void TestCodePages::pagesAgreeWithGlibcIconv()
         QVERIFY2(glibc.has_value(), where.constData());
         QCOMPARE(uint(ch), uint(*glibc));
         QCOMPARE(iconvFromUnicode(iconvName.constData(), ch), std::optional<int>(byte));
-        QCOMPARE(sign::fromUnicode(page, ch), byte);
+        QCOMPARE(message::fromUnicode(page, ch), byte);
     }
 }
 
@@ -210,12 +210,12 @@ void TestCodePages::everyByteIsShownAndComesBack()
     QByteArray all;
     for (int byte = 0; byte < 256; ++byte)
         all += char(byte);
-    const QString shown = sign::decodeText(all, page);
+    const QString shown = message::decodeText(all, page);
     QCOMPARE(shown.size(), 256);
-    QCOMPARE(sign::encodeText(shown, page), all);
+    QCOMPARE(message::encodeText(shown, page), all);
     // Font order shows the bytes as Windows-1252 does.
     if (page == CodePage::FontOrder)
-        QCOMPARE(shown, sign::decodeText(all, CodePage::Windows1252));
+        QCOMPARE(shown, message::decodeText(all, CodePage::Windows1252));
 }
 
 QTEST_GUILESS_MAIN(TestCodePages)

@@ -1,7 +1,8 @@
 // The program run as a user runs it from a shell, without any display: exit
 // status, standard error and the bytes written.
-#include "sign/fontfile.h"
-#include "sign/fontheader.h"
+#include "cli/commandline.h"
+#include "font/fontfile.h"
+#include "font/fontheader.h"
 #include "sign/signheader.h"
 #include "hexfile/hexrecord.h"
 #include "files/outputfile.h"
@@ -40,15 +41,15 @@ const QByteArray kBadFont = "height 2\nchar 0x41\n#\n##\n";
 
 // What --export-font writes for a font file's bytes (empty: the built-in font).
 // `saved`: the file's name when it is saved as one.
-QByteArray fontHeader(const QByteArray &fontFile, sign::CodePage page, const QByteArray &prefix = "font",
+QByteArray fontHeader(const QByteArray &fontFile, message::CodePage page, const QByteArray &prefix = "font",
                       int firstRow = 1, const QString &saved = {})
 {
     if (fontFile.isEmpty())
-        return sign::fontHeader(sign::SignFont(sign::Font(), page, firstRow), prefix, saved);
-    const sign::FontRead read = sign::readFontBytes(fontFile, QStringLiteral("fixture"));
+        return font::fontHeader(font::SignFont(font::Font(), page, firstRow), prefix, saved);
+    const font::FontRead read = font::readFontBytes(fontFile, QStringLiteral("fixture"));
     if (!read.ok())
         qFatal("fixture: %s", qPrintable(read.error));
-    return sign::fontHeader(sign::SignFont(read.font, page, firstRow), prefix, saved);
+    return font::fontHeader(font::SignFont(read.font, page, firstRow), prefix, saved);
 }
 
 const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
@@ -56,14 +57,14 @@ const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuS
 // The header of a font file read through FreeType at `size`, named as given.
 QByteArray fileFontHeader(const QString &path, int size)
 {
-    const sign::FontRead read = sign::readFontFile(path, size, sign::CodePage::Windows1252);
+    const font::FontRead read = font::readFontFile(path, size, message::CodePage::Windows1252);
     if (!read.ok())
         qFatal("%s: %s", qPrintable(path), qPrintable(read.error));
-    return sign::fontHeader(sign::SignFont(read.font, sign::CodePage::Windows1252));
+    return font::fontHeader(font::SignFont(read.font, message::CodePage::Windows1252));
 }
 
 // What --render writes for the shown bytes in `font` on the sign `look`.
-QByteArray signGif(const QByteArray &shown, const sign::SignFont &font, const render::SignLook &look)
+QByteArray signGif(const QByteArray &shown, const font::SignFont &font, const render::SignLook &look)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sign.gif"));
@@ -270,7 +271,7 @@ void TestCommandLine::runsWithoutADisplay_data()
                                                      << none << kOld;
 
     // The font as a C header, as the code page maps it.
-    using sign::CodePage;
+    using message::CodePage;
     QTest::newRow("--export-font, the built-in font") << QStringList{"--export-font", "-"} << none << 0 << none
                                                       << fontHeader({}, CodePage::Windows1252) << kOld;
     QTest::newRow("--export-font of a text font to a file, CP437")
@@ -441,17 +442,17 @@ void TestCommandLine::runsWithoutADisplay_data()
     QTest::newRow("--render from standard input to standard output")
         << QStringList{"--render", "-", "--rows", "16", "--columns", "40", "--speed", "7", "--colour", "GREEN",
                        "--scale", "2", "-"}
-        << QByteArray("HI\nTHERE\n") << 0 << none << signGif("HITHERE", sign::SignFont(), {16, 40, 7, green, 2})
+        << QByteArray("HI\nTHERE\n") << 0 << none << signGif("HITHERE", font::SignFont(), {16, 40, 7, green, 2})
         << kOld;
-    const sign::FontRead tiny = sign::readFontBytes(kTextFont, QStringLiteral("fixture"));
+    const font::FontRead tiny = font::readFontBytes(kTextFont, QStringLiteral("fixture"));
     QTest::newRow("--render in a font from its second row, UTF-8 text")
         << QStringList{"--render", "-", "--font", "tiny.font", "--first-row", "2", "--from-utf8", "msg.txt"}
         << none << 0 << none
-        << signGif("HELLOWORLD", sign::SignFont(tiny.font, sign::CodePage::Windows1252, 2), {}) << kOld;
+        << signGif("HELLOWORLD", font::SignFont(tiny.font, message::CodePage::Windows1252, 2), {}) << kOld;
     QTest::newRow("--render UTF-8 text into a code page")
         << QStringList{"--render", "-", "--font", "tiny.font", "--from-utf8", "--code-page", "cp437", "-"}
         << QByteArray("A\xC3\xA9") << 0 << none
-        << signGif("A\x82", sign::SignFont(tiny.font, sign::CodePage::Cp437), {}) << kOld;
+        << signGif("A\x82", font::SignFont(tiny.font, message::CodePage::Cp437), {}) << kOld;
     QTest::newRow("--render of an empty message") << QStringList{"--render", "old.hex", "-"} << QByteArray("\n\n")
         << 1 << QByteArray("scrollhex: -: The message is empty: the sign shows nothing.") << none << kOld;
     QTest::newRow("--render of a GIF too large")
@@ -567,6 +568,22 @@ void TestCommandLine::runsWithoutADisplay()
     QFETCH(QByteArray, oldHex);
 
     const QStringList before = QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    // A usage error is the parser's alone, before anything is read or
+    // written: the parser is asked in this process, as main asks it; one row
+    // goes through the program end to end.
+    if (status == cli::kUsageErrorStatus && QByteArray(QTest::currentDataTag()) != "unknown option") {
+        QByteArrayList argv{"/usr/bin/scrollhex"};
+        for (const QString &argument : std::as_const(arguments))
+            argv << QFile::encodeName(argument);
+        const QString cwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir->path()));  // the names are the folder's, as for the program
+        const cli::CommandLine command = cli::parseCommandLine(argv);
+        QVERIFY(QDir::setCurrent(cwd));
+        QCOMPARE(command.run, cli::CommandLine::Run::UsageError);
+        QCOMPARE(command.text.toLocal8Bit(), error);
+        QCOMPARE(readFile(dir->filePath("old.hex")), oldHex);
+        return;
+    }
     const Run run = runProgram(dir->path(), arguments, input);
     QCOMPARE(run.status, status);
     // One line or nothing.
@@ -740,7 +757,7 @@ void TestCommandLine::shellRedirectionsAndNames_data()
                                         << QByteArray("<none>");
     QTest::newRow("a font from a pipe as -")
         << "cat tiny.bdf | \"$0\" --export-font new.h --font - --code-page cp437" << 0 << none << "new.h"
-        << fontHeader(kBdfFont, sign::CodePage::Cp437, "font", 1, "new.h");
+        << fontHeader(kBdfFont, message::CodePage::Cp437, "font", 1, "new.h");
     // Pipes and FIFOs named as FILE are read as - is.
     QTest::newRow("a pipe as FILE") << "\"$0\" --export new.hex <(printf 'HELLO\\nWORLD\\n')" << 0 << none << "new.hex"
                                     << kHelloWorld;

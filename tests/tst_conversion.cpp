@@ -1,12 +1,12 @@
-#include "sign/conversion.h"
+#include "message/conversion.h"
 
 #include <QTest>
 
 #include <iconv.h>
 
-using sign::CodePage;
+using message::CodePage;
 
-Q_DECLARE_METATYPE(sign::CodePage)
+Q_DECLARE_METATYPE(message::CodePage)
 
 class TestConversion : public QObject {
     Q_OBJECT
@@ -79,7 +79,7 @@ void TestConversion::charactersAPageLacksBecomeTheirCloseForm()
     QFETCH(uint, ch);
     QFETCH(CodePage, page);
     QFETCH(QString, form);
-    QCOMPARE(sign::closeForm(ch, page), form);
+    QCOMPARE(message::closeForm(ch, page), form);
 }
 
 void TestConversion::utf8TextBecomesIconvsBytesWithTheReplacementsListed_data()
@@ -119,10 +119,10 @@ void TestConversion::utf8TextBecomesIconvsBytesWithTheReplacementsListed()
     QFETCH(QString, input);
     QFETCH(QString, replaced);
     QFETCH(QString, list);
-    const sign::Conversion c = sign::fromUtf8(input.toUtf8(), page);
+    const message::Conversion c = message::fromUtf8(input.toUtf8(), page);
     QCOMPARE(c.invalidAt, qsizetype(-1));
     QCOMPARE(c.bytes, iconvBytes(replaced.toUtf8(), iconvName.constData()));
-    QCOMPARE(sign::replacedText(c.replacements), list);
+    QCOMPARE(message::replacedText(c.replacements), list);
 }
 
 void TestConversion::inputThatIsNotUtf8IsFoundAtItsByte_data()
@@ -145,7 +145,7 @@ void TestConversion::inputThatIsNotUtf8IsFoundAtItsByte()
     QFETCH(QByteArray, input);
     QFETCH(qsizetype, byte);
     QFETCH(QByteArray, before);
-    const sign::Conversion c = sign::fromUtf8(input, CodePage::Windows1252);
+    const message::Conversion c = message::fromUtf8(input, CodePage::Windows1252);
     QCOMPARE(c.invalidAt, byte);
     QCOMPARE(c.bytes, before);
 }
@@ -181,7 +181,7 @@ void TestConversion::messageThatLooksLikeUtf8IsPointedOut()
     QFETCH(CodePage, page);
     QFETCH(qsizetype, index);
     QFETCH(QString, text);
-    const std::optional<sign::Utf8Hint> hint = sign::utf8Hint(message, page);
+    const std::optional<message::Utf8Hint> hint = message::utf8Hint(message, page);
     QCOMPARE(hint ? hint->index : -1, index);
     QCOMPARE(hint ? hint->text : QString(), text);
 }
@@ -207,18 +207,18 @@ void TestConversion::pastedTextIsFittedToThePage()
     QFETCH(QString, pasted);
     QFETCH(CodePage, page);
     QFETCH(QString, fitted);
-    QCOMPARE(sign::fitText(pasted, page), fitted);
+    QCOMPARE(message::fitText(pasted, page), fitted);
 }
 
 void TestConversion::replacementsAreToldInTheirWords()
 {
-    QCOMPARE(sign::replacedText({{U'Ł', QStringLiteral("L"), 2}, {U'→', QStringLiteral("?"), 1}}),
+    QCOMPARE(message::replacedText({{U'Ł', QStringLiteral("L"), 2}, {U'→', QStringLiteral("?"), 1}}),
              QStringLiteral("Replaced: \"Ł\" → \"L\" (2), \"→\" → \"?\" (1)."));
-    QCOMPARE(sign::replacementWarning({U'Ł', QStringLiteral("L"), 2}, CodePage::Windows1252),
+    QCOMPARE(message::replacementWarning({U'Ł', QStringLiteral("L"), 2}, CodePage::Windows1252),
              QStringLiteral("\"Ł\" (U+0141) is not in Windows-1252, written as \"L\""));
-    QCOMPARE(sign::replacementWarning({U'\U0001F600', QStringLiteral("?"), 1}, CodePage::Cp437),
+    QCOMPARE(message::replacementWarning({U'\U0001F600', QStringLiteral("?"), 1}, CodePage::Cp437),
              QStringLiteral("\"😀\" (U+1F600) is not in CP437, written as \"?\""));
-    QCOMPARE(sign::notUtf8Text(7), QStringLiteral("not UTF-8 at byte 7"));
+    QCOMPARE(message::notUtf8Text(7), QStringLiteral("not UTF-8 at byte 7"));
 }
 
 QTEST_GUILESS_MAIN(TestConversion)

@@ -28,6 +28,23 @@ programmer::PartMemory m328pEeprom()
     return {"ATmega328P", 1024};
 }
 
+// The window shown, its programmer avrdude on the emulated chip (started
+// with `options`), for `part` with `memory` as Programmer settings... sets them.
+struct Device {
+    explicit Device(const QStringList &options = {}, const QString &part = QStringLiteral("m328p"),
+                    const programmer::PartMemory &memory = m328pEeprom())
+        : chip(options)
+    {
+        form.show();
+        programmer::Settings settings;
+        settings.port = chip.port();
+        settings.part = part;
+        form.setProgrammerSettings(settings, memory);
+    }
+    Emulator chip;
+    TForm1 form;
+};
+
 } // namespace
 
 class TestDevice : public QObject {
@@ -52,13 +69,9 @@ private Q_SLOTS:
 
     void programAndReadThroughTheWindow()
     {
-        Emulator chip;
-        QVERIFY(chip.ready());
-        TForm1 form;
-        form.show();
-        programmer::Settings settings;
-        settings.port = chip.port();
-        form.setProgrammerSettings(settings, m328pEeprom());
+        Device device;
+        QVERIFY(device.chip.ready());
+        TForm1 &form = device.form;
         QCOMPARE(form.memoryBytes(), qsizetype(1024));
         form.Memo1->Lines->Clear();
         form.Memo1->Lines->Add("HELLO ");
@@ -70,7 +83,7 @@ private Q_SLOTS:
             QCOMPARE(log.texts(), QStringList{programmer::writtenText(12, "ATmega328P", "eeprom")});
             QCOMPARE(log.boxes.first().icon, QMessageBox::Information);
         }
-        QCOMPARE(chip.eeprom().left(13), QByteArray("HELLO WORLD1\xFF"));
+        QCOMPARE(device.chip.eeprom().left(13), QByteArray("HELLO WORLD1\xFF"));
 
         form.Memo1->Lines->Clear();
         MessageLog log;
@@ -85,13 +98,9 @@ private Q_SLOTS:
     // editor as it was.
     void failureShowsAvrdudesError()
     {
-        Emulator chip;
-        QVERIFY(chip.ready());
-        TForm1 form;
-        programmer::Settings settings;
-        settings.port = chip.port();
-        settings.part = "m168";
-        form.setProgrammerSettings(settings, programmer::PartMemory{"ATmega168", 512});
+        Device device({}, QStringLiteral("m168"), programmer::PartMemory{"ATmega168", 512});
+        QVERIFY(device.chip.ready());
+        TForm1 &form = device.form;
         const QByteArray before = form.Memo1->Lines->Text();
         MessageLog log;
         form.readSignItem->Action()->trigger();
@@ -105,13 +114,9 @@ private Q_SLOTS:
 
     void cancelStopsTheRun()
     {
-        Emulator chip({"--page-delay-ms", "40"});
-        QVERIFY(chip.ready());
-        TForm1 form;
-        form.show();
-        programmer::Settings settings;
-        settings.port = chip.port();
-        form.setProgrammerSettings(settings, m328pEeprom());
+        Device device({"--page-delay-ms", "40"});
+        QVERIFY(device.chip.ready());
+        TForm1 &form = device.form;
         form.Memo1->Lines->Clear();
         form.Memo1->Lines->Add(QByteArray(900, 'A'));
         MessageLog log;
@@ -123,8 +128,8 @@ private Q_SLOTS:
         QVERIFY(waitForBox(log));
         QCOMPARE(log.texts(), QStringList{programmer::cancelledText(programmer::Operation::Write)});
         QCOMPARE(log.boxes.first().icon, QMessageBox::Warning);
-        QVERIFY(chip.eeprom().startsWith("AAAA"));
-        QCOMPARE(chip.eeprom().at(899), '\xFF');
+        QVERIFY(device.chip.eeprom().startsWith("AAAA"));
+        QCOMPARE(device.chip.eeprom().at(899), '\xFF');
     }
 
     // The dialog gives what is chosen in it, and the part's size with it.

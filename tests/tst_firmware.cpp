@@ -8,8 +8,8 @@
 #include "hexfile/hexrecord.h"
 #include "message/flasharea.h"
 #include "message/message.h"
-#include "sign/fontfile.h"
-#include "sign/fontheader.h"
+#include "font/fontfile.h"
+#include "font/fontheader.h"
 #include "sign/layout.h"
 #include "sign/position.h"
 #include "sign/signheader.h"
@@ -194,7 +194,7 @@ void TestFirmware::showsThePreviewsFrames_data()
     QTest::addColumn<bool>("inFlash");
     QTest::addColumn<QByteArray>("dataBytes"); // the message's, marker and all
 
-    const int cp1252 = int(sign::CodePage::Windows1252);
+    const int cp1252 = int(message::CodePage::Windows1252);
     const QString terminus = QStringLiteral("/usr/share/fonts/opentype/terminus/terminus-normal.otb");
     QTest::newRow("built-in font, EEPROM")
         << QString() << 0 << cp1252 << 1 << 8 << 32 << 200 << false << QByteArray("HI!1");
@@ -230,22 +230,22 @@ void TestFirmware::showsThePreviewsFrames()
     QFETCH(int, speed);
     QFETCH(bool, inFlash);
     QFETCH(QByteArray, dataBytes);
-    const auto page = sign::CodePage(codePage);
+    const auto page = message::CodePage(codePage);
 
-    sign::Font font;
+    font::Font font;
     if (!fontFile.isEmpty()) {
-        const sign::FontRead read =
-            sign::readFontFile(fontFile == QLatin1String("helvR08") ? helvetica_ : fontFile, fontSize, page);
+        const font::FontRead read =
+            font::readFontFile(fontFile == QLatin1String("helvR08") ? helvetica_ : fontFile, fontSize, page);
         QVERIFY2(read.ok(), qPrintable(read.error));
         font = read.font;
     }
-    const sign::SignFont signFont(font, page, firstRow);
+    const font::SignFont signFont(font, page, firstRow);
     sign::SignSetup setup;
     setup.rows = rows;
     setup.columns = columns;
     setup.speed = speed;
     setup.memory = inFlash ? sign::MessageMemory::Flash : sign::MessageMemory::Eeprom;
-    const QString hex = buildFirmware(sign::fontHeader(signFont), sign::signHeader(setup),
+    const QString hex = buildFirmware(font::fontHeader(signFont), sign::signHeader(setup),
                                       caseName());
     QVERIFY2(!hex.isEmpty(), "the firmware did not build (make, gcc-avr, avr-libc)");
 

@@ -2,6 +2,7 @@
 #include "app/windowstart.h"
 #include "cli/commandline.h"
 #include "cli/fontrun.h"
+#include "sign/signmodel.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -14,7 +15,7 @@
 #include <QUrl>
 #include <memory>
 
-Q_DECLARE_METATYPE(sign::CodePage)
+Q_DECLARE_METATYPE(message::CodePage)
 
 namespace {
 
@@ -299,10 +300,10 @@ void TestForm1::droppedTextIsPasted()
 void TestForm1::commandLineFontReachesTheWindow_data()
 {
     QTest::addColumn<QStringList>("options"); // {font}: a font whose one glyph is e acute
-    QTest::addColumn<sign::CodePage>("page");
+    QTest::addColumn<message::CodePage>("page");
     QTest::addColumn<int>("drawn");           // a byte with a glyph
     QTest::addColumn<int>("notDrawn");        // and one without
-    using sign::CodePage;
+    using message::CodePage;
     QTest::newRow("neither: the built-in font in Windows-1252")
         << QStringList() << CodePage::Windows1252 << int('A') << 0xE9;
     QTest::newRow("--code-page alone") << QStringList{"--code-page", "font order"} << CodePage::FontOrder << int('A')
@@ -315,7 +316,7 @@ void TestForm1::commandLineFontReachesTheWindow_data()
 void TestForm1::commandLineFontReachesTheWindow()
 {
     QFETCH(QStringList, options);
-    QFETCH(sign::CodePage, page);
+    QFETCH(message::CodePage, page);
     QFETCH(int, drawn);
     QFETCH(int, notDrawn);
     const QString font = dir->filePath("e.font");
@@ -327,14 +328,14 @@ void TestForm1::commandLineFontReachesTheWindow()
         arguments << QFile::encodeName(QString(option).replace(QStringLiteral("{font}"), font));
     const cli::CommandLine command = cli::parseCommandLine(arguments << QFile::encodeName(message));
     QCOMPARE(command.run, cli::CommandLine::Run::Window);
-    sign::SignFont chosen;
+    font::FontRead chosen;
     QCOMPARE(cli::readChosenFont(command, chosen), 0);
 
     startWindow(*form, command, chosen);
-    QCOMPARE(form->signFont().codePage(), page);
-    QVERIFY(form->signFont().hasGlyph(uchar(drawn)));
-    QVERIFY(!form->signFont().hasGlyph(uchar(notDrawn)));
-    QCOMPARE(form->signFontFile(), options.contains("{font}") ? font : QString());
+    QCOMPARE(form->signModel()->signFont().codePage(), page);
+    QVERIFY(form->signModel()->signFont().hasGlyph(uchar(drawn)));
+    QVERIFY(!form->signModel()->signFont().hasGlyph(uchar(notDrawn)));
+    QCOMPARE(form->signModel()->fontFile(), options.contains("{font}") ? font : QString());
     QTRY_COMPARE(form->Memo1->Lines->Text(), QByteArray("HELLO"));
 }
 

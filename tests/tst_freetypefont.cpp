@@ -2,9 +2,9 @@
 // Debian's own fonts: pcf2bdf (package pcf2bdf) for Terminus (packages
 // fonts-terminus-otb, xfonts-terminus) and X11's PCF fonts (xfonts-base,
 // xfonts-75dpi), otf2bdf (package otf2bdf) for DejaVu Sans (fonts-dejavu-core).
-#include "sign/bdf.h"
-#include "sign/fontfile.h"
-#include "sign/freetype.h"
+#include "font/bdf.h"
+#include "font/fontfile.h"
+#include "font/freetype.h"
 
 #include <QFile>
 #include <QProcess>
@@ -13,11 +13,11 @@
 
 #include <map>
 
-using sign::CodePage;
-using sign::Font;
-using sign::SignFont;
+using message::CodePage;
+using font::Font;
+using font::SignFont;
 
-Q_DECLARE_METATYPE(sign::CodePage)
+Q_DECLARE_METATYPE(message::CodePage)
 
 class TestFreeTypeFont : public QObject {
     Q_OBJECT
@@ -65,14 +65,14 @@ QByteArray toolOutput(const QString &program, const QStringList &arguments)
 
 Font readOrFail(const QByteArray &bytes, const QString &name, int pixelSize = 0, CodePage page = CodePage::Windows1252)
 {
-    const sign::FontRead read = sign::readFontBytes(bytes, name, pixelSize, page);
+    const font::FontRead read = font::readFontBytes(bytes, name, pixelSize, page);
     if (!read.ok())
         qFatal("%s: %s", qPrintable(name), qPrintable(read.error));
     return read.font;
 }
 
 // A glyph as text: its width, then each column's dots.
-QString columnsOf(const sign::Glyph &g)
+QString columnsOf(const font::Glyph &g)
 {
     QStringList columns;
     for (int c = 0; c < g.width; ++c)
@@ -99,13 +99,13 @@ QStringList differences(const Font &reference, const Font &font, CodePage page)
 
 // The glyphs of a BDF file as lit dots against origin and baseline, with
 // their advances, by code: what otf2bdf wrote, read without this program's reader.
-std::map<char32_t, sign::RenderedGlyph> bdfGlyphs(const QByteArray &bdf)
+std::map<char32_t, font::RenderedGlyph> bdfGlyphs(const QByteArray &bdf)
 {
-    std::map<char32_t, sign::RenderedGlyph> glyphs;
+    std::map<char32_t, font::RenderedGlyph> glyphs;
     const QList<QByteArray> lines = bdf.split('\n');
     long code = -1;
     int x0 = 0, y0 = 0, rows = 0, row = -1;
-    sign::RenderedGlyph g;
+    font::RenderedGlyph g;
     for (const QByteArray &line : lines) {
         const QList<QByteArray> f = line.simplified().split(' ');
         if (f[0] == "ENCODING") {
@@ -134,7 +134,7 @@ std::map<char32_t, sign::RenderedGlyph> bdfGlyphs(const QByteArray &bdf)
     return glyphs;
 }
 
-QString dotsText(const sign::RenderedGlyph &g)
+QString dotsText(const font::RenderedGlyph &g)
 {
     QStringList dots;
     for (const auto &[x, y] : g.dots)
@@ -150,7 +150,7 @@ void TestFreeTypeFont::terminusInBothFormsEqualsPcf2bdf_data()
     QTest::addColumn<CodePage>("page");
     for (const int size : {12, 14, 16})
         for (const CodePage page : {CodePage::Windows1252, CodePage::Iso8859_1})
-            QTest::addRow("%d px, %s", size, qPrintable(sign::codePageName(page))) << size << page;
+            QTest::addRow("%d px, %s", size, qPrintable(message::codePageName(page))) << size << page;
 }
 
 void TestFreeTypeFont::terminusInBothFormsEqualsPcf2bdf()
@@ -158,7 +158,7 @@ void TestFreeTypeFont::terminusInBothFormsEqualsPcf2bdf()
     QFETCH(int, size);
     QFETCH(CodePage, page);
     const QString pcf = QStringLiteral("/usr/share/fonts/X11/misc/ter-u%1n_iso-8859-1.pcf.gz").arg(size);
-    const sign::FontRead bdf = sign::readBdf(toolOutput(QStringLiteral("pcf2bdf"), {pcf}));
+    const font::FontRead bdf = font::readBdf(toolOutput(QStringLiteral("pcf2bdf"), {pcf}));
     QVERIFY2(bdf.ok(), qPrintable(bdf.error));
     // The OTB's characters beyond ISO-8859-1 (Windows-1252's €, quotes, dashes)
     // are not in the ISO-8859-1 PCF: compared only where the BDF has a glyph.
@@ -195,7 +195,7 @@ void TestFreeTypeFont::pcfLoadedDirectlyEqualsPcf2bdf()
 {
     QFETCH(QString, pcf);
     QFETCH(CodePage, page);
-    const sign::FontRead bdf = sign::readBdf(toolOutput(QStringLiteral("pcf2bdf"), {pcf}));
+    const font::FontRead bdf = font::readBdf(toolOutput(QStringLiteral("pcf2bdf"), {pcf}));
     QVERIFY2(bdf.ok(), qPrintable(bdf.error));
     const Font direct = readOrFail(fileBytes(pcf), pcf, 0, page);
     QCOMPARE(differences(bdf.font, direct, page).join(u'\n'), QString());
@@ -241,21 +241,21 @@ void TestFreeTypeFont::dejaVuSansEqualsOtf2bdf()
     QFETCH(int, size);
     QFETCH(QString, monochromeHinted);
     QFETCH(QString, otf2bdfMoved);
-    const std::map<char32_t, sign::RenderedGlyph> reference = bdfGlyphs(
+    const std::map<char32_t, font::RenderedGlyph> reference = bdfGlyphs(
         toolOutput(QStringLiteral("otf2bdf"), {QStringLiteral("-p"), QString::number(size), QStringLiteral("-r"),
                                                QStringLiteral("72"), kDejaVuSans}));
     // Every printable character of the code pages.
     std::vector<char32_t> codes;
     for (const CodePage page : {CodePage::Windows1252, CodePage::Iso8859_15, CodePage::Cp437})
         for (int byte = 0x20; byte < 256; ++byte)
-            if (const char32_t ch = sign::toUnicode(page, uchar(byte)); ch >= 0x20 && (ch < 0x7F || ch > 0x9F))
+            if (const char32_t ch = message::toUnicode(page, uchar(byte)); ch >= 0x20 && (ch < 0x7F || ch > 0x9F))
                 codes.push_back(ch);
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
     const QByteArray font = fileBytes(kDejaVuSans);
-    const std::vector<sign::RenderedGlyph> sign = sign::renderFreeTypeGlyphs(font, size, codes);
-    const std::vector<sign::RenderedGlyph> greyHinted =
-        sign::renderFreeTypeGlyphs(font, size, codes, sign::Hinting::Default);
+    const std::vector<font::RenderedGlyph> sign = font::renderFreeTypeGlyphs(font, size, codes);
+    const std::vector<font::RenderedGlyph> greyHinted =
+        font::renderFreeTypeGlyphs(font, size, codes, font::Hinting::Default);
     QCOMPARE(sign.size(), codes.size());
     QString differ, moved;
     int compared = 0;
@@ -268,7 +268,7 @@ void TestFreeTypeFont::dejaVuSansEqualsOtf2bdf()
         const QString ch = QString::fromUcs4(&codes[i], 1);
         if (dotsText(greyHinted[i]) != dotsText(it->second)) {
             moved += ch;
-            sign::RenderedGlyph up = greyHinted[i], down = greyHinted[i];
+            font::RenderedGlyph up = greyHinted[i], down = greyHinted[i];
             for (auto &dot : up.dots)
                 ++dot.second;
             for (auto &dot : down.dots)
@@ -303,8 +303,8 @@ void TestFreeTypeFont::scalableFontLoadsAtTheChosenSize()
     QCOMPARE(font.name(), QStringLiteral("DejaVuSans.ttf at %1 px (DejaVu Sans Book)").arg(size));
     // Every dot FreeType lights is in the glyph, against the font's top row.
     const SignFont sign(font, page);
-    const std::vector<sign::RenderedGlyph> w = sign::renderFreeTypeGlyphs(fileBytes(kDejaVuSans), size, {U'W'});
-    const sign::Glyph g = sign.glyph('W');
+    const std::vector<font::RenderedGlyph> w = font::renderFreeTypeGlyphs(fileBytes(kDejaVuSans), size, {U'W'});
+    const font::Glyph g = sign.glyph('W');
     int lit = 0;
     for (int c = 0; c < g.width; ++c)
         for (int r = 0; r < font.height(); ++r)
@@ -340,16 +340,16 @@ void TestFreeTypeFont::unusableFontsAreRefused()
     QFETCH(QByteArray, bytes);
     QFETCH(int, size);
     QFETCH(QString, error);
-    const sign::FontRead read = sign::readFontBytes(bytes, QStringLiteral("f"), size, CodePage::Windows1252);
+    const font::FontRead read = font::readFontBytes(bytes, QStringLiteral("f"), size, CodePage::Windows1252);
     QCOMPARE(read.error, error);
 }
 
 void TestFreeTypeFont::bitmapFontsOfferTheirStrikes()
 {
-    const sign::FontSizes terminus = sign::freeTypeSizes(fileBytes(kTerminusOtb), QStringLiteral("t"));
+    const font::FontSizes terminus = font::freeTypeSizes(fileBytes(kTerminusOtb), QStringLiteral("t"));
     QVERIFY(!terminus.scalable);
     QCOMPARE(terminus.strikes, (std::vector<int>{12, 14, 16}));
-    const sign::FontSizes dejaVu = sign::freeTypeSizes(fileBytes(kDejaVuSans), QStringLiteral("d"));
+    const font::FontSizes dejaVu = font::freeTypeSizes(fileBytes(kDejaVuSans), QStringLiteral("d"));
     QVERIFY(dejaVu.scalable);
     QVERIFY(dejaVu.strikes.empty());
     // Its smallest strike without a size.

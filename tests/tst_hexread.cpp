@@ -25,13 +25,13 @@ QByteArray read(const QByteArray &file, int *recordBytes = nullptr)
 // then the records `beforeEnd`, then the end record.
 QByteArray fileOf(const QByteArrayList &records, const QByteArray &beforeEnd = {})
 {
-    std::string file;
+    QByteArray file;
     std::uint16_t address = 0;
     for (const QByteArray &data : records) {
-        file += hexfile::dataRecord(address, data.toStdString()) + "\r\n";
+        file += hexfile::dataRecord(address, data) + "\r\n";
         address += std::uint16_t(data.size());
     }
-    return QByteArray::fromStdString(file) + beforeEnd + kEnd;
+    return file + beforeEnd + kEnd;
 }
 
 // A programmer's read-back of all 64 KiB in records of 32: the message, its

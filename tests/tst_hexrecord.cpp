@@ -44,9 +44,9 @@ void TestHexRecord::lineRecords()
     QFETCH(QByteArray, line);
     QFETCH(QByteArray, records);
     // The export appends every line's records to one text sized beforehand.
-    std::string text = "before";
-    hexfile::appendLineRecords(text, address, line.toStdString());
-    QCOMPARE(QByteArray::fromStdString(text), "before" + records);
+    QByteArray text = "before";
+    hexfile::appendLineRecords(text, address, line);
+    QCOMPARE(text, "before" + records);
     QCOMPARE(hexfile::lineRecordsSize(std::size_t(line.size())), std::size_t(records.size()));
 }
 

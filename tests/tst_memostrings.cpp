@@ -1,14 +1,14 @@
 #include "editor/memo.h"
 #include "testsupport.h"
 #include "message/message.h"
-#include "sign/codepage.h"
+#include "message/codepage.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
 #include <memory>
 
-Q_DECLARE_METATYPE(sign::CodePage)
+Q_DECLARE_METATYPE(message::CodePage)
 
 class TestMemoStrings : public QObject {
     Q_OBJECT
@@ -315,23 +315,23 @@ void TestMemoStrings::caretAfterLeavesTheEditorAsAPutWould()
 
 void TestMemoStrings::everyByteComesBackUnderEveryCodePage_data()
 {
-    QTest::addColumn<sign::CodePage>("page");
-    for (const sign::CodePage page : sign::kCodePages)
-        QTest::newRow(qPrintable(sign::codePageName(page))) << page;
+    QTest::addColumn<message::CodePage>("page");
+    for (const message::CodePage page : message::kCodePages)
+        QTest::newRow(qPrintable(message::codePageName(page))) << page;
 }
 
 void TestMemoStrings::everyByteComesBackUnderEveryCodePage()
 {
-    QFETCH(sign::CodePage, page);
+    QFETCH(message::CodePage, page);
     // Every byte a line can hold (a NUL ends a text, CR and LF end lines), and a line break.
     const QByteArray text = everyCodeButLineBreaks() + "\r\n" + everyCodeButLineBreaks();
     memo->Lines->SetText(text);
-    for (const sign::CodePage other : {page, sign::CodePage::Cp437, sign::CodePage::Windows1252, page}) {
+    for (const message::CodePage other : {page, message::CodePage::Cp437, message::CodePage::Windows1252, page}) {
         memo->setCodePage(other);
         QCOMPARE(memo->codePage(), other);
         QCOMPARE(memo->Lines->Text(), text);
         // Shown in the page (0x80 is the 125th byte: 0, CR and LF are left out), saved row by row as the same bytes.
-        QCOMPARE(memo->document()->firstBlock().text().at(0x80 - 3), sign::shownChar(other, 0x80));
+        QCOMPARE(memo->document()->firstBlock().text().at(0x80 - 3), message::shownChar(other, 0x80));
         QByteArray rows;
         for (int i = 0; i < memo->Lines->Count(); ++i)
             rows += memo->Lines->Get(i);
@@ -341,22 +341,22 @@ void TestMemoStrings::everyByteComesBackUnderEveryCodePage()
 
 void TestMemoStrings::pasteGoesInThroughTheCodePage_data()
 {
-    QTest::addColumn<sign::CodePage>("page");
+    QTest::addColumn<message::CodePage>("page");
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("Windows-1252: close forms") << sign::CodePage::Windows1252 << QStringLiteral("Łódź → €")
+    QTest::newRow("Windows-1252: close forms") << message::CodePage::Windows1252 << QStringLiteral("Łódź → €")
                                                << QByteArray("L\xF3" "dz ? \x80");
-    QTest::newRow("CP437: its own characters") << sign::CodePage::Cp437 << QStringLiteral("☺ é ░ Ê")
+    QTest::newRow("CP437: its own characters") << message::CodePage::Cp437 << QStringLiteral("☺ é ░ Ê")
                                                << QByteArray("\x01 \x82 \xB0 E");
-    QTest::newRow("CP437: lines stay lines, ♪ is no CR") << sign::CodePage::Cp437 << QStringLiteral("A♪\nB")
+    QTest::newRow("CP437: lines stay lines, ♪ is no CR") << message::CodePage::Cp437 << QStringLiteral("A♪\nB")
                                                          << QByteArray("A?\r\nB");
-    QTest::newRow("ISO-8859-15: the euro") << sign::CodePage::Iso8859_15 << QStringLiteral("5 € – 6 ¤")
+    QTest::newRow("ISO-8859-15: the euro") << message::CodePage::Iso8859_15 << QStringLiteral("5 € – 6 ¤")
                                            << QByteArray("5 \xA4 - 6 ?");
 }
 
 void TestMemoStrings::pasteGoesInThroughTheCodePage()
 {
-    QFETCH(sign::CodePage, page);
+    QFETCH(message::CodePage, page);
     QFETCH(QString, pasted);
     QFETCH(QByteArray, bytes);
     memo->Lines->SetText(QByteArray());

@@ -28,7 +28,7 @@ class TestRemembered : public QObject {
     {
         sign::SignChoices saved;
         saved.fontFile = "/fonts/saved.bdf";
-        saved.codePage = "CP437";
+        saved.codePage = message::CodePage::Cp437;
         saved.firstRow = 3;
         saved.rows = 16;
         return saved;
@@ -45,7 +45,7 @@ private Q_SLOTS:
         choices.speed = 75;
         choices.fontFile = "/fonts/6x13.bdf";
         choices.recentFonts = {"/fonts/6x13.bdf", "/fonts/a b.font"};
-        choices.codePage = "CP437";
+        choices.codePage = message::CodePage::Cp437;
         choices.firstRow = 5;
         choices.memoryBytes = 1024;
         programmer::Settings settings;
@@ -64,6 +64,32 @@ private Q_SLOTS:
         QVERIFY(programmer::hasSettings(in));
         QCOMPARE(programmer::loadSettings(in), settings);
         QCOMPARE(programmer::loadPartMemory(in)->bytes, qsizetype(32768));
+    }
+
+    // The page is kept by its name, as earlier versions wrote it.
+    void codePageIsStoredByItsName_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<message::CodePage>("page");
+        QTest::newRow("CP437") << QByteArray("CP437") << message::CodePage::Cp437;
+        QTest::newRow("ISO-8859-15") << QByteArray("ISO-8859-15") << message::CodePage::Iso8859_15;
+        QTest::newRow("Font order") << QByteArray("Font order") << message::CodePage::FontOrder;
+    }
+    void codePageIsStoredByItsName()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(message::CodePage, page);
+        const QString name = file("[sign]\ncodePage=" + stored + "\n");
+        {
+            QSettings in(name, QSettings::IniFormat);
+            QCOMPARE(sign::loadSignChoices(in).codePage, std::optional(page));
+            sign::SignChoices choices;
+            choices.codePage = page;
+            sign::saveSignChoices(in, choices);
+        }
+        QFile saved(name);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY2(saved.readAll().contains("codePage=" + stored + "\n"), qPrintable(name));
     }
 
     // A value that makes no sense gives its default, the others stay.
@@ -101,7 +127,7 @@ private Q_SLOTS:
         sign::SignChoices asStarted = saved;
         asStarted.fontFile = "/fonts/run.ttf";
         asStarted.fontSize = 12;
-        asStarted.codePage = "ISO-8859-1";
+        asStarted.codePage = message::CodePage::Iso8859_1;
         asStarted.firstRow = 1;
         asStarted.rows = 24;  // not the font's: kept as chosen
 
@@ -116,7 +142,7 @@ private Q_SLOTS:
         otherFont.fontSize = 0;
         QTest::newRow("another font loaded") << otherFont << otherFont;
         sign::SignChoices otherPage = asStarted;
-        otherPage.codePage = "Windows-1252";
+        otherPage.codePage = message::CodePage::Windows1252;
         QTest::newRow("another page chosen") << otherPage << otherPage;
     }
     void runFontStandsOverTheSavedOneForThatRunOnly()
@@ -124,7 +150,7 @@ private Q_SLOTS:
         QFETCH(sign::SignChoices, now);
         QFETCH(sign::SignChoices, kept);
         const sign::SignChoices saved = savedChoices();
-        const sign::FontChoice run{"/fonts/run.ttf", 12, "ISO-8859-1"};
+        const sign::FontChoice run{"/fonts/run.ttf", 12, message::CodePage::Iso8859_1};
         QCOMPARE(sign::keptOverRun(now, saved, run), kept);
     }
 
@@ -136,12 +162,12 @@ private Q_SLOTS:
         saved.firstRow = 3;
         sign::SignChoices now;
         now.fontFile = "-";
-        now.codePage = "CP437";  // chosen in the run
+        now.codePage = message::CodePage::Cp437;  // chosen in the run
         now.firstRow = 2;
         sign::SignChoices kept = now;
         kept.fontFile = saved.fontFile;
         kept.firstRow = saved.firstRow;
-        QCOMPARE(sign::keptOverRun(now, saved, {"-", 0, "Windows-1252"}), kept);
+        QCOMPARE(sign::keptOverRun(now, saved, {"-", 0, message::CodePage::Windows1252}), kept);
     }
 
     void recentFontsNewestFirstFiveAtMost()

@@ -5,7 +5,7 @@
 #include "message/error.h"
 #include "render/gif.h"
 #include "render/timing.h"
-#include "sign/fontfile.h"
+#include "font/fontfile.h"
 #include "sign/position.h"
 
 #include <QTemporaryDir>
@@ -142,11 +142,11 @@ void TestRenderGif::framesAreTheSignsDotForDot()
     QFETCH(Rgb, lit);
     QFETCH(Rgb, unlit);
 
-    sign::SignFont signFont;
+    font::SignFont signFont;
     if (!font.isEmpty()) {
-        const sign::FontRead read = sign::readFontFile(font);
+        const font::FontRead read = font::readFontFile(font);
         QVERIFY2(read.ok(), qPrintable(read.error));
-        signFont = sign::SignFont(read.font);
+        signFont = font::SignFont(read.font);
     }
     const sign::ShownText text(shown, signFont);
     QTemporaryDir dir;

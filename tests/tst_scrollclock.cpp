@@ -38,7 +38,6 @@ private Q_SLOTS:
     void anySpeedHoldsWithinOnePercentOverTenSeconds();
     void aNewSpeedCountsFromWhenItIsSet();
     void startingAgainOwesNothing();
-    void ticksComeAtLeastOnceAColumn_data();
     void ticksComeAtLeastOnceAColumn();
 };
 
@@ -89,22 +88,16 @@ void TestScrollClock::startingAgainOwesNothing()
     QCOMPARE(clock.take(), 1L);
 }
 
-void TestScrollClock::ticksComeAtLeastOnceAColumn_data()
-{
-    QTest::addColumn<int>("speed");
-    QTest::addColumn<int>("tickMs");
-    QTest::newRow("1") << 1 << 1000;
-    QTest::newRow("30") << 30 << 33;
-    QTest::newRow("150") << 150 << 6;
-    QTest::newRow("200") << 200 << 5;
-    QTest::newRow("0 is taken as 1") << 0 << 1000;
-}
-
+// At every speed the timer fires at least once a column, and not more
+// often than whole milliseconds need; a speed below the range counts as its least.
 void TestScrollClock::ticksComeAtLeastOnceAColumn()
 {
-    QFETCH(int, speed);
-    QFETCH(int, tickMs);
-    QCOMPARE(sign::ScrollClock::tickMs(speed), tickMs);
+    for (int speed = sign::kMinSpeed; speed <= sign::kMaxSpeed; ++speed) {
+        const int ms = sign::ScrollClock::tickMs(speed);
+        QVERIFY2(ms >= 1 && ms * speed <= 1000, qPrintable(QStringLiteral("%1 columns/s: %2 ms").arg(speed).arg(ms)));
+        QVERIFY2((ms + 1) * speed > 1000, qPrintable(QStringLiteral("%1 columns/s: %2 ms").arg(speed).arg(ms)));
+    }
+    QCOMPARE(sign::ScrollClock::tickMs(0), sign::ScrollClock::tickMs(sign::kMinSpeed));
 }
 
 QTEST_GUILESS_MAIN(TestScrollClock)

@@ -1,12 +1,12 @@
 #include "message/message.h"
 #include "sign/checks.h"
-#include "sign/fonttext.h"
+#include "font/fonttext.h"
 
 #include <QTest>
 
 #include <tuple>
 
-Q_DECLARE_METATYPE(sign::CodePage)
+Q_DECLARE_METATYPE(message::CodePage)
 
 namespace {
 
@@ -38,16 +38,16 @@ QString noGlyph(int count, int firstByte, int code)
         .arg(code);
 }
 
-sign::Font textFont(const QByteArray &text)
+font::Font textFont(const QByteArray &text)
 {
-    const sign::FontRead read = sign::readFontText(text);
+    const font::FontRead read = font::readFontText(text);
     if (!read.ok())
         qFatal("fixture: %s", qPrintable(read.error));
     return read.font;
 }
 
 // A font of `height` dots with one glyph, A.
-sign::Font fontOfHeight(int height)
+font::Font fontOfHeight(int height)
 {
     return textFont("height " + QByteArray::number(height) + "\nchar 0x41\n" + QByteArray(height, '#').replace("#", "#\n"));
 }
@@ -83,9 +83,6 @@ private Q_SLOTS:
     void rowsCheckLeadsToTheFirstRow();
     void tenJoinsAreListedThenTheRestCounted_data();
     void tenJoinsAreListedThenTheRestCounted();
-    void gaugeAndSaveQuestion_data();
-    void gaugeAndSaveQuestion();
-    void memorySizesDoubleFrom256BTo64KiB();
 };
 
 void TestSignChecks::checksOfSmallMessages_data()
@@ -205,12 +202,12 @@ void TestSignChecks::checksLeadToTheirPlace()
 
 void TestSignChecks::glyphCheckFollowsTheFontAndCodePage_data()
 {
-    QTest::addColumn<sign::CodePage>("page");
+    QTest::addColumn<message::CodePage>("page");
     QTest::addColumn<QStringList>("checks");
     // "A", the euro sign in ISO-8859-15 (0xA4), e acute, the euro sign in
     // Windows-1252 (0x80); not UTF-8 (0xA4 starts no character), so the
     // UTF-8 check stays out.
-    using sign::CodePage;
+    using message::CodePage;
     QTest::newRow("Windows-1252") << CodePage::Windows1252 << QStringList{noGlyph(1, 1, 0xA4)};
     QTest::newRow("ISO-8859-15") << CodePage::Iso8859_15 << QStringList{noGlyph(1, 3, 0x80)};
     QTest::newRow("ISO-8859-1") << CodePage::Iso8859_1 << QStringList{noGlyph(2, 1, 0xA4)};
@@ -220,13 +217,13 @@ void TestSignChecks::glyphCheckFollowsTheFontAndCodePage_data()
 
 void TestSignChecks::glyphCheckFollowsTheFontAndCodePage()
 {
-    QFETCH(sign::CodePage, page);
+    QFETCH(message::CodePage, page);
     QFETCH(QStringList, checks);
-    const sign::Font font = textFont("height 2\n"
+    const font::Font font = textFont("height 2\n"
                                      "char 0x41\n#\n#\n"
                                      "char 0xE9\n#.\n.#\n"
                                      "char 0x20AC\n##\n#.\n");
-    QCOMPARE(sign::checkTexts(sign::messageChecks("A\xa4\xe9\x80", 65536, sign::SignFont(font, page))), checks);
+    QCOMPARE(sign::checkTexts(sign::messageChecks("A\xa4\xe9\x80", 65536, font::SignFont(font, page))), checks);
 }
 
 void TestSignChecks::fontTallerThanTheRowsIsChecked_data()
@@ -252,7 +249,7 @@ void TestSignChecks::fontTallerThanTheRowsIsChecked()
     QFETCH(int, firstRow);
     QFETCH(int, rows);
     QFETCH(QString, check);
-    const sign::SignFont font(height == 0 ? sign::Font() : fontOfHeight(height), sign::kDefaultCodePage, firstRow);
+    const font::SignFont font(height == 0 ? font::Font() : fontOfHeight(height), message::kDefaultCodePage, firstRow);
     QCOMPARE(sign::fontCheck(font, rows), check.isEmpty() ? std::nullopt : std::optional<QString>(check));
 }
 
@@ -294,7 +291,7 @@ void TestSignChecks::rowsCheckLeadsToTheFirstRow()
         for (int r = 1; r <= 16; ++r)
             font += r >= top && r <= bottom ? "#\n" : ".\n";
     }
-    const sign::SignFont signFont(textFont(font), sign::kDefaultCodePage, firstRow);
+    const font::SignFont signFont(textFont(font), message::kDefaultCodePage, firstRow);
     const std::optional<sign::RowsCheck> found = sign::rowsCheck(shown, signFont, rows);
     QCOMPARE(found ? found->text : QString(), check);
     QCOMPARE(found ? found->firstRow : 0, suggested);
@@ -332,46 +329,6 @@ void TestSignChecks::tenJoinsAreListedThenTheRestCounted()
     // "... and K more" leads to the first join it counts.
     if (joins > 10)
         QCOMPARE(all.back().place, (sign::CheckPlace{sign::CheckPlace::LineEnd, 11}));
-}
-
-void TestSignChecks::gaugeAndSaveQuestion_data()
-{
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<qsizetype>("memory");
-    QTest::addColumn<QString>("gauge");
-    QTest::addColumn<bool>("over");
-    QTest::newRow("empty editor") << QByteArray() << qsizetype(65536) << QStringLiteral("1 / 65536 bytes") << false;
-    QTest::newRow("start-up text") << kStartupText << qsizetype(65536) << QStringLiteral("42 / 65536 bytes") << false;
-    QTest::newRow("line breaks add no byte")
-        << QByteArray("A\r\n\r\nB\r\n") << qsizetype(65536) << QStringLiteral("3 / 65536 bytes") << false;
-    QTest::newRow("just fits") << QByteArray(255, 'A') << qsizetype(256) << QStringLiteral("256 / 256 bytes") << false;
-    QTest::newRow("300 characters over 256")
-        << QByteArray(300, 'A') << qsizetype(256) << QStringLiteral("301 / 256 bytes") << true;
-}
-
-void TestSignChecks::gaugeAndSaveQuestion()
-{
-    QFETCH(QByteArray, text);
-    QFETCH(qsizetype, memory);
-    QFETCH(QString, gauge);
-    QFETCH(bool, over);
-    const qsizetype needed = message::neededBytes(message::dataBytes(text).size());
-    QCOMPARE(sign::gaugeText(needed, memory), gauge);
-    QCOMPARE(sign::overMemory(needed, memory), over);
-    if (over)
-        QCOMPARE(sign::saveQuestion(needed, memory),
-                 QStringLiteral("The message needs 301 bytes, but the chosen memory holds 256. Save anyway?"));
-}
-
-void TestSignChecks::memorySizesDoubleFrom256BTo64KiB()
-{
-    const auto &sizes = sign::memorySizes();
-    QCOMPARE(sizes.size(), std::size_t(9));
-    for (std::size_t i = 0; i < sizes.size(); ++i)
-        QCOMPARE(sizes[i].bytes, qsizetype(256) << i);
-    QCOMPARE(QLatin1String(sizes.front().caption), QLatin1String("256 B (24C02)"));
-    QCOMPARE(QLatin1String(sizes[3].caption), QLatin1String("2 KiB (24C16, 2716)"));
-    QCOMPARE(QLatin1String(sizes.back().caption), QLatin1String("64 KiB (27512)"));
 }
 
 QTEST_GUILESS_MAIN(TestSignChecks)

@@ -1,7 +1,16 @@
 #include "sign/position.h"
 #include "litcolumns.h"
 
+#include "fontfixtures.h"
+#include "font/fonttext.h"
+#include "sign/layout.h"
+
 #include <QTest>
+
+using message::CodePage;
+using font::Font;
+using font::SignFont;
+using namespace fontfixtures;
 
 class TestSignPosition : public QObject {
     Q_OBJECT
@@ -15,6 +24,8 @@ private Q_SLOTS:
     void offsetAfterRowsChange();
     void offsetAfterEdit_data();
     void offsetAfterEdit();
+    void editsKeepTheEdgeInAProportionalFont_data();
+    void editsKeepTheEdgeInAProportionalFont();
 };
 
 void TestSignPosition::rowChoicesAre8Then16()
@@ -132,6 +143,33 @@ void TestSignPosition::offsetAfterEdit()
     QFETCH(long, expected);
     // Both in the built-in font.
     QCOMPARE(sign::offsetAfterEdit(sign::ShownText(before), sign::ShownText(after), offset, columns, rows), expected);
+}
+
+void TestSignPosition::editsKeepTheEdgeInAProportionalFont_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<long>("offset");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<long>("expected");
+    // I is 2 loop columns, W 6, - 3 on 8 rows; twice that on 16.
+    QTest::newRow("typing after the edge keeps it") << QByteArray("IW") << QByteArray("IW-") << 3L << 8 << 3L;
+    QTest::newRow("an I before the edge moves it by 2") << QByteArray("IW") << QByteArray("IIW") << 4L << 8 << 6L;
+    QTest::newRow("a W before the edge moves it by 6") << QByteArray("IW") << QByteArray("WIW") << 4L << 8 << 10L;
+    QTest::newRow("a removed W moves it back") << QByteArray("WIW") << QByteArray("IW") << 10L << 8 << 4L;
+    QTest::newRow("16 rows: an I is 4") << QByteArray("W") << QByteArray("IW") << 4L << 16 << 8L;
+}
+
+void TestSignPosition::editsKeepTheEdgeInAProportionalFont()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(long, offset);
+    QFETCH(int, rows);
+    QFETCH(long, expected);
+    const SignFont font(textFont(kNarrowFont));
+    QCOMPARE(sign::offsetAfterEdit(sign::ShownText(before, font), sign::ShownText(after, font), offset, 64, rows),
+             expected);
 }
 
 QTEST_GUILESS_MAIN(TestSignPosition)

@@ -3,9 +3,10 @@
 #include "message/error.h"
 #include "message/message.h"
 #include "sign/checks.h"
-#include "sign/fontfile.h"
-#include "sign/fontheader.h"
+#include "font/fontfile.h"
+#include "font/fontheader.h"
 #include "sign/layout.h"
+#include "sign/signmodel.h"
 #include "litcolumns.h"
 #include "testsupport.h"
 
@@ -74,6 +75,12 @@ template <typename T>
 T *control(const SignPreview *preview, const char *name)
 {
     return preview->findChild<T *>(QLatin1String(name));
+}
+
+// The Font control's choice: "Built-in 5×7" or a loaded font's file name.
+QString fontName(const SignPreview *preview)
+{
+    return control<QComboBox>(preview, "font")->currentText();
 }
 
 // "A" two dots wide, where the built-in font's is five.
@@ -158,6 +165,8 @@ private Q_SLOTS:
 
 private:
     SignPreview *openPreview();
+    // Opened and paused, for a test that steps the sign or reads one frame.
+    SignPreview *openPausedPreview();
     void chooseMemory(qsizetype bytes);
 
     QString fontFile(const QString &name, const QByteArray &text);
@@ -195,9 +204,17 @@ SignPreview *TestSignPreview::openPreview()
     return form->signPreview;
 }
 
+SignPreview *TestSignPreview::openPausedPreview()
+{
+    SignPreview *preview = openPreview();
+    if (preview)
+        preview->setPaused(true);
+    return preview;
+}
+
 void TestSignPreview::chooseMemory(qsizetype bytes)
 {
-    const auto &sizes = sign::memorySizes();
+    const auto &sizes = message::memorySizes();
     for (std::size_t i = 0; i < sizes.size(); ++i)
         if (sizes[i].bytes == bytes)
             form->memorySizeItems[i]->Action()->trigger();
@@ -245,7 +262,7 @@ void TestSignPreview::gaugeShowsNeededOverChosenBytes()
 
 void TestSignPreview::memorySizesAreRadioItemsWithTheLargestChosen()
 {
-    const auto &sizes = sign::memorySizes();
+    const auto &sizes = message::memorySizes();
     const QList<QAction *> items = form->memorySizeMenu->Action()->menu()->actions();
     QCOMPARE(items.size(), qsizetype(sizes.size()));
     QStringList checked;
@@ -429,7 +446,7 @@ void TestSignPreview::previewStartsWithItsDefaults()
     auto *columns = control<QSpinBox>(preview, "columns");
     auto *colour = control<QComboBox>(preview, "colour");
     QCOMPARE(rows->currentText(), QStringLiteral("8"));
-    QCOMPARE(preview->rows(), 8);
+    QCOMPARE(form->signModel()->rows(), 8);
     QCOMPARE(columns->value(), 64);
     QCOMPARE(columns->minimum(), 32);
     QCOMPARE(columns->maximum(), 256);
@@ -450,9 +467,8 @@ void TestSignPreview::previewStartsWithItsDefaults()
 void TestSignPreview::matrixShowsTheMessageAsTheSignReadsIt()
 {
     form->Memo1->Lines->SetText("HEL\r\nLO1WORLD");
-    SignPreview *preview = openPreview();
+    SignPreview *preview = openPausedPreview();
     QVERIFY(preview);
-    preview->setPaused(true);
     QCOMPARE(preview->shown(), QByteArray("HELLO"));
     const sign::Matrix &m = preview->matrix();
     const sign::Matrix expected = sign::render(sign::ShownText("HELLO"), 8, 64, preview->offset());
@@ -580,9 +596,8 @@ void TestSignPreview::activatingACheckSelectsItsPlaceInTheEditor()
 void TestSignPreview::typingAtTheEndKeepsTheScrollPosition()
 {
     form->Memo1->Lines->SetText("HELLO WORLD");
-    SignPreview *preview = openPreview();
+    SignPreview *preview = openPausedPreview();
     QVERIFY(preview);
-    preview->setPaused(true);
     // Into the "E" (columns 6 to 11), wherever it had scrolled to.
     while (preview->offset() != 7)
         preview->stepForward();
@@ -622,9 +637,8 @@ void TestSignPreview::stepsGoBackAndForthWhilePaused()
 void TestSignPreview::opensDarkAndRestartBringsTheMessageInFromTheRight()
 {
     form->Memo1->Lines->SetText("HI");
-    SignPreview *preview = openPreview();
+    SignPreview *preview = openPausedPreview();
     QVERIFY(preview);
-    preview->setPaused(true);
     auto *restart = control<QPushButton>(preview, "restart");
     QCOMPARE(restart->text(), QStringLiteral("Res&tart"));
     const auto litColumns = [preview] { return ::litColumns(preview->matrix()); };
@@ -658,24 +672,23 @@ void TestSignPreview::controlsChangeTheMatrix()
 {
     SignPreview *preview = openPreview();
     QVERIFY(preview);
-    preview->setRows(16);
+    control<QComboBox>(preview, "rows")->setCurrentText(QStringLiteral("16"));
     QCOMPARE(preview->matrix().rows, 16);
-    preview->setColumns(256);
+    control<QSpinBox>(preview, "columns")->setValue(256);
     QCOMPARE(preview->matrix().columns, 256);
     QVERIFY(control<QWidget>(preview, "matrix")->width() >= 2 * 256);  // at least two pixels a dot
-    preview->setColour(QStringLiteral("Green"));
+    control<QComboBox>(preview, "colour")->setCurrentText(QStringLiteral("Green"));
     QVERIFY(preview->litColour().green() > preview->litColour().red());
-    preview->setSpeed(200);
-    QCOMPARE(control<QSpinBox>(preview, "speed")->value(), 200);
+    control<QSpinBox>(preview, "speed")->setValue(200);
+    QCOMPARE(form->signModel()->speed(), 200);
     QVERIFY(preview->scrolling());
 }
 
 void TestSignPreview::exportLeavesThePreviewAlone()
 {
     form->Memo1->Lines->SetText("HELLO\r\nWORLD");
-    SignPreview *preview = openPreview();
+    SignPreview *preview = openPausedPreview();
     QVERIFY(preview);
-    preview->setPaused(true);
     QVERIFY(!preview->refreshPending());
     // Whatever opening and pausing left to draw is drawn before counting.
     flushEvents();
@@ -743,12 +756,11 @@ void TestSignPreview::closingTheMainWindowEndsTheProgramWithThePreviewOpen()
 void TestSignPreview::loadedFontDrawsTheMatrix()
 {
     form->Memo1->Lines->SetText("AA");
-    SignPreview *preview = openPreview();
+    SignPreview *preview = openPausedPreview();
     QVERIFY(preview);
-    preview->setPaused(true);
     auto *box = control<QComboBox>(preview, "font");
     QCOMPARE(items(box), (QStringList{"Built-in 5×7", "Load font..."}));
-    QCOMPARE(preview->fontName(), QStringLiteral("Built-in 5×7"));
+    QCOMPARE(fontName(preview), QStringLiteral("Built-in 5×7"));
     showMessage(preview);
     QCOMPARE(litColumns(preview->matrix()).size(), 10);
 
@@ -759,9 +771,9 @@ void TestSignPreview::loadedFontDrawsTheMatrix()
     QCOMPARE(answer.title, QStringLiteral("Load font..."));
     QCOMPARE(answer.nameFilters, (QStringList{"Fonts (*.bdf *.font *.txt *.ttf *.otf *.ttc *.otb *.pcf *.pcf.gz)", "All files (*)"}));
     QCOMPARE(items(box), (QStringList{"Built-in 5×7", "narrow.font", "Load font..."}));
-    QCOMPARE(preview->fontName(), QStringLiteral("narrow.font"));
+    QCOMPARE(fontName(preview), QStringLiteral("narrow.font"));
     showMessage(preview);
-    const sign::ShownText narrow("AA", sign::SignFont(sign::readFontFile(path).font));
+    const sign::ShownText narrow("AA", font::SignFont(font::readFontFile(path).font));
     QVERIFY(preview->matrix().dots == sign::render(narrow, 8, 64, preview->offset()).dots);
     QCOMPARE(litColumns(preview->matrix()).size(), 4);
 
@@ -789,15 +801,14 @@ void TestSignPreview::unusableFontIsRefusedAndTheFontStays()
     QFETCH(QString, line);
     QFETCH(bool, loadedBefore);
     form->Memo1->Lines->SetText("AA");
-    SignPreview *preview = openPreview();
+    SignPreview *preview = openPausedPreview();
     QVERIFY(preview);
-    preview->setPaused(true);
     if (loadedBefore) {
         DialogAnswer answer(fontFile("narrow.font", kNarrowFont));
         chooseFont(preview, "Load font...");
     }
     showMessage(preview);
-    const QString fontBefore = preview->fontName();
+    const QString fontBefore = fontName(preview);
     const sign::Matrix frame = preview->matrix();
     const int frames = preview->frames();
 
@@ -808,9 +819,9 @@ void TestSignPreview::unusableFontIsRefusedAndTheFontStays()
     QCOMPARE(log.boxes.size(), 1);
     QCOMPARE(log.boxes[0].icon, QMessageBox::Critical);
     QVERIFY2(log.boxes[0].text.startsWith(line), qPrintable(log.boxes[0].text));
-    QCOMPARE(log.boxes[0].text, sign::readFontFile(path).error);
+    QCOMPARE(log.boxes[0].text, font::readFontFile(path).error);
     QVERIFY(log.boxes[0].text.endsWith(u'.'));
-    QCOMPARE(preview->fontName(), fontBefore);
+    QCOMPARE(fontName(preview), fontBefore);
     QVERIFY(!items(control<QComboBox>(preview, "font")).contains("bad.font"));
     preview->stepForward();
     preview->stepBack();
@@ -821,12 +832,11 @@ void TestSignPreview::unusableFontIsRefusedAndTheFontStays()
 void TestSignPreview::codePageChangesWhichGlyphAByteShows()
 {
     form->Memo1->Lines->SetText("\x80");
-    SignPreview *preview = openPreview();
+    SignPreview *preview = openPausedPreview();
     QVERIFY(preview);
-    preview->setPaused(true);
     QCOMPARE(items(control<QComboBox>(preview, "codePage")),
              (QStringList{"Windows-1252", "ISO-8859-1", "ISO-8859-15", "CP437", "Font order"}));
-    QCOMPARE(preview->codePage(), QStringLiteral("Windows-1252"));
+    QCOMPARE(control<QComboBox>(preview, "codePage")->currentText(), QStringLiteral("Windows-1252"));
     QCOMPARE(preview->checks().size(), 1);  // the built-in font has no euro sign
     QVERIFY(preview->checks()[0].contains("no glyph"));
 
@@ -836,11 +846,11 @@ void TestSignPreview::codePageChangesWhichGlyphAByteShows()
     showMessage(preview);
     const sign::Matrix euro = preview->matrix();
 
-    preview->setCodePage(QStringLiteral("ISO-8859-1"));
+    control<QComboBox>(preview, "codePage")->setCurrentText(QStringLiteral("ISO-8859-1"));
     QCOMPARE(preview->checks().size(), 1);
     QVERIFY(preview->checks()[0].contains("no glyph"));
     QVERIFY(preview->matrix().dots != euro.dots);
-    preview->setCodePage(QStringLiteral("Windows-1252"));
+    control<QComboBox>(preview, "codePage")->setCurrentText(QStringLiteral("Windows-1252"));
     QCOMPARE(preview->checks(), QStringList());
     QVERIFY(preview->matrix().dots == euro.dots);
 }
@@ -854,7 +864,7 @@ void TestSignPreview::exportFontWritesTheHeader()
         DialogAnswer answer(path);
         chooseFont(preview, "Load font...");
     }
-    preview->setCodePage(QStringLiteral("ISO-8859-15"));
+    control<QComboBox>(preview, "codePage")->setCurrentText(QStringLiteral("ISO-8859-15"));
     MessageLog log;
     {
         DialogAnswer answer(dir->filePath("sign"));
@@ -863,8 +873,8 @@ void TestSignPreview::exportFontWritesTheHeader()
         QCOMPARE(answer.nameFilters, QStringList{"C headers (*.h)"});
         QCOMPARE(answer.defaultSuffix, QStringLiteral("h"));
     }
-    const sign::SignFont font(sign::readFontFile(path).font, sign::CodePage::Iso8859_15);
-    QCOMPARE(readAll(dir->filePath("sign.h")), sign::fontHeader(font, "font", "sign.h"));
+    const font::SignFont font(font::readFontFile(path).font, message::CodePage::Iso8859_15);
+    QCOMPARE(readAll(dir->filePath("sign.h")), font::fontHeader(font, "font", "sign.h"));
     QCOMPARE(log.boxes.size(), 0);
 
     DialogAnswer answer(dir->filePath("no such folder/sign.h"));
@@ -877,9 +887,8 @@ void TestSignPreview::exportFontWritesTheHeader()
 void TestSignPreview::firstRowBringsATallFontsLettersOntoTheSign()
 {
     form->Memo1->Lines->SetText("A");
-    SignPreview *preview = openPreview();
+    SignPreview *preview = openPausedPreview();
     QVERIFY(preview);
-    preview->setPaused(true);
     auto *firstRow = control<QSpinBox>(preview, "firstRow");
     QVERIFY(firstRow);
     QCOMPARE(firstRow->accessibleName(), QStringLiteral("First row"));
@@ -908,7 +917,7 @@ void TestSignPreview::firstRowBringsATallFontsLettersOntoTheSign()
     QCOMPARE(preview->checks(),
              QStringList{"The font is 16 dots tall, but the sign has 8 rows: only its rows 7 to 14 show."});
 
-    const sign::SignFont shown(sign::readFontFile(path).font, sign::CodePage::Windows1252, 7);
+    const font::SignFont shown(font::readFontFile(path).font, message::CodePage::Windows1252, 7);
     showMessage(preview);
     QVERIFY(preview->matrix().dots == sign::render(sign::ShownText("A", shown), 8, 64, preview->offset()).dots);
     QCOMPARE(litColumns(preview->matrix()).size(), 2);
@@ -916,7 +925,7 @@ void TestSignPreview::firstRowBringsATallFontsLettersOntoTheSign()
         DialogAnswer answer(dir->filePath("tall"));
         control<QPushButton>(preview, "exportFont")->click();
     }
-    QCOMPARE(readAll(dir->filePath("tall.h")), sign::fontHeader(shown, "font", "tall.h"));
+    QCOMPARE(readAll(dir->filePath("tall.h")), font::fontHeader(shown, "font", "tall.h"));
 
     // Another font starts from its top row again.
     chooseFont(preview, "Built-in 5×7");
@@ -929,16 +938,16 @@ void TestSignPreview::commandLineFontIsChosenAndCheckedAgainstTheRows()
 {
     form->Memo1->Lines->SetText("AA");
     const QString path = fontFile("tall.font", kTallFont);
-    const sign::SignFont tall(sign::readFontFile(path).font, sign::CodePage::Iso8859_1);
-    form->setSignFont(tall, path);
-    SignPreview *preview = openPreview();
+    const font::FontRead read = font::readFontFile(path);
+    const font::SignFont tall(read.font, message::CodePage::Iso8859_1);
+    form->signModel()->setFont(read, path, message::CodePage::Iso8859_1);
+    SignPreview *preview = openPausedPreview();
     QVERIFY(preview);
-    preview->setPaused(true);
-    QCOMPARE(preview->fontName(), QStringLiteral("tall.font"));
-    QCOMPARE(preview->codePage(), QStringLiteral("ISO-8859-1"));
+    QCOMPARE(fontName(preview), QStringLiteral("tall.font"));
+    QCOMPARE(control<QComboBox>(preview, "codePage")->currentText(), QStringLiteral("ISO-8859-1"));
     QCOMPARE(preview->checks(), QStringList{*sign::fontCheck(tall, 8)});
 
-    preview->setRows(16);
+    control<QComboBox>(preview, "rows")->setCurrentText(QStringLiteral("16"));
     QCOMPARE(preview->checks(), QStringList());
     showMessage(preview);
     const sign::ShownText text("AA", tall);
@@ -953,18 +962,18 @@ void TestSignPreview::codePageIsOneChoiceForPreviewMenuAndEditor()
     SignPreview *preview = openPreview();
     QVERIFY(preview);
     // In the preview: the editor shows the bytes in the page, the menu follows.
-    preview->setCodePage(QStringLiteral("CP437"));
+    control<QComboBox>(preview, "codePage")->setCurrentText(QStringLiteral("CP437"));
     QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("Ç╔ A"));
-    QCOMPARE(form->codePage(), sign::CodePage::Cp437);
+    QCOMPARE(form->signModel()->codePage(), message::CodePage::Cp437);
     QVERIFY(form->codePageItems[3]->Checked());
     QVERIFY(!form->codePageItems[0]->Checked());
     QCOMPARE(form->Memo1->Lines->Text(), bytes);
     // In the menu: the preview and the editor follow.
     form->codePageItems[4]->Action()->trigger();
-    QCOMPARE(preview->codePage(), QStringLiteral("Font order"));
+    QCOMPARE(control<QComboBox>(preview, "codePage")->currentText(), QStringLiteral("Font order"));
     QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("€É A"));  // as Windows-1252
     form->codePageItems[0]->Action()->trigger();
-    QCOMPARE(preview->codePage(), QStringLiteral("Windows-1252"));
+    QCOMPARE(control<QComboBox>(preview, "codePage")->currentText(), QStringLiteral("Windows-1252"));
     QCOMPARE(form->Memo1->Lines->Text(), bytes);
 }
 
@@ -975,9 +984,9 @@ void TestSignPreview::codePageChosenBeforeThePreviewHoldsWhenItOpens()
     form->codePageItems[3]->Action()->trigger();  // CP437
     SignPreview *preview = openPreview();
     QVERIFY(preview);
-    QCOMPARE(preview->codePage(), QStringLiteral("CP437"));
-    QCOMPARE(preview->signFont().codePage(), sign::CodePage::Cp437);
-    QCOMPARE(form->codePage(), sign::CodePage::Cp437);
+    QCOMPARE(control<QComboBox>(preview, "codePage")->currentText(), QStringLiteral("CP437"));
+    QCOMPARE(form->signModel()->signFont().codePage(), message::CodePage::Cp437);
+    QCOMPARE(form->signModel()->codePage(), message::CodePage::Cp437);
     QVERIFY(form->codePageItems[3]->Checked());
     QVERIFY(!form->codePageItems[0]->Checked());
     QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("Ç╔ A"));
@@ -1046,28 +1055,28 @@ void TestSignPreview::trueTypeFontLoadsAtTheChosenSize()
         DialogAnswer answer(dejaVu);
         chooseFont(preview, "Load font...");
     }
-    QCOMPARE(preview->fontName(), QStringLiteral("DejaVuSans.ttf"));
+    QCOMPARE(fontName(preview), QStringLiteral("DejaVuSans.ttf"));
     QVERIFY(size->isEnabled());
     QCOMPARE(size->minimum(), 5);
     QCOMPARE(size->maximum(), 16);
-    QCOMPARE(preview->fontSize(), 8);
-    QCOMPARE(preview->signFont().height(), 10);
-    QCOMPARE(preview->signFont().font().name(), QStringLiteral("DejaVuSans.ttf at 8 px (DejaVu Sans Book)"));
-    preview->setFontSize(11);
-    QCOMPARE(preview->signFont().height(), 14);
-    QVERIFY(sign::fontHeader(preview->signFont()).contains("DejaVuSans.ttf at 11 px"));
+    QCOMPARE(form->signModel()->fontSize(), 8);
+    QCOMPARE(form->signModel()->signFont().height(), 10);
+    QCOMPARE(form->signModel()->signFont().font().name(), QStringLiteral("DejaVuSans.ttf at 8 px (DejaVu Sans Book)"));
+    control<QSpinBox>(preview, "fontSize")->setValue(11);
+    QCOMPARE(form->signModel()->signFont().height(), 14);
+    QVERIFY(font::fontHeader(form->signModel()->signFont()).contains("DejaVuSans.ttf at 11 px"));
     // Too tall at 16 px: refused, the font in use stays.
     MessageLog log;
-    preview->setFontSize(16);
+    control<QSpinBox>(preview, "fontSize")->setValue(16);
     QCOMPARE(log.boxes.size(), 1);
     QCOMPARE(log.boxes[0].text, QStringLiteral("DejaVuSans.ttf at 16 px is 19 dots tall (\"À\" to \"_\"), at most 16: "
                                                "14 px fits."));
-    QCOMPARE(preview->fontSize(), 11);
-    QCOMPARE(preview->signFont().height(), 14);
+    QCOMPARE(form->signModel()->fontSize(), 11);
+    QCOMPARE(form->signModel()->signFont().height(), 14);
     // Another page renders the font anew for its characters.
-    preview->setCodePage(QStringLiteral("CP437"));
-    QVERIFY(preview->signFont().hasGlyph(0xB0));  // ░
-    QCOMPARE(preview->signFont().codePage(), sign::CodePage::Cp437);
+    control<QComboBox>(preview, "codePage")->setCurrentText(QStringLiteral("CP437"));
+    QVERIFY(form->signModel()->signFont().hasGlyph(0xB0));  // ░
+    QCOMPARE(form->signModel()->signFont().codePage(), message::CodePage::Cp437);
 }
 
 void TestSignPreview::bitmapFontOffersItsStrikes()
@@ -1079,12 +1088,12 @@ void TestSignPreview::bitmapFontOffersItsStrikes()
         chooseFont(preview, "Load font...");
     }
     auto *size = control<QSpinBox>(preview, "fontSize");
-    QCOMPARE(preview->fontSize(), 12);  // the nearest of its strikes to 8
+    QCOMPARE(form->signModel()->fontSize(), 12);  // the nearest of its strikes to 8
     size->stepBy(1);
-    QCOMPARE(preview->fontSize(), 14);
-    QCOMPARE(preview->signFont().height(), 14);
+    QCOMPARE(form->signModel()->fontSize(), 14);
+    QCOMPARE(form->signModel()->signFont().height(), 14);
     size->stepBy(5);
-    QCOMPARE(preview->fontSize(), 16);
+    QCOMPARE(form->signModel()->fontSize(), 16);
 }
 
 void TestSignPreview::everyTabStopShowsSomething()

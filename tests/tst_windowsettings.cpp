@@ -9,7 +9,12 @@
 #include "app/windowstart.h"
 #include "cli/commandline.h"
 #include "cli/fontrun.h"
+#include "message/message.h"
 #include "sign/remembered.h"
+#include "sign/signmodel.h"
+
+#include <QComboBox>
+#include <QSpinBox>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -24,7 +29,7 @@ namespace {
 std::unique_ptr<TForm1> startWindow(const QByteArrayList &arguments = {})
 {
     const cli::CommandLine command = cli::parseCommandLine(QByteArrayList{"scrollhex"} + arguments);
-    sign::SignFont font;
+    font::FontRead font;
     if (cli::readChosenFont(command, font) != 0)
         qFatal("no font");
     auto form = std::make_unique<TForm1>();
@@ -59,14 +64,14 @@ private Q_SLOTS:
             auto form = startWindow();
             form->showSignPreview();
             SignPreview &preview = *form->signPreview;
-            preview.setRows(16);
-            preview.setColumns(120);
-            preview.setColour("Green");
-            preview.setSpeed(75);
+            preview.findChild<QComboBox *>("rows")->setCurrentText("16");
+            preview.findChild<QSpinBox *>("columns")->setValue(120);
+            preview.findChild<QComboBox *>("colour")->setCurrentText("Green");
+            preview.findChild<QSpinBox *>("speed")->setValue(75);
             DialogAnswer answer(font);
             preview.loadFont();
-            preview.setCodePage("CP437");
-            preview.setFirstRow(2);
+            preview.findChild<QComboBox *>("codePage")->setCurrentText("CP437");
+            preview.findChild<QSpinBox *>("firstRow")->setValue(2);
             form->memorySizeItems[2]->Action()->trigger();
             form->setProgrammerSettings(settings, programmer::PartMemory{"ATmega328P", 32768});
             saveSettings(*form);
@@ -74,19 +79,19 @@ private Q_SLOTS:
         auto form = startWindow();
         QCOMPARE(form->programmerSettings(), settings);
         QCOMPARE(form->memoryBytes(), qsizetype(32768));  // the part's, over the menu's
-        QCOMPARE(form->signFontFile(), font);
-        QCOMPARE(form->signFont().codePage(), sign::CodePage::Cp437);
-        QCOMPARE(form->signFont().firstRow(), 2);
+        QCOMPARE(form->signModel()->fontFile(), font);
+        QCOMPARE(form->signModel()->signFont().codePage(), message::CodePage::Cp437);
+        QCOMPARE(form->signModel()->signFont().firstRow(), 2);
         form->showSignPreview();
         const SignPreview &preview = *form->signPreview;
-        QCOMPARE(preview.rows(), 16);
-        QCOMPARE(preview.columns(), 120);
-        QCOMPARE(preview.colour(), QString("Green"));
-        QCOMPARE(preview.speed(), 75);
-        QCOMPARE(preview.fontName(), QString("a.font"));
-        QCOMPARE(preview.recentFonts(), QStringList{font});
-        QCOMPARE(preview.firstRow(), 2);
-        QCOMPARE(form->signChoices().memoryBytes, sign::memorySizes()[2].bytes);
+        QCOMPARE(preview.findChild<QComboBox *>("rows")->currentText(), QString("16"));
+        QCOMPARE(preview.findChild<QSpinBox *>("columns")->value(), 120);
+        QCOMPARE(preview.findChild<QComboBox *>("colour")->currentText(), QString("Green"));
+        QCOMPARE(preview.findChild<QSpinBox *>("speed")->value(), 75);
+        QCOMPARE(preview.findChild<QComboBox *>("font")->currentText(), QString("a.font"));
+        QCOMPARE(form->signModel()->recentFonts(), QStringList{font});
+        QCOMPARE(preview.findChild<QSpinBox *>("firstRow")->value(), 2);
+        QCOMPARE(form->signModel()->choices().memoryBytes, message::memorySizes()[2].bytes);
         // The editor starts as always.
         QCOMPARE(form->Memo1->Lines->Text(), kStartText);
     }
@@ -100,7 +105,7 @@ private Q_SLOTS:
             saveSettings(*form);
         }
         auto form = startWindow();
-        QCOMPARE(form->codePage(), sign::CodePage::Cp437);
+        QCOMPARE(form->signModel()->codePage(), message::CodePage::Cp437);
         QVERIFY(form->codePageItems[3]->Checked());
     }
 
@@ -127,7 +132,7 @@ private Q_SLOTS:
             form->showSignPreview();
             DialogAnswer answer(saved);
             form->signPreview->loadFont();
-            form->signPreview->setCodePage("CP437");
+            form->signModel()->setCodePage(message::CodePage::Cp437);
             saveSettings(*form);
         }
         const int standardInput = ::dup(STDIN_FILENO);
@@ -142,16 +147,16 @@ private Q_SLOTS:
         {
             QVERIFY(QDir::setCurrent(m_dir.path()));
             auto form = startWindow(arguments);
-            QVERIFY(form->signFontFile() != saved || form->codePage() != sign::CodePage::Cp437);
+            QVERIFY(form->signModel()->fontFile() != saved || form->signModel()->codePage() != message::CodePage::Cp437);
             saveSettings(*form);
         }
         QDir::setCurrent(folder);
         ::dup2(standardInput, STDIN_FILENO);
         ::close(standardInput);
         auto form = startWindow();
-        QCOMPARE(form->signFontFile(), saved);
-        QCOMPARE(form->codePage(), sign::CodePage::Cp437);
-        QCOMPARE(form->signFont().font().height(), 3);
+        QCOMPARE(form->signModel()->fontFile(), saved);
+        QCOMPARE(form->signModel()->codePage(), message::CodePage::Cp437);
+        QCOMPARE(form->signModel()->signFont().font().height(), 3);
     }
 
     void goneFontFallsBackWithOneCheckLine()
@@ -167,9 +172,9 @@ private Q_SLOTS:
         }
         QFile::remove(font);
         auto form = startWindow();
-        QCOMPARE(form->signFontFile(), QString());
+        QCOMPARE(form->signModel()->fontFile(), QString());
         form->showSignPreview();
-        QCOMPARE(form->signPreview->fontName(), QString("Built-in 5×7"));
+        QCOMPARE(form->signPreview->findChild<QComboBox *>("font")->currentText(), QString("Built-in 5×7"));
         const QStringList checks = form->signPreview->checks();
         QCOMPARE(checks.filter("cannot be read").size(), 1);
         QVERIFY2(checks.last().startsWith("The font " + font + " cannot be read ("), qPrintable(checks.last()));
@@ -185,10 +190,10 @@ private Q_SLOTS:
         QVERIFY(!form->programmerChosen());
         QCOMPARE(form->memoryBytes(), qsizetype(65536));
         form->showSignPreview();
-        QCOMPARE(form->signPreview->rows(), 8);
+        QCOMPARE(form->signPreview->findChild<QComboBox *>("rows")->currentText(), QString("8"));
         sign::SignChoices defaults;
-        defaults.codePage = "Windows-1252";
-        QCOMPARE(form->signChoices(), defaults);
+        defaults.codePage = message::CodePage::Windows1252;
+        QCOMPARE(form->signModel()->choices(), defaults);
     }
 };
 

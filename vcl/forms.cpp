@@ -5,6 +5,7 @@
 #include "message/error.h"
 
 #include <QDropEvent>
+#include <QMetaMethod>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
@@ -92,25 +93,30 @@ TForm::TForm(QWidget *parent)
     setAcceptDrops(true);
 }
 
+bool TForm::takesDrops() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&TForm::fileDropped));
+}
+
 void TForm::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (onFileDropped && !DroppedLocalFile(event->mimeData()).isEmpty())
+    if (takesDrops() && !DroppedLocalFile(event->mimeData()).isEmpty())
         AcceptFileDrop(event);
 }
 
 void TForm::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (onFileDropped && !DroppedLocalFile(event->mimeData()).isEmpty())
+    if (takesDrops() && !DroppedLocalFile(event->mimeData()).isEmpty())
         AcceptFileDrop(event);
 }
 
 void TForm::dropEvent(QDropEvent *event)
 {
     const QString file = DroppedLocalFile(event->mimeData());
-    if (!onFileDropped || file.isEmpty())
+    if (!takesDrops() || file.isEmpty())
         return;
     AcceptFileDrop(event);
-    CallHandler([&] { onFileDropped(file); });
+    Q_EMIT fileDropped(file);
 }
 
 void TForm::SetBounds(int left, int top, int width, int height)
@@ -144,3 +150,5 @@ void TForm::fitFrameToBounds(int triesLeft)
     resize(bounds_.size() - frame);
     move(bounds_.topLeft());
 }
+
+#include "moc_forms.cpp"

@@ -8,7 +8,7 @@
 //
 // TForm is a QMainWindow whose size and position are those of the whole
 // window, frame included, as far as the window manager lets us know them. A
-// local file dropped onto it goes to onFileDropped.
+// local file dropped onto it is fileDropped().
 
 #include <QApplication>
 #include <QMainWindow>
@@ -49,6 +49,7 @@ QString DroppedLocalFile(const QMimeData *data);
 void AcceptFileDrop(QDropEvent *event);
 
 class TForm : public QMainWindow {
+    Q_OBJECT
 public:
     explicit TForm(QWidget *parent = nullptr);
 
@@ -56,8 +57,11 @@ public:
     // Outer bounds, frame included.
     void SetBounds(int left, int top, int width, int height);
 
-    // Runs through CallHandler; unset, the window takes no drops.
-    std::function<void(const QString &fileName)> onFileDropped;
+Q_SIGNALS:
+    // A local file dropped onto the window. Unconnected, the window takes no
+    // drops; a receiver runs its work through CallHandler, so that no error
+    // crosses the signal.
+    void fileDropped(const QString &fileName);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -66,6 +70,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    bool takesDrops() const;
     void fitFrameToBounds(int triesLeft);
 
     QRect bounds_;

@@ -3,8 +3,8 @@
 // the chip's own and the same on any machine. See bench/README.md.
 #include "signsimulation.h"
 
-#include "sign/font.h"
-#include "sign/fontheader.h"
+#include "font/font.h"
+#include "font/fontheader.h"
 #include "sign/signheader.h"
 
 #include <QCoreApplication>
@@ -36,7 +36,7 @@ bool writeFile(const QString &name, const QByteArray &bytes)
 // says; its HEX file, or empty after a line on standard error.
 QString buildFirmware(const QTemporaryDir &dir, const sign::SignSetup &setup)
 {
-    if (!writeFile(dir.filePath(QStringLiteral("font.h")), sign::fontHeader(sign::SignFont()))
+    if (!writeFile(dir.filePath(QStringLiteral("font.h")), font::fontHeader(font::SignFont()))
         || !writeFile(dir.filePath(QStringLiteral("sign.h")), sign::signHeader(setup))) {
         std::fprintf(stderr, "scrollhex-firmware-bench: cannot write the headers\n");
         return {};

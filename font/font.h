@@ -1,35 +1,35 @@
 #pragma once
 // Fonts for the sign: glyphs of their own width (proportional or fixed) and
 // one height of 1 to 16 dots, read from the program's own text format
-// (fonttext.h; the built-in 5x7 font is one, sign/builtin.font) or from BDF
+// (fonttext.h; the built-in 5x7 font is one, font/builtin.font) or from BDF
 // (bdf.h), and what the sign draws for each byte under a code page.
 //
 // The calls, in the order the preview or the command line makes them:
 //
-//   sign::FontRead read = sign::readFontFile(fileName);     // fontfile.h: BDF or text
+//   font::FontRead read = font::readFontFile(fileName);     // fontfile.h: BDF or text
 //   if (!read.ok())
 //       return fail(read.error);                             // "Line 12: ..."
-//   for (sign::CodePage page : sign::kCodePages)             // codepage.h: the page control
-//       pageBox->addItem(sign::codePageName(page));
-//   pageBox->setEnabled(read.font.codePage() != sign::CodePage::FontOrder);  // own order: no page applies
-//   const sign::SignFont font(read.font, sign::CodePage::Cp437);  // once per font and page
+//   for (message::CodePage page : message::kCodePages)             // codepage.h: the page control
+//       pageBox->addItem(message::codePageName(page));
+//   pageBox->setEnabled(read.font.codePage() != message::CodePage::FontOrder);  // own order: no page applies
+//   const font::SignFont font(read.font, message::CodePage::Cp437);  // once per font and page
 //   if (!font.font().fitsRows(rows))
 //       warn();                                              // 9..16 dots on 8 rows
 //   font.hasGlyph(byte);                                     // the "no glyph" check
-//   const sign::ShownText text(shown, font);                 // layout.h: once per message and font
-//   offset = sign::offsetAfterEdit(oldText, text, offset, columns, rows);  // position.h: after an edit
+//   const sign::ShownText text(shown, font);                 // sign/layout.h: once per message and font
+//   offset = sign::offsetAfterEdit(oldText, text, offset, columns, rows);  // sign/position.h: after an edit
 //   const long loop = text.loopColumns(columns, rows);       // for stepping
 //   const sign::Matrix m = sign::render(text, rows, columns, offset);      // every frame
-//   if (sign::isCName(prefix))                               // fontheader.h: "Export font..."
-//       save(sign::fontHeader(font, prefix));
-//   save(sign::fontText(read.font));                         // fonttext.h: a font to draw in
+//   if (font::isCName(prefix))                               // fontheader.h: "Export font..."
+//       save(font::fontHeader(font, prefix));
+//   save(font::fontText(read.font));                         // fonttext.h: a font to draw in
 //
 // With no font chosen, SignFont() is the built-in font in Windows-1252.
 //
 // Font and SignFont are values that share their data: copies cost a
 // reference count, and nothing in them changes once built.
 
-#include "codepage.h"
+#include "message/codepage.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -41,7 +41,7 @@
 #include <optional>
 #include <vector>
 
-namespace sign {
+namespace font {
 
 constexpr int kMaxFontHeight = 16;
 constexpr int kMaxGlyphWidth = 32;
@@ -89,7 +89,7 @@ class FontBuilder;
 
 class Font {
 public:
-    // The built-in 5x7 font (sign/builtin.font): codes 32..126, Unicode.
+    // The built-in 5x7 font (font/builtin.font): codes 32..126, Unicode.
     Font();
 
     int height() const;
@@ -101,7 +101,7 @@ public:
     // (BDF ISO8859-1, ISO8859-15, CP437, CP1252); FontOrder for the font's own
     // numbers (any other BDF registry), which every code page then draws as
     // byte B = glyph B.
-    std::optional<CodePage> codePage() const;
+    std::optional<message::CodePage> codePage() const;
 
     // The glyph of the font's own code; null when it has none.
     Glyph glyph(char32_t code) const;
@@ -144,7 +144,7 @@ class FontBuilder {
 public:
     explicit FontBuilder(int height); // 1..kMaxFontHeight
     void setName(const QString &name);
-    void setCodePage(std::optional<CodePage> page);
+    void setCodePage(std::optional<message::CodePage> page);
     // `width` columns (1..kMaxGlyphWidth), bit r of each lit for dot row r.
     // A code that already has a glyph keeps its first one.
     void addGlyph(char32_t code, int width, const std::uint16_t *columns);
@@ -166,10 +166,10 @@ public:
     // The built-in font in Windows-1252: the preview's font until one is chosen.
     SignFont();
     // `firstRow` from 1 (every row, the default) to font.height().
-    explicit SignFont(const Font &font, CodePage page = kDefaultCodePage, int firstRow = 1);
+    explicit SignFont(const Font &font, message::CodePage page = message::kDefaultCodePage, int firstRow = 1);
 
     const Font &font() const;
-    CodePage codePage() const;
+    message::CodePage codePage() const;
     int firstRow() const;
     // The dot rows drawn: the font's from firstRow() on.
     int height() const;
@@ -202,7 +202,7 @@ public:
 private:
     struct Data {
         Font font;
-        CodePage page = kDefaultCodePage;
+        message::CodePage page = message::kDefaultCodePage;
         int firstRow = 1;
         std::array<Glyph, 256> glyphs{}; // views into strip.columns
         std::vector<std::uint16_t> missing;
@@ -226,4 +226,4 @@ constexpr int kQuotedCharacters = 60;
 // (an ESC from a font must not reach a terminal).
 QString quoted(QByteArrayView bytes);
 
-} // namespace sign
+} // namespace font

@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace sign {
+namespace font {
 
 namespace {
 
@@ -37,7 +37,7 @@ QString tooLarge()
 
 } // namespace
 
-FontRead readFontFile(const QByteArray &localName, const QString &name, int pixelSize, CodePage page)
+FontRead readFontFile(const QByteArray &localName, const QString &name, int pixelSize, message::CodePage page)
 {
     const QByteArray bytes = localName == "-" ? files::readStandardInputAtMost(kMaxFontFileBytes)
                                               : files::readFileAtMost(localName, kMaxFontFileBytes,
@@ -45,7 +45,7 @@ FontRead readFontFile(const QByteArray &localName, const QString &name, int pixe
     return readFontBytes(bytes, name, pixelSize, page);
 }
 
-FontRead readFontFile(const QString &fileName, int pixelSize, CodePage page)
+FontRead readFontFile(const QString &fileName, int pixelSize, message::CodePage page)
 {
     const QByteArray localName = QFile::encodeName(fileName);
     try {
@@ -59,7 +59,7 @@ FontRead readFontFile(const QString &fileName, int pixelSize, CodePage page)
     }
 }
 
-FontRead readFontBytes(QByteArrayView bytes, const QString &name, int pixelSize, CodePage page)
+FontRead readFontBytes(QByteArrayView bytes, const QString &name, int pixelSize, message::CodePage page)
 {
     if (bytes.size() > kMaxFontFileBytes)
         return failed(tooLarge());
@@ -75,4 +75,4 @@ FontRead readFontBytes(QByteArrayView bytes, const QString &name, int pixelSize,
     return asSentence(readFontText(bytes));
 }
 
-} // namespace sign
+} // namespace font

@@ -2,7 +2,7 @@
 // Reading a BDF 2.1 font (the X Window System's bitmap font format; a PCF
 // font becomes one with pcf2bdf) for the sign.
 //
-//   sign::FontRead read = sign::readBdf(fileBytes);
+//   font::FontRead read = font::readBdf(fileBytes);
 //   if (!read.ok()) fail(read.error);         // "Line 40: ..."
 //
 // What is read: STARTFONT, FONT (the name), FONTBOUNDINGBOX (the font's box:
@@ -32,7 +32,7 @@
 
 #include <QByteArrayView>
 
-namespace sign {
+namespace font {
 
 // Errors name the line: "Line 3: the font is 24 dots tall, at most 16";
 // a piece of the file they quote is at most 60 characters (quoted() in
@@ -42,6 +42,6 @@ FontRead readBdf(QByteArrayView bdf);
 
 // What a font's CHARSET_REGISTRY and CHARSET_ENCODING say its codes are
 // (Font::codePage()); a PCF font read by FreeType says it the same way.
-std::optional<CodePage> registryCodePage(QByteArrayView registry, QByteArrayView encoding);
+std::optional<message::CodePage> registryCodePage(QByteArrayView registry, QByteArrayView encoding);
 
-} // namespace sign
+} // namespace font

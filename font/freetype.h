@@ -4,9 +4,9 @@
 // sign: each glyph rendered by FreeType's monochrome rasteriser, every dot
 // lit or dark as it decides, on one baseline.
 //
-//   if (sign::isFreeTypeFont(bytes)) {
-//       const sign::FontSizes sizes = sign::freeTypeSizes(bytes, name);  // the size control's choices
-//       const sign::FontRead read = sign::readFreeTypeFont(bytes, name, 11, page);
+//   if (font::isFreeTypeFont(bytes)) {
+//       const font::FontSizes sizes = font::freeTypeSizes(bytes, name);  // the size control's choices
+//       const font::FontRead read = font::readFreeTypeFont(bytes, name, 11, page);
 //   }
 //
 // A scalable font takes any pixel size from kMinPixelSize to kMaxPixelSize
@@ -18,7 +18,7 @@
 // that fits. Glyphs come from the font's Unicode character map (a PCF font
 // of another registry: its own codes, as a BDF font's registry says).
 
-#include "codepage.h"
+#include "message/codepage.h"
 #include "font.h"
 
 #include <QByteArrayView>
@@ -26,7 +26,7 @@
 
 #include <vector>
 
-namespace sign {
+namespace font {
 
 constexpr int kMinPixelSize = 5;
 constexpr int kMaxPixelSize = 16;
@@ -50,7 +50,7 @@ FontSizes freeTypeSizes(QByteArrayView bytes, const QString &name);
 //   NAME at 16 px is 19 dots tall ("À" to "_"), at most 16: 14 px fits.
 //   NAME has no glyph for any character of Windows-1252.
 //   NAME at 16 px has a glyph 40 dots wide ("W"), at most 32.
-FontRead readFreeTypeFont(QByteArrayView bytes, const QString &name, int pixelSize, CodePage page);
+FontRead readFreeTypeFont(QByteArrayView bytes, const QString &name, int pixelSize, message::CodePage page);
 
 // One glyph as FreeType renders it, for a comparison dot for dot: lit dots
 // as (x right of the origin, y up from the baseline), and its advance.
@@ -68,4 +68,4 @@ enum class Hinting { Monochrome, Default };
 std::vector<RenderedGlyph> renderFreeTypeGlyphs(QByteArrayView bytes, int pixelSize, const std::vector<char32_t> &codes,
                                                 Hinting hinting = Hinting::Monochrome);
 
-} // namespace sign
+} // namespace font

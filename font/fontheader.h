@@ -3,8 +3,8 @@
 // bytes 0..255 under the chosen code page (SignFont), in the layout most LED
 // matrix firmware reads, columns of dots with bit 0 the top one.
 //
-//   if (!sign::isCName(prefix)) fail(...);
-//   const QByteArray header = sign::fontHeader(signFont, prefix, "my.h");   // write it to my.h
+//   if (!font::isCName(prefix)) fail(...);
+//   const QByteArray header = font::fontHeader(signFont, prefix, "my.h");   // write it to my.h
 //
 // With the prefix "font" the header holds (it compiles with
 // gcc -std=c99 -Wall -Wextra -Werror, and with avr-gcc):
@@ -32,7 +32,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-namespace sign {
+namespace font {
 
 // Letters, digits and "_", not starting with a digit: what a C name may be.
 bool isCName(QByteArrayView name);
@@ -46,4 +46,4 @@ QByteArray commentText(const QString &text);
 // a font for a scrolling sign, ..."); without one, "A font for ...".
 QByteArray fontHeader(const SignFont &font, const QByteArray &prefix = "font", const QString &fileName = {});
 
-} // namespace sign
+} // namespace font

@@ -13,9 +13,9 @@
 #include <map>
 #include <utility>
 
-namespace sign {
+namespace font {
 
-// Generated from sign/builtin.font by CMake (sign/builtinfont.cpp.in).
+// Generated from font/builtin.font by CMake (font/builtinfont.cpp.in).
 extern const char kBuiltInFontText[];
 
 struct Font::Data {
@@ -26,7 +26,7 @@ struct Font::Data {
     };
     int height = 0;
     QString name;
-    std::optional<CodePage> page;
+    std::optional<message::CodePage> page;
     std::vector<Entry> entries; // by code once built
     std::vector<std::uint16_t> columns;
     Entry missing{0, 0, 0};
@@ -54,7 +54,7 @@ QString Font::name() const
     return d->name;
 }
 
-std::optional<CodePage> Font::codePage() const
+std::optional<message::CodePage> Font::codePage() const
 {
     return d->page;
 }
@@ -129,7 +129,7 @@ void FontBuilder::setName(const QString &name)
     d->name = name;
 }
 
-void FontBuilder::setCodePage(std::optional<CodePage> page)
+void FontBuilder::setCodePage(std::optional<message::CodePage> page)
 {
     d->page = page;
 }
@@ -189,7 +189,7 @@ std::shared_ptr<const Font::Data> Font::builtInData()
         std::optional<Font> read =
             detail::parseFontText(QByteArrayView(kBuiltInFontText, qsizetype(std::strlen(kBuiltInFontText))), &error);
         if (!read)
-            qFatal("sign/builtin.font: %s", qPrintable(error));
+            qFatal("font/builtin.font: %s", qPrintable(error));
         return *read;
     }();
     return font.d;
@@ -197,11 +197,11 @@ std::shared_ptr<const Font::Data> Font::builtInData()
 
 SignFont::SignFont()
 {
-    static const SignFont builtIn(Font(), kDefaultCodePage);
+    static const SignFont builtIn(Font(), message::kDefaultCodePage);
     d = builtIn.d;
 }
 
-SignFont::SignFont(const Font &font, CodePage page, int firstRow)
+SignFont::SignFont(const Font &font, message::CodePage page, int firstRow)
 {
     assert(firstRow >= 1 && firstRow <= font.height());
     auto data = std::make_shared<Data>();
@@ -213,7 +213,7 @@ SignFont::SignFont(const Font &font, CodePage page, int firstRow)
     const auto drawn = [firstRow](std::uint16_t column) { return std::uint16_t(column >> (firstRow - 1)); };
     std::array<Glyph, 256> fontGlyphs{};
     for (int byte = 0; byte < 256; ++byte) {
-        const long code = sign::fontCode(page, font.codePage(), static_cast<unsigned char>(byte));
+        const long code = message::fontCode(page, font.codePage(), static_cast<unsigned char>(byte));
         const Glyph glyph = code >= 0 ? font.glyph(char32_t(code)) : Glyph{};
         data->has[std::size_t(byte)] = !glyph.isNull();
         data->codes[std::size_t(byte)] = glyph.isNull() ? -1 : code;
@@ -245,7 +245,7 @@ const Font &SignFont::font() const
     return d->font;
 }
 
-CodePage SignFont::codePage() const
+message::CodePage SignFont::codePage() const
 {
     return d->page;
 }
@@ -262,7 +262,7 @@ int SignFont::height() const
 
 QString countOf(long n, const char *noun)
 {
-    return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(noun)).arg(n == 1 ? "" : "s");
+    return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(noun)).arg(n == 1 ? QString() : QStringLiteral("s"));
 }
 
 namespace {
@@ -327,4 +327,4 @@ QString quoted(QByteArrayView bytes)
     return out;
 }
 
-} // namespace sign
+} // namespace font

@@ -1,4 +1,4 @@
-#include "codepage.h"
+#include "message/codepage.h"
 
 #include "message/charset.h"
 
@@ -6,7 +6,7 @@
 
 #include <array>
 
-namespace sign {
+namespace message {
 
 namespace {
 
@@ -186,4 +186,4 @@ QByteArray encodeText(QStringView text, CodePage page)
     return bytes;
 }
 
-} // namespace sign
+} // namespace message

@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace sign {
+namespace message {
 
 namespace {
 
@@ -259,4 +259,4 @@ QString notUtf8Text(qsizetype byte)
     return QStringLiteral("not UTF-8 at byte %1").arg(byte);
 }
 
-} // namespace sign
+} // namespace message

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace sign {
+namespace font {
 
 namespace {
 
@@ -88,7 +88,7 @@ struct Reader {
     QString error;
     int height = 0;
     int heightLine = 0;
-    std::optional<CodePage> page;
+    std::optional<message::CodePage> page;
     QString name;
 
     // The glyph being read.
@@ -208,9 +208,9 @@ struct Reader {
             page.reset();
             return true;
         }
-        page = codePageNamed(value);
+        page = message::codePageNamed(value);
         if (!page)
-            return fail(line, QStringLiteral("unknown codes \"%1\": Unicode, %2").arg(quoted(rest), codePageList()));
+            return fail(line, QStringLiteral("unknown codes \"%1\": Unicode, %2").arg(quoted(rest), message::codePageList()));
         return true;
     }
 
@@ -237,7 +237,7 @@ struct Reader {
         if (*value > last)
             return fail(line, QStringLiteral("code %1 is past %2, the last of %3")
                                   .arg(codeText(*value), codeText(last),
-                                       page ? codePageName(*page) : QStringLiteral("Unicode")));
+                                       page ? message::codePageName(*page) : QStringLiteral("Unicode")));
         if (!startGlyph(line))
             return false;
         const int earlier = codeLines.value(*value);
@@ -318,10 +318,10 @@ struct Reader {
 
 QString characterComment(const Font &font, char32_t code)
 {
-    const std::optional<CodePage> page = font.codePage();
-    if (page == CodePage::FontOrder)
+    const std::optional<message::CodePage> page = font.codePage();
+    if (page == message::CodePage::FontOrder)
         return QString();
-    const char32_t ch = page ? toUnicode(*page, static_cast<unsigned char>(code)) : code;
+    const char32_t ch = page ? message::toUnicode(*page, static_cast<unsigned char>(code)) : code;
     if (ch <= 0x20 || (ch >= 0x7F && ch <= 0xA0) || ch > 0x10FFFF)
         return QString();
     const QString s = QString::fromUcs4(&ch, 1);
@@ -370,7 +370,7 @@ QByteArray fontText(const Font &font)
     if (!font.name().isEmpty())
         out += "name " + font.name().toUtf8() + '\n';
     if (font.codePage())
-        out += "codes " + codePageName(*font.codePage()).toUtf8() + '\n';
+        out += "codes " + message::codePageName(*font.codePage()).toUtf8() + '\n';
     for (const char32_t code : font.codes()) {
         out += "\nchar " + codeText(code).toLatin1() + characterComment(font, code).toUtf8() + '\n';
         appendRows(out, font.glyph(code), font.height());
@@ -380,4 +380,4 @@ QByteArray fontText(const Font &font)
     return out;
 }
 
-} // namespace sign
+} // namespace font

@@ -12,7 +12,7 @@
 #include <array>
 #include <memory>
 
-namespace sign {
+namespace font {
 
 namespace {
 
@@ -92,7 +92,7 @@ public:
         return FT_Err_Invalid_Pixel_Size;
     }
     // What the glyphs' codes are: Unicode, or a PCF font's own registry.
-    std::optional<CodePage> codes() const
+    std::optional<message::CodePage> codes() const
     {
         const char *encoding = nullptr;
         const char *registry = nullptr;
@@ -100,7 +100,7 @@ public:
             return registryCodePage(registry, encoding);
         return face_->charmap && face_->charmap->encoding == FT_ENCODING_UNICODE
             ? std::nullopt
-            : std::optional<CodePage>(CodePage::FontOrder);
+            : std::optional<message::CodePage>(message::CodePage::FontOrder);
     }
 
 private:
@@ -179,7 +179,7 @@ Extent extentOf(const Rendered &g)
     return e;
 }
 
-// The glyph's dots for sign::glyphColumns, its first row placed below the
+// The glyph's dots for font::glyphColumns, its first row placed below the
 // font's top row as the baseline lies `ascent` rows down.
 GlyphBitmap bitmapOf(const Rendered &g, int ascent)
 {
@@ -206,7 +206,7 @@ QString sizeList(const std::vector<int> &sizes)
 }
 
 // The codes the font is asked for: the page's 256 bytes as the font numbers them.
-std::vector<long> pageCodes(std::optional<CodePage> fontCodes, CodePage page)
+std::vector<long> pageCodes(std::optional<message::CodePage> fontCodes, message::CodePage page)
 {
     std::vector<long> codes;
     for (int byte = 0; byte < 256; ++byte)
@@ -309,7 +309,7 @@ QString tooTallText(const Face &face, const std::vector<long> &codes, std::vecto
 
 // The glyphs of `codes` in the face at `pixelSize`, each on the font's
 // baseline, into read.font; or the error of a glyph too wide.
-void buildFont(const Face &face, std::optional<CodePage> fontCodes, const std::vector<long> &codes,
+void buildFont(const Face &face, std::optional<message::CodePage> fontCodes, const std::vector<long> &codes,
                std::vector<unsigned char> &scratch, const Height &height, const QString &name, int pixelSize,
                FontRead &read)
 {
@@ -366,7 +366,7 @@ FontSizes freeTypeSizes(QByteArrayView bytes, const QString &name)
     return sizes;
 }
 
-FontRead readFreeTypeFont(QByteArrayView bytes, const QString &name, int pixelSize, CodePage page)
+FontRead readFreeTypeFont(QByteArrayView bytes, const QString &name, int pixelSize, message::CodePage page)
 {
     FontRead read;
     const Face face(bytes);
@@ -392,12 +392,12 @@ FontRead readFreeTypeFont(QByteArrayView bytes, const QString &name, int pixelSi
                                            .arg(sizeList(face.strikes()));
         return read;
     }
-    const std::optional<CodePage> fontCodes = face.codes();
+    const std::optional<message::CodePage> fontCodes = face.codes();
     const std::vector<long> codes = pageCodes(fontCodes, page);
     std::vector<unsigned char> scratch;
     const Height height = heightAt(face, codes, scratch);
     if (!height.found)
-        read.error = QStringLiteral("%1 has no glyph for any character of %2.").arg(name, codePageName(page));
+        read.error = QStringLiteral("%1 has no glyph for any character of %2.").arg(name, message::codePageName(page));
     else if (height.rows() > kMaxFontHeight)
         read.error = tooTallText(face, codes, scratch, name, pixelSize, height);
     else
@@ -430,4 +430,4 @@ std::vector<RenderedGlyph> renderFreeTypeGlyphs(QByteArrayView bytes, int pixelS
     return glyphs;
 }
 
-} // namespace sign
+} // namespace font

@@ -1,15 +1,15 @@
 #pragma once
 // The code pages a sign can read its bytes in: which character each byte
 // 0..255 is. The sign draws byte B as the font's glyph for that character
-// (font.h, SignFont); "Font order" skips the characters and draws the
+// (font/font.h, SignFont); "Font order" skips the characters and draws the
 // font's own glyph number B.
 //
-//   for (sign::CodePage page : sign::kCodePages)           // a menu, in this order
-//       pageBox->addItem(sign::codePageName(page));
-//   std::optional<sign::CodePage> page = sign::codePageNamed(u"cp437");  // an option's value
-//   char32_t ch = sign::toUnicode(sign::CodePage::Cp437, 0x82);         // U+00E9 é
-//   QString shown = sign::decodeText(bytes, page);        // the editor's text of the bytes
-//   QByteArray same = sign::encodeText(shown, page);      // the very bytes again
+//   for (message::CodePage page : message::kCodePages)           // a menu, in this order
+//       pageBox->addItem(message::codePageName(page));
+//   std::optional<message::CodePage> page = message::codePageNamed(u"cp437");  // an option's value
+//   char32_t ch = message::toUnicode(message::CodePage::Cp437, 0x82);         // U+00E9 é
+//   QString shown = message::decodeText(bytes, page);        // the editor's text of the bytes
+//   QByteArray same = message::encodeText(shown, page);      // the very bytes again
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -18,7 +18,7 @@
 
 #include <optional>
 
-namespace sign {
+namespace message {
 
 enum class CodePage {
     Windows1252, // the editor's own set: 0x81, 0x8D, 0x8F, 0x90 and 0x9D are the control characters of that number
@@ -75,4 +75,4 @@ QString decodeText(QByteArrayView bytes, CodePage page);
 // A character not on the page becomes '?' (the editor holds none).
 QByteArray encodeText(QStringView text, CodePage page);
 
-} // namespace sign
+} // namespace message

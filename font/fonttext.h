@@ -1,6 +1,6 @@
 #pragma once
 // The program's own font format: a text file a person draws a font in with
-// any editor. The built-in font is one (sign/builtin.font).
+// any editor. The built-in font is one (font/builtin.font).
 //
 //   # A comment: "#" and a space, at a line's start or after a space; a line
 //   # of a lone "#" is a row in a glyph and an empty comment elsewhere.
@@ -52,7 +52,7 @@
 
 #include <optional>
 
-namespace sign {
+namespace font {
 
 FontRead readFontText(QByteArrayView text);
 
@@ -64,4 +64,4 @@ namespace detail {
 std::optional<Font> parseFontText(QByteArrayView text, QString *error);
 } // namespace detail
 
-} // namespace sign
+} // namespace font

@@ -5,7 +5,7 @@
 // format otherwise (fonttext.h). The size and the page matter only to
 // FreeType's fonts, which are rendered for them.
 //
-//   const sign::FontRead read = sign::readFontFile(fileName);
+//   const font::FontRead read = font::readFontFile(fileName);
 //   if (!read.ok())
 //       return showError(read.error);
 //
@@ -23,22 +23,22 @@
 #include <QByteArrayView>
 #include <QString>
 
-namespace sign {
+namespace font {
 
 // More than any bitmap font of 16 dots needs (GNU Unifont's BDF is 20 MiB).
 constexpr qint64 kMaxFontFileBytes = qint64(64) << 20;
 
-FontRead readFontFile(const QString &fileName, int pixelSize = 0, CodePage page = kDefaultCodePage);
+FontRead readFontFile(const QString &fileName, int pixelSize = 0, message::CodePage page = message::kDefaultCodePage);
 
 // The same for a name as the system spells it ("-" for standard input),
 // which throws files::FileError for a file that cannot be read; the readers'
 // errors call the font `name`.
-FontRead readFontFile(const QByteArray &localName, const QString &name, int pixelSize, CodePage page);
+FontRead readFontFile(const QByteArray &localName, const QString &name, int pixelSize, message::CodePage page);
 
 // The same for the bytes of a file read elsewhere (at most kMaxFontFileBytes
 // + 1 of them, so that a larger file is told): the errors from "Font file too
 // large" on, NAME being `name`.
 FontRead readFontBytes(QByteArrayView bytes, const QString &name, int pixelSize = 0,
-                       CodePage page = kDefaultCodePage);
+                       message::CodePage page = message::kDefaultCodePage);
 
-} // namespace sign
+} // namespace font

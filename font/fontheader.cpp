@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-namespace sign {
+namespace font {
 
 namespace {
 
@@ -234,11 +234,11 @@ QByteArray fontHeader(const SignFont &font, const QByteArray &prefix, const QStr
     out.replace("@COUNT@", QByteArray::number(t.count));
     out.replace("@MISSING@", QByteArray::number(t.missingOffset));
     out.replace("@COLUMNS@", t.columns);
-    out.replace("@PAGE@", commentText(codePageName(font.codePage())));
+    out.replace("@PAGE@", commentText(message::codePageName(font.codePage())));
     out.replace("@NAME@", commentText(font.font().name()));
     // Put before the rest, so that no placeholder is looked for in it.
     const QByteArray what = "a font for a scrolling sign, written by scrollhex.\n";
     return (fileName.isEmpty() ? "/* A " + what.mid(2) : "/* " + commentText(fileName) + ": " + what) + out;
 }
 
-} // namespace sign
+} // namespace font

@@ -1,29 +1,20 @@
 #include "bdf.h"
 
+#include "message/message.h"
+
 #include <QByteArrayList>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-namespace sign {
+namespace font {
 
 namespace {
 
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 
@@ -284,15 +275,15 @@ bool BdfReader::bitmap(GlyphLines &glyph)
         if (!nextLine() || keyword_ == "ENDCHAR")
             return fail(lineNumber_, QStringLiteral("the bitmap ends after %1 of the %2 %3 its BBX gives")
                                          .arg(row)
-                                         .arg(rows.quotedText(), rows.value == 1 ? "row" : "rows"));
+                                         .arg(rows.quotedText(), rows.value == 1 ? QStringLiteral("row") : QStringLiteral("rows")));
         // Padding past the BBX's width is checked, not drawn.
         if (lineEnd_ - line_ < digits)
             return fail(lineNumber_, QStringLiteral("the bitmap row \"%1\" is too short for a BBX %2 %3 wide")
-                                         .arg(quoted(line()), width.quotedText(), width.value == 1 ? "dot" : "dots"));
+                                         .arg(quoted(line()), width.quotedText(), width.value == 1 ? QStringLiteral("dot") : QStringLiteral("dots")));
         const std::size_t first = glyph.bits.size();
         glyph.bits.resize(first + std::size_t(pitch), 0);
         for (qint64 d = 0; d < lineEnd_ - line_; ++d) {
-            const int nibble = hexDigit(line_[d]);
+            const int nibble = message::hexDigitValue(line_[d]);
             if (nibble < 0)
                 return fail(lineNumber_, QStringLiteral("the bitmap row \"%1\" is not hex digits").arg(quoted(line())));
             if (d < digits)
@@ -301,7 +292,7 @@ bool BdfReader::bitmap(GlyphLines &glyph)
     }
     if (!nextLine() || keyword_ != "ENDCHAR")
         return fail(lineNumber_, QStringLiteral("ENDCHAR expected: the glyph's BBX is %1 %2 tall")
-                                     .arg(rows.quotedText(), rows.value == 1 ? "row" : "rows"));
+                                     .arg(rows.quotedText(), rows.value == 1 ? QStringLiteral("row") : QStringLiteral("rows")));
     return true;
 }
 
@@ -349,20 +340,20 @@ FontRead readBdf(QByteArrayView bdf)
     return read;
 }
 
-std::optional<CodePage> registryCodePage(QByteArrayView registry, QByteArrayView encoding)
+std::optional<message::CodePage> registryCodePage(QByteArrayView registry, QByteArrayView encoding)
 {
     const QByteArray key = (registry.toByteArray() + '-' + encoding.toByteArray()).toUpper();
     if (key.startsWith("ISO10646"))
         return std::nullopt;
     if (key == "ISO8859-1")
-        return CodePage::Iso8859_1;
+        return message::CodePage::Iso8859_1;
     if (key == "ISO8859-15")
-        return CodePage::Iso8859_15;
+        return message::CodePage::Iso8859_15;
     if (key.contains("CP437") || key.contains("IBM437"))
-        return CodePage::Cp437;
+        return message::CodePage::Cp437;
     if (key.contains("CP1252") || key.contains("WINDOWS-1252") || key.contains("WINDOWS1252"))
-        return CodePage::Windows1252;
-    return CodePage::FontOrder;
+        return message::CodePage::Windows1252;
+    return message::CodePage::FontOrder;
 }
 
-} // namespace sign
+} // namespace font

@@ -3,20 +3,20 @@
 // each character the page has becomes its byte, any other its close form
 // (Unicode decomposition, then a small table) or '?'.
 //
-//   const sign::Conversion c = sign::fromUtf8(fileBytes, page);
+//   const message::Conversion c = message::fromUtf8(fileBytes, page);
 //   if (c.invalidAt >= 0)
-//       fail(sign::notUtf8Text(c.invalidAt));              // "not UTF-8 at byte 7"
-//   for (const sign::Replacement &r : c.replacements)
-//       warn(sign::replacementWarning(r, page));           // one line per character
+//       fail(message::notUtf8Text(c.invalidAt));              // "not UTF-8 at byte 7"
+//   for (const message::Replacement &r : c.replacements)
+//       warn(message::replacementWarning(r, page));           // one line per character
 //   use(c.bytes);
 //
-//   if (const auto hint = sign::utf8Hint(messageBytes, page))   // the message's check
+//   if (const auto hint = message::utf8Hint(messageBytes, page))   // the message's check
 //       offer(hint->text);                                 // "The text looks like UTF-8: ..."
 //
 // Line breaks and control characters pass as they are; a byte order mark at
 // the very start of UTF-8 text is left out.
 
-#include "codepage.h"
+#include "message/codepage.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -26,7 +26,7 @@
 #include <optional>
 #include <vector>
 
-namespace sign {
+namespace message {
 
 // One character the page lacks, what it was written as, and how often.
 struct Replacement {
@@ -74,4 +74,4 @@ QString replacementWarning(const Replacement &replacement, CodePage page);
 // not UTF-8 at byte B
 QString notUtf8Text(qsizetype byte);
 
-} // namespace sign
+} // namespace message

@@ -1,0 +1,191 @@
+#include "sign/checks.h"
+#include "font/fontfile.h"
+#include "sign/signmodel.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+// "A" two dots wide, three rows tall.
+const QByteArray kSmallFont = "height 3\nchar 0x41\n##\n#.\n##\n";
+
+} // namespace
+
+class TestSignModel : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { m_dir.emplace(); }
+
+    void choicesOutsideTheirRangeAreRefused_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("12 rows") << "rows" << 12 << 8;
+        QTest::newRow("16 rows") << "rows" << 16 << 16;
+        QTest::newRow("10 columns") << "columns" << 10 << 32;
+        QTest::newRow("1000 columns") << "columns" << 1000 << 256;
+        QTest::newRow("speed 0") << "speed" << 0 << 1;
+        QTest::newRow("speed 201") << "speed" << 201 << 200;
+        QTest::newRow("1000 bytes of memory") << "memory" << 1000 << 0x10000;
+        QTest::newRow("1 KiB of memory") << "memory" << 1024 << 1024;
+    }
+    void choicesOutsideTheirRangeAreRefused()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, value);
+        QFETCH(int, kept);
+        sign::SignModel model;
+        if (what == "rows") {
+            model.setRows(value);
+            QCOMPARE(model.rows(), kept);
+        } else if (what == "columns") {
+            model.setColumns(value);
+            QCOMPARE(model.columns(), kept);
+        } else if (what == "speed") {
+            model.setSpeed(value);
+            QCOMPARE(model.speed(), kept);
+        } else {
+            model.setMemoryBytes(value);
+            QCOMPARE(model.memoryBytes(), qsizetype(kept));
+        }
+    }
+
+    void aColourIsOneOfTheSignsOrIgnored()
+    {
+        sign::SignModel model;
+        QSignalSpy changed(&model, &sign::SignModel::colourChanged);
+        model.setColour("Purple");
+        QCOMPARE(model.colour(), QString("Red"));
+        model.setColour("Amber");
+        model.setColour("Amber");
+        QCOMPARE(model.colour(), QString("Amber"));
+        QCOMPARE(changed.count(), 1);
+    }
+
+    // The editor's page follows codePageChanged: once per change, never for the same page.
+    void aPageChangeIsToldOnce()
+    {
+        sign::SignModel model;
+        QSignalSpy page(&model, &sign::SignModel::codePageChanged);
+        QVERIFY(model.setCodePage(message::CodePage::Cp437).isEmpty());
+        QVERIFY(model.setCodePage(message::CodePage::Cp437).isEmpty());
+        QCOMPARE(page.count(), 1);
+        QCOMPARE(page.first().first().value<message::CodePage>(), message::CodePage::Cp437);
+        QCOMPARE(model.signFont().codePage(), message::CodePage::Cp437);
+        QCOMPARE(model.choices().codePage, std::optional(message::CodePage::Cp437));
+    }
+
+    // The command line's font comes with what FreeType offers for it: the
+    // model never reads the file again to learn the sizes.
+    void aFontReadElsewhereIsNotReadAgain()
+    {
+        const QString copy = m_dir->filePath("DejaVuSans.ttf");
+        QVERIFY(QFile::copy(kDejaVu, copy));
+        const font::FontRead read = font::readFontFile(copy, 9, message::CodePage::Windows1252);
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        QVERIFY(QFile::remove(copy));
+        sign::SignModel model;
+        model.setFont(read, copy, message::CodePage::Windows1252, 2);
+        QCOMPARE(model.fontFile(), copy);
+        QCOMPARE(model.fontSizes(), read.pixelSizes);
+        QCOMPARE(model.fontSize(), 9);
+        QCOMPARE(model.firstRow(), 2);
+        QCOMPARE(model.signFont().font().name(), read.font.name());
+
+        // Another page needs the file again: it is gone, so the font stays
+        // and the page changes all the same, asked once.
+        const QString error = model.setCodePage(message::CodePage::Cp437);
+        QVERIFY2(error.startsWith("Cannot open file"), qPrintable(error));
+        QCOMPARE(model.codePage(), message::CodePage::Cp437);
+        QCOMPARE(model.signFont().font().name(), read.font.name());
+    }
+
+    void aFontThatCannotBeReadLeavesTheFontInUse()
+    {
+        sign::SignModel model;
+        const QString good = file("good.font", kSmallFont);
+        QVERIFY(model.loadFont(good, 8).isEmpty());
+        QCOMPARE(model.signFont().height(), 3);
+        QSignalSpy changed(&model, &sign::SignModel::fontChanged);
+        const QString error = model.loadFont(file("bad.font", "height 99\n"), 8);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(model.fontFile(), good);
+        QCOMPARE(model.recentFonts(), QStringList{good});
+        model.useBuiltInFont();
+        QCOMPARE(model.fontFile(), QString());
+        QCOMPARE(model.loadedFile(), good);
+        QCOMPARE(model.signFont().height(), 7);
+    }
+
+    // A first row past the font's rows takes its last; another font starts at its top.
+    void theFirstRowStaysWithinTheFont()
+    {
+        sign::SignModel model;
+        model.setFirstRow(30);
+        QCOMPARE(model.firstRow(), 7);
+        QVERIFY(model.loadFont(file("small.font", kSmallFont), 8).isEmpty());
+        QCOMPARE(model.firstRow(), 1);
+        model.setFirstRow(3);
+        QCOMPARE(model.signFont().height(), 1);
+    }
+
+    void aChosenFontEndsTheStandInNote()
+    {
+        sign::SignModel model;
+        model.setFontNote(QString("The font /gone.bdf cannot be read"));
+        QSignalSpy note(&model, &sign::SignModel::fontNoteChanged);
+        QVERIFY(model.loadFont(file("small.font", kSmallFont), 8).isEmpty());
+        QCOMPARE(model.fontNote(), std::nullopt);
+        QCOMPARE(note.count(), 1);
+    }
+
+    void choicesComeBackAsApplied()
+    {
+        sign::SignChoices saved;
+        saved.rows = 16;
+        saved.columns = 120;
+        saved.colour = "White";
+        saved.speed = 75;
+        saved.recentFonts = {"/fonts/a.bdf"};
+        saved.memoryBytes = 2048;
+        saved.codePage = message::CodePage::Windows1252;
+        sign::SignModel model;
+        model.applyChoices(saved);
+        QCOMPARE(model.choices(), saved);
+    }
+
+    // --code-page for the run alone: the saved page is what is kept, unless the user chooses another.
+    void theRunsOwnPageIsNotKept()
+    {
+        sign::SignChoices saved;
+        saved.codePage = message::CodePage::Iso8859_15;
+        sign::SignModel model;
+        model.setCodePage(message::CodePage::Cp437);
+        model.applyChoices(saved);
+        model.keepSavedFontOverRun();
+        QCOMPARE(model.choices().codePage, saved.codePage);
+        model.setCodePage(message::CodePage::Iso8859_1);
+        QCOMPARE(model.choices().codePage, std::optional(message::CodePage::Iso8859_1));
+    }
+
+private:
+    QString file(const QString &name, const QByteArray &content)
+    {
+        const QString path = m_dir->filePath(name);
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    std::optional<QTemporaryDir> m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestSignModel)
+#include "tst_signmodel.moc"
