@@ -46,12 +46,21 @@ void exportRows(qsizetype dataBytes, const RowsWithMarker &rows, const files::Ou
 
 void exportInRecords(const QByteArray &data, const files::OutputTarget &target, int recordBytes)
 {
-    const QByteArray bytes = data + message::kEndMarker;
-    message::checkFitsHexFile(bytes.size());
-    std::string hex = hexfile::fixedRecords(std::string_view(bytes.constData(), std::size_t(bytes.size())),
-                                           std::size_t(recordBytes));
-    hex += hexfile::endRecord();
-    write(hex, target);
+    write(messageInRecords(data, recordBytes), target);
+}
+
+QByteArray withMarker(const QByteArray &data)
+{
+    return data + message::kEndMarker;
+}
+
+std::string messageInRecords(const QByteArray &data, int recordBytes, std::uint32_t address)
+{
+    message::checkFitsHexFile(message::neededBytes(data.size()));
+    const QByteArray bytes = withMarker(data);
+    return hexfile::recordsAt(address, std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                              std::size_t(recordBytes))
+         + hexfile::endRecord();
 }
 
 } // namespace hexfile

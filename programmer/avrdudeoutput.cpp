@@ -35,10 +35,8 @@ int Progress::percent() const
     const int bar = std::min(2 * m_hashes, 100);
     if (m_bars == 0)
         return 0;
-    if (m_operation == Operation::Read)
-        return bar;
-    // Writing, then reading it back.
-    return m_bars == 1 ? bar / 2 : 50 + bar / 2;
+    const int done = std::min(m_bars, m_expected) - 1;
+    return std::min((100 * done + bar) / m_expected, 100);
 }
 
 QStringList errorLines(const QString &log, int count)
@@ -73,10 +71,42 @@ std::optional<PartMemory> parsePartMemory(const QByteArray &entry, const QString
             part.bytes = fields[4].trimmed().toLongLong(&ok, 0);
             sized = ok && part.bytes > 0;
         }
+        if (fields.size() == 5 && fields[0] == ".ptmm" && QString::fromUtf8(fields[2]) == memory
+            && fields[3] == "page_size")
+            part.pageBytes = std::max(fields[4].trimmed().toLongLong(nullptr, 0), 0LL);
     }
     if (!sized || part.partName.isEmpty())
         return std::nullopt;
     return part;
+}
+
+std::optional<int> firmwareVersion(const QString &log)
+{
+    static const QRegularExpression line(QStringLiteral("Firmware Version\\s*:\\s*(\\d+)\\.(\\d+)"));
+    const QRegularExpressionMatch match = line.match(log);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toInt() * 256 + match.captured(2).toInt();
+}
+
+QString parseProgrammerType(const QByteArray &entry)
+{
+    for (const QByteArray &line : entry.split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split('\t');
+        if (fields.size() == 4 && fields[0] == ".prog" && fields[2] == "type")
+            return QString::fromUtf8(fields[3].trimmed()).remove(QLatin1Char('"'));
+    }
+    return {};
+}
+
+QString choiceText(const Choice &choice)
+{
+    return choice.description.isEmpty() ? choice.id : choice.id + QStringLiteral(" \u2014 ") + choice.description;
+}
+
+QString choiceId(const QString &text)
+{
+    return text.trimmed().section(QLatin1Char(' '), 0, 0);
 }
 
 QList<Choice> parseChoices(const QByteArray &list)
@@ -88,6 +118,9 @@ QList<Choice> parseChoices(const QByteArray &list)
         if (match.hasMatch())
             choices.append({match.captured(1), match.captured(2).trimmed()});
     }
+    std::sort(choices.begin(), choices.end(), [](const Choice &a, const Choice &b) {
+        return a.id.compare(b.id, Qt::CaseInsensitive) < 0;
+    });
     return choices;
 }
 

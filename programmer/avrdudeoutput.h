@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 namespace programmer {
@@ -20,12 +21,16 @@ namespace programmer {
 // read one bar of reading. percent() is the whole run's share done.
 class Progress {
 public:
-    explicit Progress(Operation operation) : m_operation(operation) {}
+    explicit Progress(Operation operation) : m_expected(operation == Operation::Write ? 2 : 1) {}
+    // A run of `expectedBars` bars, over one or more avrdude runs fed in turn.
+    explicit Progress(int expectedBars) : m_expected(std::max(expectedBars, 1)) {}
     void feed(const QByteArray &chunk);
     int percent() const;
+    // The bars opened so far.
+    int bars() const { return m_bars; }
 
 private:
-    Operation m_operation;
+    int m_expected;
     QByteArray m_tail;    // the last bytes, for a bar's title split over two chunks
     int m_bars = 0;       // bars opened so far
     int m_hashes = 0;     // in the open bar
@@ -42,8 +47,18 @@ QStringList errorLines(const QString &log, int count = 4);
 struct PartMemory {
     QString partName;   // "ATmega328P"
     qsizetype bytes = 0;  // of the memory asked for
+    qsizetype pageBytes = 0;  // its page size; 0 when it has none
 };
 std::optional<PartMemory> parsePartMemory(const QByteArray &entry, const QString &memory);
+
+// The programmer's firmware version as `avrdude -v` prints it for an STK500
+// version 1 programmer or bootloader ("Firmware Version: 4.4"), as major * 256
+// + minor; nullopt when the log has none.
+std::optional<int> firmwareVersion(const QString &log);
+
+// The programmer's type in avrdude's configuration ("arduino"), from
+// `avrdude -c PROGRAMMER/St`; empty when the entry has none.
+QString parseProgrammerType(const QByteArray &entry);
 
 // One of avrdude's lists ("-c ?" or "-p ?"): the ids with their descriptions.
 struct Choice {
@@ -51,5 +66,9 @@ struct Choice {
     QString description;
 };
 QList<Choice> parseChoices(const QByteArray &list);
+// "m328p — ATmega328P", or the id alone without a description.
+QString choiceText(const Choice &choice);
+// The id of a choice's text: its first word.
+QString choiceId(const QString &text);
 
 } // namespace programmer
