@@ -2,6 +2,7 @@
 
 #include "files/samefile.h"
 #include "hexfile/hexrecord.h"
+#include "programmer/settings.h"
 #include "sign/font.h"
 #include "sign/fontheader.h"
 #include "sign/freetype.h"
@@ -108,6 +109,15 @@ struct Options {
                             QStringLiteral("RATE")};
     QCommandLineOption memory{QStringLiteral("memory"), QStringLiteral("The chip's memory: eeprom or flash."),
                               QStringLiteral("MEMORY")};
+    QCommandLineOption flashAddress{
+        QStringLiteral("flash-address"),
+        QStringLiteral("Where the message area starts in flash, in hex with 0x or decimal (0x7000 to start)."),
+        QStringLiteral("ADDR")};
+    QCommandLineOption bootSection{
+        QStringLiteral("boot-section"),
+        QStringLiteral("The boot section's size at flash's end, which the message never reaches, in bytes "
+                       "(512 to start)."),
+        QStringLiteral("BYTES")};
 
     // Those that go with --program and --read-sign, and where they go.
     std::vector<std::pair<const QCommandLineOption *, std::optional<QString> ProgrammerOptions::*>> programmerOptions()
@@ -115,7 +125,8 @@ struct Options {
     {
         return {{&programmer, &ProgrammerOptions::programmer}, {&part, &ProgrammerOptions::part},
                 {&port, &ProgrammerOptions::port}, {&baud, &ProgrammerOptions::baud},
-                {&memory, &ProgrammerOptions::memory}};
+                {&memory, &ProgrammerOptions::memory}, {&flashAddress, &ProgrammerOptions::flashAddress},
+                {&bootSection, &ProgrammerOptions::bootSection}};
     }
 };
 
@@ -124,7 +135,8 @@ void setUpParser(QCommandLineParser &parser, const Options &options)
     parser.addOptions({options.help, options.version, options.exportTo, options.width, options.recordBytes,
                        options.fromUtf8, options.strict, options.exportFont, options.font, options.fontSize,
                        options.codePage, options.prefix, options.firstRow, options.program, options.readSign,
-                       options.programmer, options.part, options.port, options.baud, options.memory});
+                       options.programmer, options.part, options.port, options.baud, options.memory,
+                       options.flashAddress, options.bootSection});
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QStringLiteral("Text file to load, or HEX file if named .hex, .ihx or .ihex (with --export, - for standard "
@@ -155,6 +167,7 @@ CommandLine helpFor(const QCommandLineParser &parser, const QString &program)
                                   "                 [--prefix NAME]\n"
                                   "       %1 --program FILE | --read-sign OUT [--programmer ID] [--part ID]\n"
                                   "                 [--port PORT] [--baud RATE] [--memory eeprom|flash]\n"
+                                  "                 [--flash-address ADDR] [--boot-section BYTES]\n"
                                   "\n"
                                   "Write a scrolling message and save it as an Intel HEX file, one record per\n"
                                   "row the editor shows. --font and --code-page choose the sign's font for the\n"
@@ -196,7 +209,8 @@ QString conflicts(const QCommandLineParser &parser, const Options &options)
     for (const QCommandLineOption *option :
          {&options.exportTo, &options.width, &options.recordBytes, &options.exportFont, &options.font,
           &options.fontSize, &options.codePage, &options.prefix, &options.firstRow, &options.program,
-          &options.readSign, &options.programmer, &options.part, &options.port, &options.baud, &options.memory})
+          &options.readSign, &options.programmer, &options.part, &options.port, &options.baud, &options.memory,
+          &options.flashAddress, &options.bootSection})
         if (parser.values(*option).size() > 1)
             return QStringLiteral("--%1 can be given once only.").arg(option->names().constLast());
     int runs = 0;
@@ -301,7 +315,8 @@ CommandLine sameFile(CommandLine command, const QString &what)
     return command;
 }
 
-// --programmer, --part, --port, --baud and --memory into `command`; the
+// --programmer, --part, --port, --baud, --memory, --flash-address and
+// --boot-section into `command`; the
 // problem, empty when there is none.
 QString readProgrammerOptions(const QCommandLineParser &parser, const Options &options, bool programming,
                               CommandLine &command)
@@ -322,6 +337,10 @@ QString readProgrammerOptions(const QCommandLineParser &parser, const Options &o
         if (!number || baud < 1)
             return QStringLiteral("--baud takes a number of bits a second.");
     }
+    if (chosen.flashAddress && !programmer::parseNumber(*chosen.flashAddress))
+        return QStringLiteral("--flash-address takes an address in hex with 0x (0x7000) or decimal.");
+    if (chosen.bootSection && !programmer::parseNumber(*chosen.bootSection))
+        return QStringLiteral("--boot-section takes a number of bytes.");
     for (const std::optional<QString> *id : {&chosen.programmer, &chosen.part, &chosen.port})
         if (*id && (*id)->isEmpty())
             return QStringLiteral("--programmer, --part and --port need a value.");

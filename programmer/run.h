@@ -111,6 +111,7 @@ public:
     // Stops the programmer: asks it to end, and kills it after 2 s.
     void cancel();
     bool isRunning() const;
+    bool isCancelling() const { return m_cancelled; }
     const Outcome &outcome() const { return m_outcome; }
     // The HEX file's folder while the run lasts (tests see it removed after).
     QString folder() const;
