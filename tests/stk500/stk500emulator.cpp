@@ -1,23 +1,63 @@
-// An emulated STK500 version 1 programmer with an ATmega328P behind it, as an
-// Arduino bootloader answers avrdude's "-c arduino", on a pseudo-terminal.
-// Written from Atmel's description of the protocol (application note AVR061):
-// every command ends in Sync_CRC_EOP (0x20) and is answered with
-// Resp_STK_INSYNC (0x14), the command's data, and Resp_STK_OK (0x10).
+// An emulated STK500 version 1 programmer with an ATmega328P behind it, on a
+// pseudo-terminal, as strict as the real parts: what the chip does with each
+// command, and the time each write and each byte on the line takes.
 //
 //   stk500-emulator --link PATH [--eeprom FILE] [--flash FILE]
 //                   [--signature 1E950F] [--page-delay-ms N] [--lifetime-s N]
+//                   [--mode MODE] [--record FILE] [--baud N] [--stats FILE]
 //
 // PATH becomes a symbolic link to the terminal once it answers: give it to
 // avrdude as its port. The memories live in FILE (made and filled with
 // erased bytes, 0xFF, when missing; kept when there), written through at
 // every page, so a test reads what the chip holds at any time, also after a
-// write that was stopped. --page-delay-ms slows every page written, so that
-// a test can stop a write in the middle. The emulator ends on SIGTERM or
-// SIGINT, and on its own after --lifetime-s seconds (120 to start), so that
-// it never outlives a test that forgot it; the link goes with it.
+// write that was stopped. The emulator ends on SIGTERM or SIGINT, and on its
+// own after --lifetime-s seconds (120 to start), so that it never outlives a
+// test that forgot it; the link goes with it.
+//
+// --mode says what answers on the line, each written from its published
+// source and Atmel's AVR061:
+//   optiboot8   (the default) the Arduino bootloader optiboot 8.0 built with
+//               EEPROM support, for avrdude -c arduino: pages of flash
+//               (erased, then written) and of EEPROM; it ignores chip erase
+//               and every universal (SPI) command, answering 0.
+//   optiboot4   optiboot 4.4, the bootloader of a stock Uno or Nano: the
+//               same, except that it ignores the memory type. An EEPROM page
+//               goes to flash at its byte address (that flash page erased,
+//               then written: the page's other bytes from what its buffer
+//               held before, zeros at power-up), and an EEPROM read reads
+//               flash.
+//   arduinoisp  an Arduino running the ArduinoISP sketch (version 1.18),
+//               for avrdude -c stk500v1 or -c avrisp, in front of the chip's
+//               SPI programming interface: chip erase (flash, and EEPROM
+//               unless the EESAVE fuse is programmed), flash pages written
+//               over the erased state (a page not erased ends up the AND of
+//               the old and the new bytes), EEPROM byte by byte with the
+//               sketch's 45 ms wait, signature, fuses and lock bits.
+//
+// Times, always on: every byte on the line takes its 10 bits at --baud
+// (115200 to start) both ways, and the line's speed as avrdude set it must
+// be that rate, or the bootloader hears nothing; an EEPROM byte takes 3.6 ms
+// and a flash page erase or write 4.5 ms (the ATmega328P's datasheet, and
+// min_write_delay in avrdude's configuration); a chip erase 10.5 ms; an SPI
+// transaction of ArduinoISP 256 µs (4 bytes at 125 kHz). --page-delay-ms
+// adds its time to every page written, so that a test can stop a write in
+// the middle.
+//
+// --record FILE appends one line per memory operation of the chip, written
+// at once: "chip-erase", or "OP MEMORY ADDRESS BYTES" with OP erase, write
+// or read, MEMORY flash or eeprom (the memory the chip touched, whatever the
+// command named), ADDRESS the byte address in upper-case hex of at least 4
+// digits, BYTES in decimal: "write eeprom 0000 4".
+//
+// --stats FILE holds one line, "floor-us N", rewritten after every command:
+// the microseconds all commands so far would have taken with a host that
+// answers at once, i.e. their bytes on the line and the chip's own waits.
+// A run's floor is the difference of N before and after it.
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,14 +74,22 @@ namespace {
 
 constexpr unsigned char kInSync = 0x14, kOk = 0x10, kFailed = 0x11, kUnknown = 0x12, kNoSync = 0x15, kEop = 0x20;
 
-constexpr unsigned char kGetSync = 0x30, kGetSignOn = 0x31, kSetParameter = 0x40, kGetParameter = 0x41,
-                        kSetDevice = 0x42, kSetDeviceExt = 0x45, kEnterProgmode = 0x50, kLeaveProgmode = 0x51,
-                        kChipErase = 0x52, kCheckAutoinc = 0x53, kLoadAddress = 0x55, kUniversal = 0x56,
-                        kProgFlash = 0x60, kProgData = 0x61, kProgPage = 0x64, kReadFlash = 0x70, kReadData = 0x71,
-                        kReadFuse = 0x72, kReadLock = 0x73, kReadPage = 0x74, kReadSign = 0x75, kReadOsccal = 0x76,
-                        kReadFuseExt = 0x77, kReadOsccalExt = 0x78;
+constexpr unsigned char kGetSync = 0x30, kGetSignOn = 0x31, kGetParameter = 0x41, kSetDevice = 0x42,
+                        kSetDeviceExt = 0x45, kEnterProgmode = 0x50, kLeaveProgmode = 0x51, kLoadAddress = 0x55,
+                        kUniversal = 0x56, kProgFlash = 0x60, kProgData = 0x61, kProgPage = 0x64, kReadPage = 0x74,
+                        kReadSign = 0x75;
 
-constexpr std::size_t kFlashBytes = 32 * 1024, kEepromBytes = 1024;
+constexpr std::size_t kFlashBytes = 32 * 1024, kEepromBytes = 1024, kPageBytes = 128;
+// The boot section's 512 bytes, which the bootloader's lock bits keep from its own writes.
+constexpr std::size_t kBootStart = kFlashBytes - 512;
+// Optiboot 4.4 erases a page in the read-while-write section while the page comes in.
+constexpr std::size_t kNrwwStart = 0x7000;
+
+using Micros = std::int64_t;
+constexpr Micros kEepromByteUs = 3600, kFlashOpUs = 4500, kChipEraseUs = 10500, kSpiUs = 256,
+                 kIspEepromWaitUs = 45000, kIspResetUs = 70000, kWatchdogUs = 16000;
+
+enum class Mode { Optiboot8, Optiboot4, ArduinoIsp };
 
 volatile std::sig_atomic_t stopping = 0;
 
@@ -49,6 +97,109 @@ void stop(int)
 {
     stopping = 1;
 }
+
+Micros monotonicUs()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return Micros(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+// One time line of the line and the chip. The real one sleeps, so that
+// avrdude sees the times; the ideal one only counts, as if the host sent
+// each command the moment the last answer ended: its time is the floor.
+class Timeline {
+public:
+    explicit Timeline(bool real) : m_real(real), m_start(monotonicUs()) {}
+
+    Micros now() const { return m_real ? monotonicUs() - m_start : m_cursor; }
+    void waitUntil(Micros t)
+    {
+        if (!m_real) {
+            m_cursor = std::max(m_cursor, t);
+            return;
+        }
+        const Micros at = m_start + t;
+        const timespec until{time_t(at / 1000000), long(at % 1000000) * 1000};
+        while (!stopping && clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+        }
+    }
+    void wait(Micros duration) { waitUntil(now() + duration); }
+
+    // A byte that came in; `seen` is when the real one read it.
+    void received(Micros byteUs, Micros seen)
+    {
+        const Micros from = m_real ? seen - m_start : txFree;
+        rxFree = std::max(from, rxFree) + byteUs;
+        lastArrival = rxFree;
+    }
+    // The CPU acts once the byte it acts on is in.
+    void catchUp() { waitUntil(lastArrival); }
+    void send(std::size_t bytes, Micros byteUs)
+    {
+        catchUp();
+        txFree = std::max(now(), txFree) + Micros(bytes) * byteUs;
+        waitUntil(txFree);
+    }
+    // An operation of the chip that starts once `busy` ends and keeps it
+    // busy for `duration`; the CPU waits for it when `waits`.
+    void occupy(Micros &busy, Micros duration, bool waits)
+    {
+        catchUp();
+        waitUntil(busy);
+        busy = now() + duration;
+        if (waits)
+            waitUntil(busy);
+    }
+
+    Micros rxFree = 0, txFree = 0, lastArrival = 0, flashBusy = 0, eepromBusy = 0;
+
+private:
+    bool m_real;
+    Micros m_start;
+    Micros m_cursor = 0;
+};
+
+// Both time lines, moved alike.
+struct Times {
+    Timeline real{true}, ideal{false};
+    Micros byteUs = 10 * 1000000 / 115200;
+
+    void received(Micros seen)
+    {
+        real.received(byteUs, seen);
+        ideal.received(byteUs, seen);
+    }
+    void send(std::size_t bytes)
+    {
+        real.send(bytes, byteUs);
+        ideal.send(bytes, byteUs);
+    }
+    void wait(Micros duration)
+    {
+        real.catchUp();
+        ideal.catchUp();
+        real.wait(duration);
+        ideal.wait(duration);
+    }
+    void flash(Micros duration, bool waits)
+    {
+        real.occupy(real.flashBusy, duration, waits);
+        ideal.occupy(ideal.flashBusy, duration, waits);
+    }
+    void eeprom(Micros duration)
+    {
+        real.occupy(real.eepromBusy, duration, false);
+        ideal.occupy(ideal.eepromBusy, duration, false);
+    }
+    // Reading the EEPROM waits for a write still going on.
+    void eepromIdle()
+    {
+        real.occupy(real.eepromBusy, 0, false);
+        ideal.occupy(ideal.eepromBusy, 0, false);
+    }
+    bool flashBusyNow() const { return real.now() < real.flashBusy || real.now() < real.eepromBusy; }
+};
 
 // One memory, kept in a file as well.
 struct Memory {
@@ -65,65 +216,94 @@ struct Memory {
             std::perror(path);
             std::exit(1);
         }
-        const ssize_t got = ::pread(fd, bytes.data(), size, 0);
-        if (got < 0 || std::size_t(got) < size)
-            ::pwrite(fd, bytes.data() + std::max<ssize_t>(got, 0), size - std::max<ssize_t>(got, 0),
-                     std::max<ssize_t>(got, 0));
+        const ssize_t got = std::max<ssize_t>(::pread(fd, bytes.data(), size, 0), 0);
+        if (std::size_t(got) < size)
+            keep(std::size_t(got), size - std::size_t(got));
     }
+    std::size_t at(std::size_t address) const { return address % bytes.size(); }
+    unsigned char &operator[](std::size_t address) { return bytes[at(address)]; }
 
-    void write(std::size_t address, const unsigned char *data, std::size_t count)
+    // Writes `count` bytes from `address` through to the file.
+    void keep(std::size_t address, std::size_t count)
     {
-        for (std::size_t i = 0; i < count; ++i)
-            bytes[(address + i) % bytes.size()] = data[i];
-        if (fd >= 0)
-            for (std::size_t i = 0; i < count; ++i)
-                ::pwrite(fd, &data[i], 1, off_t((address + i) % bytes.size()));
-    }
-
-    void erase()
-    {
-        bytes.assign(bytes.size(), 0xFF);
-        if (fd >= 0)
-            ::pwrite(fd, bytes.data(), bytes.size(), 0);
+        if (fd < 0)
+            return;
+        address = at(address);
+        while (count > 0) {
+            const std::size_t run = std::min(count, bytes.size() - address);
+            if (::pwrite(fd, bytes.data() + address, run, off_t(address)) < 0)
+                std::perror("pwrite");
+            count -= run;
+            address = 0;
+        }
     }
 };
 
+// The lines of --record.
+class Record {
+public:
+    void open(const char *path)
+    {
+        if (!path)
+            return;
+        m_fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (m_fd < 0) {
+            std::perror(path);
+            std::exit(1);
+        }
+    }
+    void chipErase() { put("chip-erase\n"); }
+    void operation(const char *op, const char *memory, std::size_t address, std::size_t bytes)
+    {
+        char line[64];
+        std::snprintf(line, sizeof line, "%s %s %04zX %zu\n", op, memory, address, bytes);
+        put(line);
+    }
+
+private:
+    void put(const char *line)
+    {
+        if (m_fd >= 0 && ::write(m_fd, line, std::strlen(line)) < 0)
+            std::perror("record");
+    }
+    int m_fd = -1;
+};
+
+// The chip: its memories, fuses and what it records.
 struct Chip {
     Memory flash, eeprom;
+    Record record;
     unsigned char signature[3] = {0x1E, 0x95, 0x0F};
-    std::size_t wordAddress = 0;
+    // As the datasheet's factory state: EESAVE (bit 3 of the high fuse) unprogrammed.
+    unsigned char lowFuse = 0x62, highFuse = 0xD9, extendedFuse = 0xFF, lock = 0xFF;
     int pageDelayMs = 0;
+
+    bool eepromSurvivesErase() const { return !(highFuse & 0x08); }
 };
 
+// The emulator's end of the terminal: bytes in and out, at the line's pace.
 class Port {
 public:
-    explicit Port(int fd) : m_fd(fd) {}
+    Port(int master, int slave, Times &times, long baud) : m_fd(master), m_slave(slave), m_times(times), m_baud(baud)
+    {
+    }
 
     // One byte, or -1 when the emulator is to stop. Waits in short steps so
     // that a signal or the lifetime ends it.
     int get(std::time_t deadline)
     {
-        for (;;) {
+        while (m_next == m_in.size()) {
             if (stopping || std::time(nullptr) >= deadline)
                 return -1;
-            pollfd p{m_fd, POLLIN, 0};
-            const int ready = ::poll(&p, 1, 200);
-            if (ready <= 0)
-                continue;
-            unsigned char c;
-            const ssize_t got = ::read(m_fd, &c, 1);
-            if (got == 1)
-                return c;
-            // EIO while no one holds the terminal's other end: wait for the next one.
-            if (got < 0 && errno != EAGAIN && errno != EINTR && errno != EIO)
-                return -1;
-            if (got < 0 && errno == EIO)
-                ::usleep(20000);
+            fill();
         }
+        m_times.received(m_seen);
+        return m_in[m_next++];
     }
 
     void put(const std::vector<unsigned char> &bytes)
     {
+        m_times.send(bytes.size());
         std::size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
@@ -134,214 +314,603 @@ public:
         }
     }
 
+    // Drops what comes in for `us` microseconds.
+    void deaf(Micros us)
+    {
+        m_times.wait(us);
+        m_in.clear();
+        m_next = 0;
+        unsigned char drop[256];
+        pollfd p{m_fd, POLLIN, 0};
+        while (::poll(&p, 1, 0) > 0 && ::read(m_fd, drop, sizeof drop) > 0) {
+        }
+    }
+
 private:
-    int m_fd;
-};
-
-unsigned char parameter(unsigned char which)
-{
-    switch (which) {
-    case 0x80: return 2;     // hardware version
-    case 0x81: return 1;     // software major
-    case 0x82: return 18;    // software minor
-    case 0x84: return 50;    // target voltage, 5.0 V
-    default: return 0;
+    void fill()
+    {
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, 200) <= 0)
+            return;
+        unsigned char chunk[512];
+        const ssize_t got = ::read(m_fd, chunk, sizeof chunk);
+        if (got < 0) {
+            // EIO while no one holds the terminal's other end: wait for the next one.
+            if (errno == EIO)
+                ::usleep(20000);
+            return;
+        }
+        m_seen = monotonicUs();
+        // Bytes sent at another rate reach the chip as framing errors, which
+        // the bootloaders and the sketch drop.
+        if (lineBaud() != m_baud)
+            return;
+        m_in.assign(chunk, chunk + got);
+        m_next = 0;
     }
-}
 
-// Reads `count` bytes of a command's arguments and its Sync_CRC_EOP, then
-// answers: INSYNC, `reply`, OK; NOSYNC when the command does not end where
-// it should.
-bool answer(Port &port, std::time_t deadline, std::vector<unsigned char> &args, std::size_t count)
-{
-    args.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-        const int c = port.get(deadline);
-        if (c < 0)
-            return false;
-        args.push_back(static_cast<unsigned char>(c));
-    }
-    const int eop = port.get(deadline);
-    if (eop < 0)
-        return false;
-    if (eop != kEop) {
-        port.put({kNoSync});
-        args.clear();
-        return false;
-    }
-    return true;
-}
-
-void reply(Port &port, std::vector<unsigned char> data = {})
-{
-    std::vector<unsigned char> out{kInSync};
-    out.insert(out.end(), data.begin(), data.end());
-    out.push_back(kOk);
-    port.put(out);
-}
-
-// A universal (SPI) command: chip erase, signature and fuse reads.
-unsigned char universal(Chip &chip, const std::vector<unsigned char> &a)
-{
-    if (a[0] == 0xAC && a[1] == 0x80) {
-        chip.flash.erase();
+    long lineBaud() const
+    {
+        termios t;
+        if (tcgetattr(m_slave, &t) != 0)
+            return 0;
+        static const struct {
+            speed_t speed;
+            long baud;
+        } speeds[] = {{B1200, 1200},     {B2400, 2400},     {B4800, 4800},     {B9600, 9600},
+                      {B19200, 19200},   {B38400, 38400},   {B57600, 57600},   {B115200, 115200},
+                      {B230400, 230400}, {B460800, 460800}, {B500000, 500000}, {B921600, 921600},
+                      {B1000000, 1000000}};
+        const speed_t speed = cfgetispeed(&t);
+        for (const auto &s : speeds)
+            if (s.speed == speed)
+                return s.baud;
         return 0;
     }
-    if (a[0] == 0x30)
-        return chip.signature[a[2] & 3];
-    return 0xFF;
+
+    int m_fd, m_slave;
+    Times &m_times;
+    long m_baud;
+    std::vector<unsigned char> m_in;
+    std::size_t m_next = 0;
+    Micros m_seen = 0;
+};
+
+// What a command's parts are read with; `ok` turns false when the emulator
+// is to stop.
+struct Line {
+    Port &port;
+    std::time_t deadline;
+    bool ok = true;
+
+    unsigned char get()
+    {
+        const int c = ok ? port.get(deadline) : -1;
+        if (c < 0)
+            ok = false;
+        return static_cast<unsigned char>(std::max(c, 0));
+    }
+    std::vector<unsigned char> get(std::size_t count)
+    {
+        std::vector<unsigned char> bytes;
+        for (std::size_t i = 0; i < count && ok; ++i)
+            bytes.push_back(get());
+        return bytes;
+    }
+    bool eop() { return get() == kEop && ok; }
+    void put(std::vector<unsigned char> bytes) { port.put(bytes); }
+};
+
+void pageDelay(Times &times, const Chip &chip)
+{
+    if (chip.pageDelayMs > 0)
+        times.wait(Micros(chip.pageDelayMs) * 1000);
 }
 
-Memory &memoryOf(Chip &chip, unsigned char type)
-{
-    return type == 'E' ? chip.eeprom : chip.flash;
-}
+// ---- optiboot -------------------------------------------------------------
 
-// Serves one command; false when the emulator is to stop.
-bool serve(Port &port, Chip &chip, std::time_t deadline)
-{
-    const int command = port.get(deadline);
-    if (command < 0)
-        return false;
-    std::vector<unsigned char> a;
-    switch (command) {
-    case kGetSync:
-    case kEnterProgmode:
-    case kLeaveProgmode:
-    case kChipErase:
-    case kCheckAutoinc:
-        if (answer(port, deadline, a, 0)) {
-            if (command == kChipErase)
-                chip.flash.erase();
-            reply(port);
-        }
-        return !stopping;
-    case kGetSignOn:
-        if (answer(port, deadline, a, 0))
-            reply(port, {'A', 'V', 'R', ' ', 'S', 'T', 'K'});
-        return !stopping;
-    case kSetParameter:
-        if (answer(port, deadline, a, 2))
-            reply(port);
-        return !stopping;
-    case kGetParameter:
-        if (answer(port, deadline, a, 1))
-            reply(port, {parameter(a[0])});
-        return !stopping;
-    case kSetDevice:
-        if (answer(port, deadline, a, 20))
-            reply(port);
-        return !stopping;
-    case kSetDeviceExt: {
-        // Its first byte counts itself and the bytes after it.
-        const int count = port.get(deadline);
-        if (count < 1)
+class Optiboot {
+public:
+    Optiboot(Chip &chip, Times &times, bool eepromSupport, unsigned char major, unsigned char minor)
+        : m_chip(chip), m_times(times), m_eeprom(eepromSupport), m_major(major), m_minor(minor)
+    {
+    }
+
+    // Serves one command; false when the emulator is to stop.
+    bool serve(Line &line)
+    {
+        const unsigned char command = line.get();
+        if (!line.ok)
             return false;
-        if (answer(port, deadline, a, std::size_t(count - 1)))
-            reply(port);
-        return !stopping;
+        switch (command) {
+        case kGetParameter: {
+            const unsigned char which = line.get();
+            if (!verifySpace(line))
+                break;
+            // Any other parameter gets 3, "enough to keep avrdude happy".
+            line.put({which == 0x82 ? m_minor : which == 0x81 ? m_major : static_cast<unsigned char>(3)});
+            line.put({kOk});
+            break;
+        }
+        case kSetDevice:
+        case kSetDeviceExt:
+            line.get(command == kSetDevice ? 20 : 5);
+            if (verifySpace(line))
+                line.put({kOk});
+            break;
+        case kLoadAddress: {
+            const unsigned char low = line.get(), high = line.get();
+            // A word address, for EEPROM too.
+            m_address = std::uint16_t((low | high << 8) * 2);
+            if (verifySpace(line))
+                line.put({kOk});
+            break;
+        }
+        case kUniversal:
+            line.get(4);
+            if (verifySpace(line))
+                line.put({0x00, kOk});
+            break;
+        case kProgPage:
+            progPage(line);
+            break;
+        case kReadPage:
+            readPage(line);
+            break;
+        case kReadSign:
+            if (verifySpace(line))
+                line.put({m_chip.signature[0], m_chip.signature[1], m_chip.signature[2], kOk});
+            break;
+        default:
+            // Chip erase, enter and leave programming mode, get sync and
+            // anything else without arguments: nothing to do.
+            if (verifySpace(line))
+                line.put({kOk});
+            break;
+        }
+        return line.ok && !stopping;
     }
-    case kLoadAddress:
-        if (answer(port, deadline, a, 2)) {
-            chip.wordAddress = std::size_t(a[0]) | std::size_t(a[1]) << 8;
-            reply(port);
+
+private:
+    // Without the command's end the bootloader lets its watchdog reset the
+    // chip. On the board, avrdude's next reset brings it back; here it
+    // answers again after the watchdog's 16 ms.
+    bool verifySpace(Line &line)
+    {
+        if (!line.eop()) {
+            if (line.ok)
+                line.port.deaf(kWatchdogUs);
+            return false;
         }
-        return !stopping;
-    case kUniversal:
-        if (answer(port, deadline, a, 4))
-            reply(port, {universal(chip, a)});
-        return !stopping;
-    case kProgFlash:
-    case kProgData:
-        if (answer(port, deadline, a, command == kProgFlash ? 2 : 1)) {
-            Memory &memory = command == kProgFlash ? chip.flash : chip.eeprom;
-            memory.write(command == kProgFlash ? 2 * chip.wordAddress : chip.wordAddress, a.data(), a.size());
-            reply(port);
-        }
-        return !stopping;
-    case kProgPage: {
-        unsigned char head[3];
-        for (auto &h : head) {
-            const int c = port.get(deadline);
-            if (c < 0)
-                return false;
-            h = static_cast<unsigned char>(c);
-        }
-        const std::size_t count = std::size_t(head[0]) << 8 | head[1];
-        if (!answer(port, deadline, a, count))
-            return !stopping;
-        if (chip.pageDelayMs > 0)
-            ::usleep(useconds_t(chip.pageDelayMs) * 1000);
-        if (head[2] != 'E' && head[2] != 'F') {
-            port.put({kInSync, kFailed});
-            return !stopping;
-        }
-        // A word address for both memories, as the Arduino bootloaders take it.
-        memoryOf(chip, head[2]).write(2 * chip.wordAddress, a.data(), a.size());
-        reply(port);
-        return !stopping;
+        line.put({kInSync});
+        return true;
     }
-    case kReadFlash:
-    case kReadData:
-        if (answer(port, deadline, a, 0)) {
-            Memory &memory = command == kReadFlash ? chip.flash : chip.eeprom;
-            const std::size_t at = command == kReadFlash ? 2 * chip.wordAddress : chip.wordAddress;
-            if (command == kReadFlash)
-                reply(port, {memory.bytes[at % memory.bytes.size()], memory.bytes[(at + 1) % memory.bytes.size()]});
-            else
-                reply(port, {memory.bytes[at % memory.bytes.size()]});
+
+    // The page length: a byte for a chip of 128-byte pages, its high byte read and dropped.
+    std::size_t length(Line &line)
+    {
+        line.get();
+        const unsigned char low = line.get();
+        return low ? low : 256;
+    }
+
+    void progPage(Line &line)
+    {
+        const std::size_t count = length(line);
+        const unsigned char type = line.get();
+        const std::size_t address = m_address;
+        const bool eeprom = m_eeprom && type == 'E';
+        if (!m_eeprom && address < kNrwwStart)
+            erasePage(address, false);
+        const std::vector<unsigned char> data = line.get(count);
+        std::copy(data.begin(), data.end(), m_buffer.begin());
+        if (!m_eeprom && address >= kNrwwStart)
+            erasePage(address, false);
+        if (!verifySpace(line))
+            return;
+        pageDelay(m_times, m_chip);
+        if (eeprom) {
+            for (std::size_t i = 0; i < count; ++i) {
+                m_times.eeprom(kEepromByteUs);
+                m_chip.eeprom[address + i] = m_buffer[i];
+            }
+            m_chip.eeprom.keep(address, count);
+            m_chip.record.operation("write", "eeprom", m_chip.eeprom.at(address), count);
+        } else {
+            if (m_eeprom)
+                erasePage(address, true);
+            writePage(address, m_eeprom ? count : kPageBytes, count);
         }
-        return !stopping;
-    case kReadPage: {
-        if (!answer(port, deadline, a, 3))
-            return !stopping;
-        const std::size_t count = std::size_t(a[0]) << 8 | a[1];
-        if (a[2] != 'E' && a[2] != 'F') {
-            port.put({kInSync, kFailed});
-            return !stopping;
-        }
-        const Memory &memory = memoryOf(chip, a[2]);
+        line.put({kOk});
+    }
+
+    void erasePage(std::size_t address, bool waits)
+    {
+        const std::size_t page = address % kFlashBytes & ~(kPageBytes - 1);
+        m_times.flash(kFlashOpUs, waits);
+        if (page >= kBootStart)
+            return;
+        std::fill_n(m_chip.flash.bytes.begin() + page, kPageBytes, 0xFF);
+        m_chip.flash.keep(page, kPageBytes);
+        m_chip.record.operation("erase", "flash", page, kPageBytes);
+    }
+
+    // Fills the chip's page buffer with `filled` bytes from the bootloader's
+    // buffer, from `address` on, wrapping within the page as the chip does,
+    // and writes the page; its other bytes stay erased. `count` is what the
+    // command carried.
+    void writePage(std::size_t address, std::size_t filled, std::size_t count)
+    {
+        const std::size_t page = address % kFlashBytes & ~(kPageBytes - 1);
+        m_times.flash(kFlashOpUs, true);
+        if (page >= kBootStart)
+            return;
+        for (std::size_t i = 0; i < std::min(filled, kPageBytes); ++i)
+            m_chip.flash[page + (address + i) % kPageBytes] &= m_buffer[i];
+        m_chip.flash.keep(page, kPageBytes);
+        m_chip.record.operation("write", "flash", address % kFlashBytes, count);
+    }
+
+    void readPage(Line &line)
+    {
+        const std::size_t count = length(line);
+        const unsigned char type = line.get();
+        if (!verifySpace(line))
+            return;
+        const bool eeprom = m_eeprom && type == 'E';
         std::vector<unsigned char> data;
+        if (eeprom)
+            m_times.eepromIdle();
+        Memory &memory = eeprom ? m_chip.eeprom : m_chip.flash;
         for (std::size_t i = 0; i < count; ++i)
-            data.push_back(memory.bytes[(2 * chip.wordAddress + i) % memory.bytes.size()]);
-        reply(port, data);
-        return !stopping;
+            data.push_back(memory[m_address + i]);
+        m_chip.record.operation("read", eeprom ? "eeprom" : "flash", memory.at(m_address), count);
+        // Optiboot 4.4 reads with the address itself, and leaves it past the page.
+        if (!m_eeprom)
+            m_address = std::uint16_t(m_address + count);
+        data.push_back(kOk);
+        line.put(data);
     }
-    case kReadSign:
-        if (answer(port, deadline, a, 0))
-            reply(port, {chip.signature[0], chip.signature[1], chip.signature[2]});
-        return !stopping;
-    case kReadFuse:
-        if (answer(port, deadline, a, 0))
-            reply(port, {0xFF, 0xDE});
-        return !stopping;
-    case kReadFuseExt:
-        if (answer(port, deadline, a, 0))
-            reply(port, {0xFF, 0xDE, 0xFD});
-        return !stopping;
-    case kReadLock:
-    case kReadOsccal:
-    case kReadOsccalExt:
-        if (answer(port, deadline, a, command == kReadOsccalExt ? 1 : 0))
-            reply(port, {0xFF});
-        return !stopping;
-    case kEop:
-        // A stray end of a command whose start was lost.
-        port.put({kNoSync});
-        return !stopping;
-    default:
-        // Unknown: INSYNC, UNKNOWN once its end comes.
-        for (int c = port.get(deadline); c >= 0 && c != kEop; c = port.get(deadline)) {
+
+    Chip &m_chip;
+    Times &m_times;
+    bool m_eeprom;
+    unsigned char m_major, m_minor;
+    std::uint16_t m_address = 0;
+    // The bootloader's page buffer in RAM, zeros as power-up is taken to leave it.
+    std::vector<unsigned char> m_buffer = std::vector<unsigned char>(256, 0x00);
+};
+
+// ---- ArduinoISP -----------------------------------------------------------
+
+class ArduinoIsp {
+public:
+    ArduinoIsp(Chip &chip, Times &times) : m_chip(chip), m_times(times) {}
+
+    bool serve(Line &line)
+    {
+        const unsigned char command = line.get();
+        if (!line.ok)
+            return false;
+        switch (command) {
+        case kGetSync:
+            emptyReply(line);
+            break;
+        case kGetSignOn:
+            if (line.eop())
+                line.put({kInSync, 'A', 'V', 'R', ' ', 'I', 'S', 'P', kOk});
+            else
+                line.put({kNoSync});
+            break;
+        case kGetParameter: {
+            const unsigned char which = line.get();
+            const unsigned char value = which == 0x80 ? 2 : which == 0x81 ? 1 : which == 0x82 ? 18 : which == 0x93 ? 'S' : 0;
+            byteReply(line, value);
+            break;
         }
-        port.put({kUnknown});
-        return !stopping;
+        case kSetDevice: {
+            const std::vector<unsigned char> b = line.get(20);
+            if (b.size() == 20) {
+                m_pageBytes = std::size_t(b[12]) << 8 | b[13];
+                m_eepromBytes = std::size_t(b[14]) << 8 | b[15];
+            }
+            emptyReply(line);
+            break;
+        }
+        case kSetDeviceExt:
+            line.get(5);
+            emptyReply(line);
+            break;
+        case kEnterProgmode:
+            if (!m_programming)
+                startProgramming();
+            emptyReply(line);
+            break;
+        case kLoadAddress: {
+            const unsigned char low = line.get(), high = line.get();
+            m_here = std::uint16_t(low | high << 8);
+            emptyReply(line);
+            break;
+        }
+        case kProgFlash:
+            line.get(2);
+            emptyReply(line);
+            break;
+        case kProgData:
+            line.get();
+            emptyReply(line);
+            break;
+        case kProgPage:
+            progPage(line);
+            break;
+        case kReadPage:
+            readPage(line);
+            break;
+        case kUniversal: {
+            const std::vector<unsigned char> b = line.get(4);
+            if (b.size() == 4)
+                byteReply(line, spi(b[0], b[1], b[2], b[3]));
+            break;
+        }
+        case kLeaveProgmode:
+            m_programming = false;
+            emptyReply(line);
+            break;
+        case kReadSign:
+            if (!line.eop()) {
+                line.put({kNoSync});
+                break;
+            }
+            line.put({kInSync});
+            line.put({spi(0x30, 0, 0, 0), spi(0x30, 0, 1, 0), spi(0x30, 0, 2, 0), kOk});
+            break;
+        case kEop:
+            // A command expected, its end came: how the sketch gets back in step.
+            line.put({kNoSync});
+            break;
+        default:
+            line.put({line.eop() ? kUnknown : kNoSync});
+            break;
+        }
+        return line.ok && !stopping;
     }
-}
+
+private:
+    void emptyReply(Line &line)
+    {
+        if (line.eop())
+            line.put({kInSync, kOk});
+        else
+            line.put({kNoSync});
+    }
+    void byteReply(Line &line, unsigned char value)
+    {
+        if (line.eop())
+            line.put({kInSync, value, kOk});
+        else
+            line.put({kNoSync});
+    }
+
+    // The target held in reset, then programming enabled.
+    void startProgramming()
+    {
+        m_times.wait(kIspResetUs);
+        m_programming = true;
+        spi(0xAC, 0x53, 0x00, 0x00);
+    }
+
+    // One instruction of the chip's serial programming; its answer byte.
+    // An instruction while a write is still going on is lost, as on the chip.
+    unsigned char spi(unsigned char a, unsigned char b, unsigned char c, unsigned char d)
+    {
+        m_times.wait(kSpiUs);
+        if (!m_programming || m_times.flashBusyNow())
+            return 0x00;
+        const std::size_t word = std::size_t(b) << 8 | c;
+        switch (a) {
+        case 0xAC:
+            return programmingInstruction(b, d);
+        case 0x30: return m_chip.signature[std::min(c & 3, 2)];
+        case 0x50: return b == 0x08 ? m_chip.extendedFuse : m_chip.lowFuse;
+        case 0x58: return b == 0x08 ? m_chip.highFuse : m_chip.lock;
+        case 0x38: return 0x9C;  // the oscillator's calibration byte
+        case 0x20:
+        case 0x28: return m_chip.flash[2 * word + (a == 0x28)];
+        case 0x40:
+        case 0x48:
+            m_pageBuffer[(2 * c + (a == 0x48)) % kPageBytes] = d;
+            return 0x00;
+        case 0x4C: {
+            // The page written over what it holds: programming only clears bits.
+            const std::size_t page = 2 * word % kFlashBytes & ~(kPageBytes - 1);
+            for (std::size_t i = 0; i < kPageBytes; ++i)
+                m_chip.flash[page + i] &= m_pageBuffer[i];
+            m_pageBuffer.assign(kPageBytes, 0xFF);
+            m_chip.flash.keep(page, kPageBytes);
+            m_times.flash(kFlashOpUs, false);
+            return 0x00;
+        }
+        case 0xA0: return m_chip.eeprom[word];
+        case 0xC0:
+            m_chip.eeprom[word] = d;
+            m_chip.eeprom.keep(m_chip.eeprom.at(word), 1);
+            m_times.eeprom(kEepromByteUs);
+            return 0x00;
+        case 0xF0: return 0x00;
+        default: return 0x00;
+        }
+    }
+
+    unsigned char programmingInstruction(unsigned char b, unsigned char d)
+    {
+        switch (b & 0xF0) {
+        case 0x80:
+            m_chip.flash.bytes.assign(kFlashBytes, 0xFF);
+            m_chip.flash.keep(0, kFlashBytes);
+            if (!m_chip.eepromSurvivesErase()) {
+                m_chip.eeprom.bytes.assign(kEepromBytes, 0xFF);
+                m_chip.eeprom.keep(0, kEepromBytes);
+            }
+            m_chip.lock = 0xFF;
+            m_chip.record.chipErase();
+            m_times.flash(kChipEraseUs, false);
+            return 0x00;
+        case 0xA0:
+            if (b == 0xA0)
+                m_chip.lowFuse = d;
+            else if (b == 0xA8)
+                m_chip.highFuse = d;
+            else if (b == 0xA4)
+                m_chip.extendedFuse = 0xF8 | d;
+            m_times.flash(kFlashOpUs, false);
+            return 0x00;
+        case 0xE0:
+            m_chip.lock = 0xC0 | d;
+            m_times.flash(kFlashOpUs, false);
+            return 0x00;
+        default: return 0x00;
+        }
+    }
+
+    void progPage(Line &line)
+    {
+        const unsigned char high = line.get(), low = line.get();
+        const std::size_t count = std::size_t(high) << 8 | low;
+        const unsigned char type = line.get();
+        if (!line.ok)
+            return;
+        if (type == 'F') {
+            const std::vector<unsigned char> data = line.get(count);
+            if (!line.eop()) {
+                line.put({kNoSync});
+                return;
+            }
+            line.put({kInSync});
+            pageDelay(m_times, m_chip);
+            const std::size_t start = 2 * std::size_t(m_here);
+            std::size_t page = currentPage();
+            for (std::size_t x = 0; x < count; x += 2, ++m_here) {
+                if (page != currentPage()) {
+                    spi(0x4C, page >> 8 & 0xFF, page & 0xFF, 0);
+                    page = currentPage();
+                }
+                spi(0x40, m_here >> 8 & 0xFF, m_here & 0xFF, data[x]);
+                spi(0x48, m_here >> 8 & 0xFF, m_here & 0xFF, x + 1 < count ? data[x + 1] : 0xFF);
+            }
+            spi(0x4C, page >> 8 & 0xFF, page & 0xFF, 0);
+            m_chip.record.operation("write", "flash", start % kFlashBytes, count);
+            line.put({kOk});
+            return;
+        }
+        if (type == 'E') {
+            unsigned char result = kFailed;
+            if (count <= m_eepromBytes) {
+                const std::size_t start = 2 * std::size_t(m_here);
+                pageDelay(m_times, m_chip);
+                // In chunks of 32, each read in before it is written.
+                for (std::size_t done = 0; done < count && line.ok;) {
+                    const std::vector<unsigned char> chunk = line.get(std::min<std::size_t>(32, count - done));
+                    for (const unsigned char byte : chunk) {
+                        const std::size_t at = start + done++;
+                        spi(0xC0, at >> 8 & 0xFF, at & 0xFF, byte);
+                        m_times.wait(kIspEepromWaitUs);
+                    }
+                }
+                m_chip.record.operation("write", "eeprom", m_chip.eeprom.at(start), count);
+                result = kOk;
+            }
+            if (line.eop())
+                line.put({kInSync, result});
+            else if (line.ok)
+                line.put({kNoSync});
+            return;
+        }
+        line.put({kFailed});
+    }
+
+    void readPage(Line &line)
+    {
+        const unsigned char high = line.get(), low = line.get();
+        const std::size_t count = std::size_t(high) << 8 | low;
+        const unsigned char type = line.get();
+        if (!line.eop()) {
+            if (line.ok)
+                line.put({kNoSync});
+            return;
+        }
+        line.put({kInSync});
+        std::vector<unsigned char> data;
+        if (type == 'F') {
+            m_chip.record.operation("read", "flash", 2 * std::size_t(m_here) % kFlashBytes, count);
+            for (std::size_t x = 0; x < count; x += 2, ++m_here) {
+                data.push_back(spi(0x20, m_here >> 8 & 0xFF, m_here & 0xFF, 0));
+                data.push_back(spi(0x28, m_here >> 8 & 0xFF, m_here & 0xFF, 0));
+            }
+            data.push_back(kOk);
+        } else if (type == 'E') {
+            const std::size_t start = 2 * std::size_t(m_here);
+            m_chip.record.operation("read", "eeprom", m_chip.eeprom.at(start), count);
+            for (std::size_t x = 0; x < count; ++x)
+                data.push_back(spi(0xA0, (start + x) >> 8 & 0xFF, (start + x) & 0xFF, 0));
+            data.push_back(kOk);
+        } else {
+            data.push_back(kFailed);
+        }
+        line.put(data);
+    }
+
+    std::size_t currentPage() const
+    {
+        switch (m_pageBytes) {
+        case 32: return m_here & 0xFFF0;
+        case 64: return m_here & 0xFFE0;
+        case 128: return m_here & 0xFFC0;
+        case 256: return m_here & 0xFF80;
+        default: return m_here;
+        }
+    }
+
+    Chip &m_chip;
+    Times &m_times;
+    bool m_programming = false;
+    std::uint16_t m_here = 0;
+    std::size_t m_pageBytes = 128, m_eepromBytes = 1024;
+    std::vector<unsigned char> m_pageBuffer = std::vector<unsigned char>(kPageBytes, 0xFF);
+};
+
+// --stats: the ideal time line's clock, in a line of fixed width.
+class Stats {
+public:
+    void open(const char *path)
+    {
+        if (!path)
+            return;
+        m_fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (m_fd < 0) {
+            std::perror(path);
+            std::exit(1);
+        }
+        update(0);
+    }
+    void update(Micros floor)
+    {
+        if (m_fd < 0)
+            return;
+        char line[40];
+        const int n = std::snprintf(line, sizeof line, "floor-us %15lld\n", static_cast<long long>(floor));
+        if (::pwrite(m_fd, line, std::size_t(n), 0) < 0)
+            std::perror("stats");
+    }
+
+private:
+    int m_fd = -1;
+};
 
 [[noreturn]] void usage()
 {
     std::fputs("usage: stk500-emulator --link PATH [--eeprom FILE] [--flash FILE] [--signature 1E950F]"
-               " [--page-delay-ms N] [--lifetime-s N]\n",
+               " [--page-delay-ms N] [--lifetime-s N] [--mode optiboot8|optiboot4|arduinoisp]"
+               " [--record FILE] [--baud N] [--stats FILE]\n",
                stderr);
     std::exit(2);
 }
@@ -350,29 +919,42 @@ bool serve(Port &port, Chip &chip, std::time_t deadline)
 
 int main(int argc, char *argv[])
 {
-    const char *link = nullptr, *eeprom = nullptr, *flash = nullptr;
+    const char *link = nullptr, *eeprom = nullptr, *flash = nullptr, *record = nullptr, *stats = nullptr;
     Chip chip;
-    long lifetime = 120;
+    Mode mode = Mode::Optiboot8;
+    long lifetime = 120, baud = 115200;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (i + 1 >= argc)
             usage();
-        const char *value = argv[++i];
+        const std::string value = argv[++i];
         if (option == "--link") {
-            link = value;
+            link = argv[i];
         } else if (option == "--eeprom") {
-            eeprom = value;
+            eeprom = argv[i];
         } else if (option == "--flash") {
-            flash = value;
-        } else if (option == "--signature" && std::strlen(value) == 6) {
-            const unsigned long s = std::strtoul(value, nullptr, 16);
+            flash = argv[i];
+        } else if (option == "--record") {
+            record = argv[i];
+        } else if (option == "--stats") {
+            stats = argv[i];
+        } else if (option == "--signature" && value.size() == 6) {
+            const unsigned long s = std::strtoul(value.c_str(), nullptr, 16);
             chip.signature[0] = static_cast<unsigned char>(s >> 16);
             chip.signature[1] = static_cast<unsigned char>(s >> 8);
             chip.signature[2] = static_cast<unsigned char>(s);
         } else if (option == "--page-delay-ms") {
-            chip.pageDelayMs = std::atoi(value);
+            chip.pageDelayMs = std::atoi(value.c_str());
         } else if (option == "--lifetime-s") {
-            lifetime = std::atol(value);
+            lifetime = std::atol(value.c_str());
+        } else if (option == "--baud" && std::atol(value.c_str()) > 0) {
+            baud = std::atol(value.c_str());
+        } else if (option == "--mode" && value == "optiboot8") {
+            mode = Mode::Optiboot8;
+        } else if (option == "--mode" && value == "optiboot4") {
+            mode = Mode::Optiboot4;
+        } else if (option == "--mode" && value == "arduinoisp") {
+            mode = Mode::ArduinoIsp;
         } else {
             usage();
         }
@@ -381,11 +963,15 @@ int main(int argc, char *argv[])
         usage();
     chip.flash.open(flash, kFlashBytes);
     chip.eeprom.open(eeprom, kEepromBytes);
+    chip.record.open(record);
+    Stats floor;
+    floor.open(stats);
 
     int master = -1, slave = -1;
     char name[256];
     termios raw{};
     cfmakeraw(&raw);
+    cfsetspeed(&raw, B115200);
     if (::openpty(&master, &slave, name, &raw, nullptr) != 0) {
         std::perror("openpty");
         return 1;
@@ -400,9 +986,18 @@ int main(int argc, char *argv[])
         std::perror(link);
         return 1;
     }
-    Port port(master);
+    Times times;
+    times.byteUs = 10 * 1000000 / baud;
+    Port port(master, slave, times, baud);
     const std::time_t deadline = std::time(nullptr) + lifetime;
-    while (serve(port, chip, deadline)) {
+    Optiboot optiboot(chip, times, mode == Mode::Optiboot8, mode == Mode::Optiboot8 ? 8 : 4,
+                      mode == Mode::Optiboot8 ? 0 : 4);
+    ArduinoIsp isp(chip, times);
+    for (;;) {
+        Line line{port, deadline};
+        if (!(mode == Mode::ArduinoIsp ? isp.serve(line) : optiboot.serve(line)))
+            break;
+        floor.update(times.ideal.now());
     }
     ::unlink(link);
     ::close(slave);
