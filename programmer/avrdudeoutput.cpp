@@ -41,6 +41,8 @@ int Progress::percent() const
 
 QStringList errorLines(const QString &log, int count)
 {
+    // With -v avrdude names its function in each line ("avrdude main() error:").
+    static const QRegularExpression function(QStringLiteral("^avrdude \\w+\\(\\) "));
     QStringList found;
     bool inError = false;
     for (const QString &line : log.split(QLatin1Char('\n'))) {
@@ -53,7 +55,7 @@ QStringList errorLines(const QString &log, int count)
         inError = line.contains(QLatin1String("error"), Qt::CaseInsensitive)
                && !line.contains(QLatin1String("ioctl(\"TIOCMGET\")"));
         if (inError)
-            found << trimmed;
+            found << QString(trimmed).replace(function, QStringLiteral("avrdude "));
     }
     return found.mid(std::max<qsizetype>(found.size() - count, 0));
 }

@@ -40,7 +40,8 @@ private:
 // The lines of avrdude's log that say what failed: each line with "error"
 // in it and the indented lines that go on from it, the last `count` of
 // them; avrdude's note that a pseudo-terminal has no modem lines is left
-// out. Empty when no line says "error".
+// out; the function name -v adds ("avrdude main() error:") is left out. Empty
+// when no line says "error".
 QStringList errorLines(const QString &log, int count = 4);
 
 // A part's entry, from `avrdude -p PART/St`.

@@ -316,8 +316,7 @@ void Run::ended(int exitCode, QProcess::ExitStatus exitStatus)
     const bool writing = m_step == Step::WriteChanges || (m_step == Step::Single && m_request.operation == Operation::Write);
     if (m_cancelled)
         return finish(Outcome::Status::Cancelled,
-                      cancelledText(writing ? Operation::Write : Operation::Read)
-                          + (m_step == Step::ReadFirst ? QStringLiteral(" Nothing was written.") : QString()));
+                      cancelledText(m_request.operation, m_step != Step::ReadFirst));
     if (m_timedOut) {
         m_outcome.aboutPort = true;
         return finish(Outcome::Status::Failed,

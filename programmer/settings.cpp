@@ -130,8 +130,10 @@ QString tooBigText(qsizetype neededBytes, const QString &memoryName, qsizetype m
         .arg(memoryBytes);
 }
 
-QString cancelledText(Operation operation)
+QString cancelledText(Operation operation, bool written)
 {
+    if (operation == Operation::Write && !written)
+        return QStringLiteral("Stopped before the end: nothing was written.");
     return operation == Operation::Write
              ? QStringLiteral("Stopped before the end: the chip may now hold part of the message.")
              : QStringLiteral("Stopped before the end: nothing was read.");

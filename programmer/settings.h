@@ -93,7 +93,8 @@ QString portOwnerOnlyText(const QString &port, const QString &owner, unsigned mo
 QString memoryName(const QString &partName, const QString &memory);
 // "The message needs N bytes, but the ATmega328P's eeprom holds M: nothing was written."
 QString tooBigText(qsizetype neededBytes, const QString &memoryName, qsizetype memoryBytes);
-QString cancelledText(Operation operation);
+// `written` false: a write stopped before anything was written.
+QString cancelledText(Operation operation, bool written = true);
 // "avrdude knows no part m999 with a memory eeprom: see `avrdude -p ?` for the parts it knows."
 QString unknownPartText(const QString &part, const QString &memory);
 // "avrdude did not end within N s, ...: it was stopped." and what the chip may hold.

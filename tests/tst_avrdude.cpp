@@ -71,7 +71,8 @@ private Q_SLOTS:
         QTest::addColumn<qsizetype>("memoryBytes");
         QTest::newRow("eeprom") << QString("eeprom") << 300 << qsizetype(1024);
         QTest::newRow("eeprom, full") << QString("eeprom") << 1023 << qsizetype(1024);
-        QTest::newRow("flash") << QString("flash") << 700 << qsizetype(32768);
+        // The flash message area, from 0x7000 to the boot section at 0x7E00.
+        QTest::newRow("flash") << QString("flash") << 700 << qsizetype(0xE00);
     }
     void writtenVerifiedAndReadBack()
     {
@@ -82,9 +83,10 @@ private Q_SLOTS:
         QVERIFY(chip.ready());
         const QByteArray message = messageOf(messageBytes);
         const Outcome written = runToEnd({settingsFor(chip, memory), Operation::Write, message});
-        QCOMPARE(written.text, writtenText(messageBytes + 1, "ATmega328P", memory));
+        const qsizetype start = memory == "flash" ? 0x7000 : 0;
+        QCOMPARE(written.text, writtenText(messageBytes + 1, "ATmega328P", memory, start, messageBytes + 1));
         QCOMPARE(int(written.status), int(Outcome::Status::Done));
-        QCOMPARE(chip.memory(memory).left(messageBytes + 1), message + '1');
+        QCOMPARE(chip.memory(memory).mid(start, messageBytes + 1), message + '1');
 
         const Outcome read = runToEnd({settingsFor(chip, memory), Operation::Read, {}});
         QCOMPARE(int(read.status), int(Outcome::Status::Done));
@@ -135,7 +137,8 @@ private Q_SLOTS:
         QCOMPARE(outcome.exitStatus, 1);
         QCOMPARE(outcome.text, QString("avrdude failed with exit status 1:\n"
                                        "avrdude error: expected signature for ATmega168 is 1E 94 06\n"
-                                       "double check chip or use -F to override this check"));
+                                       "The chip's signature is not the chosen part's: choose the part the chip is "
+                                       "(scrollhex does not override the check)."));
         QVERIFY(outcome.log.contains("device signature = 0x1e950f"));
         QCOMPARE(chip.eeprom(), QByteArray(1024, '\xFF'));
     }
@@ -148,8 +151,9 @@ private Q_SLOTS:
         const QByteArray message = messageOf(999);
         Run run({settingsFor(chip), Operation::Write, message});
         QSignalSpy finished(&run, &Run::finished);
+        // Once it writes: the chip is read first, a quarter of the bars.
         connect(&run, &Run::progressed, &run, [&run](int percent) {
-            if (percent >= 10)
+            if (percent >= 30)
                 run.cancel();
         });
         run.start();

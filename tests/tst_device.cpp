@@ -67,7 +67,7 @@ private Q_SLOTS:
             MessageLog log;
             form.programSignItem->Action()->trigger();
             QVERIFY(waitForBox(log));
-            QCOMPARE(log.texts(), QStringList{programmer::writtenText(12, "ATmega328P", "eeprom")});
+            QCOMPARE(log.texts(), QStringList{programmer::writtenText(12, "ATmega328P", "eeprom", 0, 12)});
             QCOMPARE(log.boxes.first().icon, QMessageBox::Information);
         }
         QCOMPARE(chip.eeprom().left(13), QByteArray("HELLO WORLD1\xFF"));
@@ -118,7 +118,8 @@ private Q_SLOTS:
         form.programSignItem->Action()->trigger();
         QProgressBar *bar = form.findChild<QProgressBar *>("programmingBar");
         QVERIFY(bar);
-        QVERIFY(QTest::qWaitFor([&] { return bar->value() >= 5; }, 60000));
+        // Once it writes: the chip is read first, a quarter of the bar.
+        QVERIFY(QTest::qWaitFor([&] { return bar->value() >= 30; }, 60000));
         static_cast<QDialog *>(bar->window())->reject();
         QVERIFY(waitForBox(log));
         QCOMPARE(log.texts(), QStringList{programmer::cancelledText(programmer::Operation::Write)});

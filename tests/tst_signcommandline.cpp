@@ -1,8 +1,10 @@
 // scrollhex --program and --read-sign, run as a user runs them, through the
 // real avrdude onto the emulated chip: exit status, standard error, the
 // chip's bytes and OUT.
+#include "chipfiles.h"
 #include "stk500/emulator.h"
 
+#include "programmer/plan.h"
 #include "programmer/settings.h"
 #include "programmer/store.h"
 
@@ -93,14 +95,105 @@ private Q_SLOTS:
         QVERIFY2(program.status == 0, program.err.constData());
         QCOMPARE(program.out, QByteArray());
         QVERIFY(program.err.contains("Writing | ##################################################"));
-        QVERIFY(program.err.endsWith(programmer::writtenText(11, "ATmega328P", memory).toUtf8() + '\n'));
-        QCOMPARE(chip.memory(memory).left(12), QByteArray("HELLOWORLD1\xFF"));
+        const qsizetype start = memory == "flash" ? 0x7000 : 0;
+        QVERIFY2(program.err.endsWith(programmer::writtenText(11, "ATmega328P", memory, start, 11).toUtf8() + '\n'),
+                 program.err.constData());
+        QCOMPARE(chip.memory(memory).mid(start, 12), QByteArray("HELLOWORLD1\xFF"));
 
         const Result back = run(m_dir.path(), QStringList{"--read-sign", out} + where, m_config);
         QVERIFY2(back.status == 0, back.err.constData());
         QCOMPARE(out == "-" ? back.out : read(m_dir.filePath(out)), kHelloWorld16);
-        const qsizetype leftOut = (memory == "eeprom" ? 1024 : 32768) - 11;
+        const qsizetype leftOut = (memory == "eeprom" ? 1024 : 0xE00) - 11;
         QVERIFY(back.err.endsWith(programmer::leftOutText(leftOut).toUtf8() + '\n'));
+    }
+
+    // What a write leaves on a chip whose flash holds a sign program, by the
+    // board's bootloader or programmer and the memory: the message where it
+    // belongs, every byte outside the blocks it touches as it was, never a
+    // chip erase; and what is refused before anything is written.
+    void programKeepsTheSignsProgram_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("lastLine");   // PORT for the port; empty: written
+        QTest::addColumn<QStringList>("changes");   // the record's writes and erases
+        const QString eeprom = "eeprom", flash = "flash";
+        const QStringList flashPage{"erase flash 7000 128", "write flash 7000 128"};
+        const QStringList eepromRecord{"write eeprom 0000 4", "write eeprom 0004 4", "write eeprom 0008 4",
+                                       "write eeprom 000C 4"};
+        QTest::newRow("stock Uno bootloader, flash area") << "optiboot4" << QStringList{"--memory", "flash"}
+                                                          << QByteArray() << flashPage;
+        QTest::newRow("optiboot 8, flash area") << "optiboot8" << QStringList{"--memory", "flash"} << QByteArray()
+                                                << flashPage;
+        QTest::newRow("optiboot 8, eeprom") << "optiboot8" << QStringList{"--memory", "eeprom"} << QByteArray()
+                                            << eepromRecord;
+        QTest::newRow("ArduinoISP, eeprom")
+            << "arduinoisp" << QStringList{"--programmer", "stk500v1", "--baud", "19200"} << QByteArray()
+            << eepromRecord;
+        QTest::newRow("stock Uno bootloader, eeprom: refused")
+            << "optiboot4" << QStringList{"--memory", "eeprom"}
+            << ("scrollhex: " + programmer::eepromBootloaderProblem(0x404)->toUtf8()) << QStringList{};
+        QTest::newRow("flash area over the reset vector's page: refused")
+            << "optiboot8" << QStringList{"--memory", "flash", "--flash-address", "64"}
+            << QByteArray("scrollhex: The flash message area at 0x0040 would overlap flash's first page (0x0000 to "
+                          "0x007F), which holds the sign program's reset vector: choose an address of 0x0080 or "
+                          "above; nothing was done.")
+            << QStringList{};
+        QTest::newRow("flash area into the boot section: refused")
+            << "optiboot8" << QStringList{"--memory", "flash", "--flash-address", "0x7DF8"}
+            << QByteArray("scrollhex: The message needs 11 bytes from 0x7DF8, but the flash message area ends at the "
+                          "boot section at 0x7E00, after 8 bytes: nothing was written.")
+            << QStringList{};
+        QTest::newRow("a boot section over the flash area: refused")
+            << "optiboot8" << QStringList{"--memory", "flash", "--boot-section", "4096"}
+            << QByteArray("scrollhex: The flash message area at 0x7000 starts at or past the boot section, which "
+                          "starts at 0x7000 (the ATmega328P's last 4096 bytes): choose an address below it; nothing "
+                          "was done.")
+            << QStringList{};
+    }
+    void programKeepsTheSignsProgram()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, lastLine);
+        QFETCH(QStringList, changes);
+        ChipFiles files;
+        const QByteArray firmware = ChipFiles::firmware();
+        files.setFlash(firmware);
+        const QByteArray oldEeprom = QByteArray(1024, '\x5A');
+        files.setEeprom(oldEeprom);
+        const QString baud = arguments.contains("--baud") ? arguments.at(arguments.indexOf("--baud") + 1) : "115200";
+        Emulator chip(files.arguments(mode, {"--baud", baud}));
+        QVERIFY(chip.ready());
+        const Result result = run(m_dir.path(), QStringList{"--program", "msg.txt", "--port", chip.port()} + arguments,
+                                  m_config);
+        const bool toFlash = arguments.contains("flash");
+        const qsizetype start = toFlash ? 0x7000 : 0;
+        QCOMPARE(files.changes(), changes);
+        if (lastLine.isEmpty()) {
+            QVERIFY2(result.status == 0, result.err.constData());
+            QVERIFY2(result.err.endsWith(programmer::writtenText(11, "ATmega328P", toFlash ? "flash" : "eeprom", start,
+                                                                 11).toUtf8()
+                                         + '\n'),
+                     result.err.constData());
+            const QByteArray memory = toFlash ? files.flash() : files.eeprom();
+            QCOMPARE(memory.mid(start, 11), QByteArray("HELLOWORLD1"));
+            // The rest of the block as it was.
+            const QByteArray before = toFlash ? firmware : oldEeprom;
+            QCOMPARE(memory.mid(start + 11, 5), before.mid(start + 11, 5));
+        } else {
+            QCOMPARE(result.status, 1);
+            QCOMPARE(result.err.mid(result.err.lastIndexOf("scrollhex: ")),
+                     lastLine.replace("PORT", QFile::encodeName(chip.port())) + '\n');
+            QCOMPARE(files.eeprom(), oldEeprom);
+        }
+        // Flash outside the message's page is the sign program's, byte for byte.
+        const QByteArray after = files.flash();
+        QCOMPARE(after.size(), firmware.size());
+        QCOMPARE(after.left(0x7000), firmware.left(0x7000));
+        QCOMPARE(after.mid(0x7080), firmware.mid(0x7080));
+        if (!toFlash || !lastLine.isEmpty())
+            QCOMPARE(after.mid(0x7000, 0x80), firmware.mid(0x7000, 0x80));
     }
 
     // Each failure: status 1, its lines, and the chip and OUT as they were.
@@ -111,16 +204,17 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("lines");
         QTest::newRow("too big for the part")
             << QStringList{"--program", "big.txt"} << true
-            << QByteArray("scrollhex: PORT: The message needs 1101 bytes, but the ATmega328P's eeprom holds 1024: "
+            << QByteArray("scrollhex: The message needs 1101 bytes, but the ATmega328P's eeprom holds 1024: "
                           "nothing was written.\n");
         QTest::newRow("a wrong part")
             << QStringList{"--program", "msg.txt", "--part", "m168"} << true
             << QByteArray("scrollhex: PORT: avrdude failed with exit status 1:\n"
                           "scrollhex: PORT: avrdude error: expected signature for ATmega168 is 1E 94 06\n"
-                          "scrollhex: PORT: double check chip or use -F to override this check\n");
+                          "scrollhex: PORT: The chip's signature is not the chosen part's: choose the part the chip "
+                          "is (scrollhex does not override the check).\n");
         QTest::newRow("avrdude not installed")
             << QStringList{"--read-sign", "back.hex"} << false
-            << QByteArray("scrollhex: PORT: avrdude is not installed. On Debian: apt-get install avrdude\n");
+            << QByteArray("scrollhex: avrdude is not installed. On Debian: apt-get install avrdude\n");
         QTest::newRow("FILE missing") << QStringList{"--program", "none.txt"} << true
                                       << QByteArray("scrollhex: none.txt: No such file or directory\n");
     }
@@ -178,7 +272,7 @@ private Q_SLOTS:
         programmer::saveSettings(*programmer::openUserSettings(), saved);
         const Result result = run(m_dir.path(), {"--program", "msg.txt"}, m_config);
         QVERIFY2(result.status == 0, result.err.constData());
-        QCOMPARE(chip.flash().left(11), QByteArray("HELLOWORLD1"));
+        QCOMPARE(chip.flash().mid(0x7000, 11), QByteArray("HELLOWORLD1"));
         QCOMPARE(chip.eeprom(), QByteArray(1024, '\xFF'));
     }
 
