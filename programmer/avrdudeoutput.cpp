@@ -68,6 +68,8 @@ std::optional<PartMemory> parsePartMemory(const QByteArray &entry, const QString
         const QList<QByteArray> fields = line.trimmed().split('\t');
         if (fields.size() == 4 && fields[0] == ".pt" && fields[2] == "desc")
             part.partName = QString::fromUtf8(fields[3].trimmed()).remove(QLatin1Char('"'));
+        if (fields.size() == 4 && fields[0] == ".pt" && fields[2] == "prog_modes")
+            part.programmingModes = QString::fromUtf8(fields[3].trimmed());
         if (fields.size() == 5 && fields[0] == ".ptmm" && QString::fromUtf8(fields[2]) == memory && fields[3] == "size") {
             bool ok = false;
             part.bytes = fields[4].trimmed().toLongLong(&ok, 0);
@@ -91,14 +93,29 @@ std::optional<int> firmwareVersion(const QString &log)
     return match.captured(1).toInt() * 256 + match.captured(2).toInt();
 }
 
-QString parseProgrammerType(const QByteArray &entry)
+std::optional<int> avrdudeVersion(const QString &log)
 {
+    static const QRegularExpression line(QStringLiteral("avrdude\\S*:? [Vv]ersion (\\d+)\\.(\\d+)"));
+    const QRegularExpressionMatch match = line.match(log);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toInt() * 256 + match.captured(2).toInt();
+}
+
+ProgrammerEntry parseProgrammer(const QByteArray &entry)
+{
+    ProgrammerEntry programmer;
     for (const QByteArray &line : entry.split('\n')) {
         const QList<QByteArray> fields = line.trimmed().split('\t');
-        if (fields.size() == 4 && fields[0] == ".prog" && fields[2] == "type")
-            return QString::fromUtf8(fields[3].trimmed()).remove(QLatin1Char('"'));
+        if (fields.size() != 4 || fields[0] != ".prog")
+            continue;
+        const QString value = QString::fromUtf8(fields[3].trimmed()).remove(QLatin1Char('"'));
+        if (fields[2] == "type")
+            programmer.type = value;
+        else if (fields[2] == "prog_modes")
+            programmer.programmingModes = value;
     }
-    return {};
+    return programmer;
 }
 
 QString choiceText(const Choice &choice)

@@ -49,6 +49,7 @@ struct PartMemory {
     QString partName;   // "ATmega328P"
     qsizetype bytes = 0;  // of the memory asked for
     qsizetype pageBytes = 0;  // its page size; 0 when it has none
+    QString programmingModes;  // the part's prog_modes ("PM_SPM | PM_ISP | ...")
 };
 std::optional<PartMemory> parsePartMemory(const QByteArray &entry, const QString &memory);
 
@@ -57,9 +58,18 @@ std::optional<PartMemory> parsePartMemory(const QByteArray &entry, const QString
 // + minor; nullopt when the log has none.
 std::optional<int> firmwareVersion(const QString &log);
 
-// The programmer's type in avrdude's configuration ("arduino"), from
-// `avrdude -c PROGRAMMER/St`; empty when the entry has none.
-QString parseProgrammerType(const QByteArray &entry);
+// avrdude's own version from its -v output ("avrdude: Version 7.1"), as
+// major * 256 + minor; nullopt when the log has none.
+std::optional<int> avrdudeVersion(const QString &log);
+
+// A programmer's entry in avrdude's configuration, from `avrdude -c
+// PROGRAMMER/St`: its type ("arduino") and its programming modes ("PM_SPM"
+// for a bootloader); empty when avrdude does not know it.
+struct ProgrammerEntry {
+    QString type;
+    QString programmingModes;
+};
+ProgrammerEntry parseProgrammer(const QByteArray &entry);
 
 // One of avrdude's lists ("-c ?" or "-p ?"): the ids with their descriptions.
 struct Choice {

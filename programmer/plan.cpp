@@ -90,6 +90,40 @@ bool isStk500v1Bootloader(const QString &programmerType)
     return programmerType == QLatin1String("arduino");
 }
 
+std::optional<QString> eepromAddressProblem(const QString &programmerType, std::optional<int> avrdudeVersion)
+{
+    constexpr int kFixedAvrdude = 7 << 8 | 2;
+    if (programmerType != QLatin1String("stk500") || (avrdudeVersion && *avrdudeVersion >= kFixedAvrdude))
+        return std::nullopt;
+    return QStringLiteral("avrdude %1 sends an STK500 version 1 ISP programmer (such as an Arduino as ISP) EEPROM "
+                          "addresses that it doubles, so the message would land in the wrong places and still verify; "
+                          "nothing was written: choose flash (the message area the sign firmware reads), another ISP "
+                          "programmer (usbasp, stk500v2, avrispmkII), or avrdude 7.2 or later.")
+        .arg(avrdudeVersion ? versionText(*avrdudeVersion) : QStringLiteral("before 7.2"));
+}
+
+std::optional<QString> flashRewriteProblem(const ProgrammerEntry &programmer, const PartMemory &part,
+                                           const QByteArray &current, const QList<Block> &blocks)
+{
+    const auto has = [](const QString &modes, const char *mode) { return modes.contains(QLatin1String(mode)); };
+    if (has(programmer.programmingModes, "PM_SPM") || has(part.programmingModes, "PM_UPDI")
+        || has(part.programmingModes, "PM_PDI"))
+        return std::nullopt;
+    for (const Block &block : blocks)
+        for (qsizetype i = 0; i < block.bytes.size(); ++i) {
+            const qsizetype address = block.address + i;
+            const uchar held = address < current.size() ? uchar(current[address]) : 0xFF;
+            if (uchar(block.bytes[i]) & ~held)
+                return QStringLiteral("An ISP programmer cannot rewrite the flash message area without erasing the "
+                                      "whole chip, which would wipe the sign's program (byte %1 holds %2 and would "
+                                      "need %3): nothing was written. Write it through the board's bootloader "
+                                      "(programmer arduino), which rewrites pages alone.")
+                    .arg(addressText(address), message::hexNumber(held, 2),
+                         message::hexNumber(uchar(block.bytes[i]), 2));
+        }
+    return std::nullopt;
+}
+
 QString versionText(int version)
 {
     return QStringLiteral("%1.%2").arg(version >> 8).arg(version & 0xFF);
@@ -103,7 +137,7 @@ std::optional<QString> eepromBootloaderProblem(std::optional<int> version)
                                   : QStringLiteral("The board's bootloader (it told no version)");
     return which
          + QStringLiteral(" cannot write EEPROM, so nothing was written: choose flash (the message area the sign "
-                          "firmware reads), an ISP programmer (stk500v1, avrisp, usbasp), or a bootloader that writes "
+                          "firmware reads), an ISP programmer (usbasp, stk500v2, avrispmkII), or a bootloader that writes "
                           "EEPROM (Optiboot 8 or later, or urboot with the programmer urclock).");
 }
 

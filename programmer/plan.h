@@ -67,6 +67,22 @@ qsizetype blockBytes(const QString &memory, qsizetype pageBytes);
 // bootloader speaking STK500 version 1 (Optiboot and its forebears).
 bool isStk500v1Bootloader(const QString &programmerType);
 
+// avrdude 7.1 sends a programmer of type "stk500" (STK500 version 1 over
+// ISP: stk500v1, avrisp, an Arduino as ISP) EEPROM addresses in bytes, which
+// the Arduino as ISP sketch takes for words and doubles: every page but the
+// first lands elsewhere, and the read-back, doubled alike, verifies. The
+// refusal for such a programmer under an avrdude before 7.2 (`version`
+// nullopt: it told none), or nullopt.
+std::optional<QString> eepromAddressProblem(const QString &programmerType, std::optional<int> avrdudeVersion);
+
+// Flash written without a chip erase: a bootloader erases each page before
+// it writes it, and the newer parts' interfaces (UPDI, PDI) erase pages too;
+// an ISP programmer on a classic part can only clear bits, so a page that
+// needs a 0 bit set to 1 cannot be written without erasing the whole chip.
+// The refusal when `blocks` need that through such a programmer, or nullopt.
+std::optional<QString> flashRewriteProblem(const ProgrammerEntry &programmer, const PartMemory &part,
+                                           const QByteArray &current, const QList<Block> &blocks);
+
 // Optiboot before 8.0 does not write EEPROM as shipped: 4.x (the stock Uno
 // and Nano) writes an EEPROM page into flash at that address and reads flash
 // back; 6.x and 7.x write it only when built with SUPPORT_EEPROM. The

@@ -62,9 +62,9 @@ std::optional<PartMemory> lookUpFlash(const QString &avrdude, const Settings &se
     return lookUpPart(avrdude, flash);
 }
 
-QString lookUpProgrammerType(const QString &avrdude, const QString &programmer)
+ProgrammerEntry lookUpProgrammer(const QString &avrdude, const QString &programmer)
 {
-    return parseProgrammerType(avrdudeSays(avrdude, {QStringLiteral("-c"), programmer + QStringLiteral("/St")}));
+    return parseProgrammer(avrdudeSays(avrdude, {QStringLiteral("-c"), programmer + QStringLiteral("/St")}));
 }
 
 QList<Choice> listChoices(const QString &avrdude, const QString &option)
@@ -150,6 +150,7 @@ void Run::start()
     const std::optional<PartMemory> part = lookUpPart(m_avrdude, settings);
     if (!part)
         return refuse(unknownPartText(settings.part, settings.memory));
+    m_part = *part;
     m_partName = part->partName;
     m_memoryBytes = part->bytes;
     m_pageBytes = part->pageBytes;
@@ -169,8 +170,8 @@ void Run::start()
     } catch (...) {
         return refuse(message::currentErrorText());
     }
-    if (write && settings.memory == QLatin1String("eeprom"))
-        m_programmerType = lookUpProgrammerType(m_avrdude, settings.programmer);
+    if (write)
+        m_programmerEntry = lookUpProgrammer(m_avrdude, settings.programmer);
     m_timeLimit = m_request.timeLimitMilliseconds > 0
                     ? m_request.timeLimitMilliseconds
                     : timeLimitMilliseconds(m_memoryBytes, settings.memory, settings.baud);
@@ -179,7 +180,8 @@ void Run::start()
     m_hexFile = m_folder->filePath(QStringLiteral("memory.hex"));
     QStringList arguments = baseArguments();
     if (write) {
-        // -v: an STK500 bootloader tells its version, which says whether it writes EEPROM.
+        // -v: avrdude tells its version, and an STK500 bootloader its own,
+        // which say whether EEPROM can be written.
         arguments << QStringLiteral("-v");
         m_step = Step::ReadFirst;
         m_progress = std::make_unique<Progress>(kWriteBars);
@@ -368,9 +370,14 @@ std::string readBack(const QString &name)
 void Run::memoryRead()
 {
     const Settings &settings = m_request.settings;
-    if (isStk500v1Bootloader(m_programmerType))
-        if (const std::optional<QString> problem = eepromBootloaderProblem(firmwareVersion(m_outcome.log)))
+    if (settings.memory == QLatin1String("eeprom")) {
+        if (isStk500v1Bootloader(m_programmerEntry.type))
+            if (const std::optional<QString> problem = eepromBootloaderProblem(firmwareVersion(m_outcome.log)))
+                return finish(Outcome::Status::Refused, *problem);
+        if (const std::optional<QString> problem =
+                eepromAddressProblem(m_programmerEntry.type, avrdudeVersion(m_outcome.log)))
             return finish(Outcome::Status::Refused, *problem);
+    }
     QByteArray current;
     try {
         const std::string memory = hexfile::readMemory(readBack(m_hexFile));
@@ -383,6 +390,10 @@ void Run::memoryRead()
     const qsizetype needed = message::neededBytes(m_request.data.size());
     const Changes changes = changedBlocks(current, hexfile::withMarker(m_request.data), m_start,
                                           blockBytes(settings.memory, m_pageBytes));
+    if (settings.memory == QLatin1String("flash"))
+        if (const std::optional<QString> problem =
+                flashRewriteProblem(m_programmerEntry, m_part, current, changes.blocks))
+            return finish(Outcome::Status::Refused, *problem);
     m_outcome.changedBytes = changes.changedBytes;
     if (changes.blocks.isEmpty())
         return finish(Outcome::Status::Done, unchangedText(needed, m_partName, settings.memory, m_start));

@@ -47,9 +47,9 @@ std::optional<PartMemory> lookUpPart(const QString &avrdude, const Settings &set
 // The part's flash, as lookUpPart gives the chosen memory.
 std::optional<PartMemory> lookUpFlash(const QString &avrdude, const Settings &settings);
 
-// The programmer's type in avrdude's configuration; empty when avrdude does
-// not know it.
-QString lookUpProgrammerType(const QString &avrdude, const QString &programmer);
+// The programmer's entry in avrdude's configuration; empty when avrdude
+// does not know it.
+ProgrammerEntry lookUpProgrammer(const QString &avrdude, const QString &programmer);
 
 // One of avrdude's lists: `option` "-c" for the programmers, "-p" for the
 // parts, sorted by id; empty when avrdude does not answer in time.
@@ -149,7 +149,8 @@ private:
     QString m_avrdude;
     QString m_program;     // what the texts call it
     QString m_partName;
-    QString m_programmerType;
+    ProgrammerEntry m_programmerEntry;
+    PartMemory m_part;
     qsizetype m_memoryBytes = 0;
     qsizetype m_pageBytes = 0;
     qsizetype m_start = 0;       // the message's first address

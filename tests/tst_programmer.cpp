@@ -186,9 +186,39 @@ private Q_SLOTS:
                                 ".ptmm\tATmega328P\tflash\tsize\t0x8000\n"
                                 ".ptmm\tATmega328P\tflash\tpage_size\t128\n";
         QCOMPARE(parsePartMemory(part, "flash")->pageBytes, qsizetype(128));
-        QCOMPARE(parseProgrammerType(".prog\tarduino\tid\t\"arduino\"\n.prog\tarduino\ttype\t\"arduino\"\n"),
-                 QString("arduino"));
-        QCOMPARE(parseProgrammerType("avrdude: cannot find programmer id x\n"), QString());
+        const ProgrammerEntry arduino = parseProgrammer(".prog\tarduino\tid\t\"arduino\"\n"
+                                                        ".prog\tarduino\ttype\t\"arduino\"\n"
+                                                        ".prog\tarduino\tprog_modes\tPM_SPM\n");
+        QCOMPARE(arduino.type, QString("arduino"));
+        QCOMPARE(arduino.programmingModes, QString("PM_SPM"));
+        QCOMPARE(parseProgrammer("avrdude: cannot find programmer id x\n").type, QString());
+        QCOMPARE(avrdudeVersion("\navrdude: Version 7.1\n         Copyright the AVRDUDE authors;\n").value_or(-1),
+                 0x701);
+        QVERIFY(!avrdudeVersion("avrdude: AVR device initialized\n"));
+    }
+
+    // What avrdude 7.1 and an Arduino as ISP make of EEPROM, and what an ISP
+    // programmer makes of flash that is not erased: refused, not corrupted.
+    void ispProgrammersRefusedWhereTheyWouldCorrupt()
+    {
+        QVERIFY(eepromAddressProblem("stk500", 0x701).has_value());
+        QVERIFY(eepromAddressProblem("stk500", std::nullopt).has_value());
+        QVERIFY(!eepromAddressProblem("stk500", 0x702));
+        QVERIFY(!eepromAddressProblem("usbasp", 0x701));
+        QVERIFY(!eepromAddressProblem("arduino", 0x701));
+        const ProgrammerEntry isp{"usbasp", "PM_TPI | PM_ISP"};
+        const ProgrammerEntry bootloader{"arduino", "PM_SPM"};
+        const PartMemory m328p{"ATmega328P", 0x8000, 128, "PM_SPM | PM_ISP | PM_HVPP | PM_debugWIRE"};
+        const QByteArray program(256, '\x5A');
+        const QList<Block> onto{{128, QByteArray(128, '\x10')}};  // clears bits only
+        const QList<Block> over{{128, QByteArray(128, '\x21')}};  // sets bit 0x01
+        QVERIFY(!flashRewriteProblem(isp, m328p, program, onto));
+        QCOMPARE(flashRewriteProblem(isp, m328p, program, over).value_or(QString()).left(50),
+                 QString("An ISP programmer cannot rewrite the flash message"));
+        QVERIFY(flashRewriteProblem(isp, m328p, program, over)->contains("byte 0x0080 holds 5A and would need 21"));
+        QVERIFY(!flashRewriteProblem(isp, m328p, QByteArray(128, '\xFF'), over));  // erased: past the read is 0xFF too
+        QVERIFY(!flashRewriteProblem(bootloader, m328p, program, over));
+        QVERIFY(!flashRewriteProblem(isp, {"AVR128DA48", 0x20000, 512, "PM_SPM | PM_UPDI"}, program, over));
     }
 
     void firmwareVersionFromTheLog_data()

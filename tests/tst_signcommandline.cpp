@@ -127,9 +127,18 @@ private Q_SLOTS:
                                                 << flashPage;
         QTest::newRow("optiboot 8, eeprom") << "optiboot8" << QStringList{"--memory", "eeprom"} << QByteArray()
                                             << eepromRecord;
-        QTest::newRow("ArduinoISP, eeprom")
-            << "arduinoisp" << QStringList{"--programmer", "stk500v1", "--baud", "19200"} << QByteArray()
-            << eepromRecord;
+        // avrdude 7.1 sends it EEPROM addresses the sketch doubles.
+        QTest::newRow("Arduino as ISP, eeprom: refused")
+            << "arduinoisp" << QStringList{"--programmer", "stk500v1", "--baud", "19200"}
+            << ("scrollhex: " + programmer::eepromAddressProblem("stk500", 0x701)->toUtf8()) << QStringList{};
+        // Over ISP a page can only be written erased; a chip erase would wipe the program.
+        QTest::newRow("Arduino as ISP, flash over the program: refused")
+            << "arduinoisp" << QStringList{"--programmer", "stk500v1", "--baud", "19200", "--memory", "flash"}
+            << QByteArray("scrollhex: An ISP programmer cannot rewrite the flash message area without erasing the "
+                          "whole chip, which would wipe the sign's program (byte 0x7000 holds 73 and would need 48): "
+                          "nothing was written. Write it through the board's bootloader (programmer arduino), which "
+                          "rewrites pages alone.")
+            << QStringList{};
         QTest::newRow("stock Uno bootloader, eeprom: refused")
             << "optiboot4" << QStringList{"--memory", "eeprom"}
             << ("scrollhex: " + programmer::eepromBootloaderProblem(0x404)->toUtf8()) << QStringList{};
