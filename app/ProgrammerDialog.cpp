@@ -2,6 +2,7 @@
 
 #include "message/error.h"
 #include "programmer/command.h"
+#include "programmer/plan.h"
 #include "programmer/ports.h"
 #include "programmer/run.h"
 #include "vcl/dialogs.h"
@@ -114,6 +115,8 @@ void ProgrammerDialog::createAvrdudeBox(const programmer::Settings &settings)
     form->addRow(QString(), partSizeLabel_);
     layout()->addWidget(avrdudeFields_);
     connect(partBox_, &QComboBox::currentTextChanged, this, &ProgrammerDialog::lookUpPart);
+    connect(flashAddressEdit_, &QLineEdit::editingFinished, this, &ProgrammerDialog::lookUpPart);
+    connect(bootSectionEdit_, &QLineEdit::editingFinished, this, &ProgrammerDialog::lookUpPart);
     connect(memoryBox_, &QComboBox::currentTextChanged, this, &ProgrammerDialog::lookUpPart);
 }
 
@@ -165,10 +168,23 @@ void ProgrammerDialog::lookUpPart()
     const bool flash = chosen.memory == QLatin1String("flash");
     flashAddressEdit_->setEnabled(flash);
     bootSectionEdit_->setEnabled(flash);
-    partSizeLabel_->setText(partMemory_ ? QStringLiteral("The %1's %2 holds %3.")
-                                              .arg(partMemory_->partName, chosen.memory,
-                                                   programmer::bytesText(partMemory_->bytes))
-                                        : programmer::unknownPartText(chosen.part, chosen.memory));
+    if (!partMemory_)
+        return partSizeLabel_->setText(programmer::unknownPartText(chosen.part, chosen.memory));
+    QString text = QStringLiteral("The %1's %2 holds %3.")
+                       .arg(partMemory_->partName, chosen.memory, programmer::bytesText(partMemory_->bytes));
+    if (flash) {
+        // The message has the flash message area, which the gauge then shows.
+        const programmer::AreaCheck area = programmer::messageArea(chosen, *partMemory_, 0);
+        if (area.problem.isEmpty()) {
+            text += QStringLiteral(" The message area holds %1 (%2 to %3).")
+                        .arg(programmer::bytesText(area.area.bytes), programmer::addressText(area.area.start),
+                             programmer::addressText(area.area.start + area.area.bytes - 1));
+            partMemory_->bytes = area.area.bytes;
+        } else {
+            text += QLatin1Char(' ') + area.problem;
+        }
+    }
+    partSizeLabel_->setText(text);
 }
 
 programmer::Settings ProgrammerDialog::settings() const

@@ -22,7 +22,8 @@ public:
     ProgrammerDialog(const programmer::Settings &settings, QWidget *parent = nullptr);
 
     programmer::Settings settings() const;
-    // The chosen part's memory, when avrdude knows it.
+    // The chosen part's memory, when avrdude knows it: for flash, the
+    // message area's bytes, the room the message has.
     const std::optional<programmer::PartMemory> &partMemory() const { return partMemory_; }
 
 private:

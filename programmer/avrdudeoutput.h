@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace programmer {
 
@@ -46,6 +47,11 @@ QStringList errorLines(const QString &log, int count = 4);
 
 // A part's entry, from `avrdude -p PART/St`.
 struct PartMemory {
+    // A part's memory as avrdude gives it; the page size and modes may be left out.
+    PartMemory(QString name = {}, qsizetype size = 0, qsizetype page = 0, QString modes = {})
+        : partName(std::move(name)), bytes(size), pageBytes(page), programmingModes(std::move(modes))
+    {
+    }
     QString partName;   // "ATmega328P"
     qsizetype bytes = 0;  // of the memory asked for
     qsizetype pageBytes = 0;  // its page size; 0 when it has none

@@ -166,6 +166,53 @@ private Q_SLOTS:
         QCOMPARE(held.mid(message.size() - 4, 5), QByteArray(5, '\xFF'));
     }
 
+    // An avrdude that misbehaves, as a script on PATH that knows the part:
+    // each fault is told in its own words, the output kept to its tail.
+    void misbehavingAvrdude_data()
+    {
+        QTest::addColumn<QByteArray>("behaviour");  // after the part's and programmer's entries
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<int>("timeLimit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("hangs: stopped at the time limit")
+            << QByteArray("exec sleep 600\n") << int(Operation::Write) << 1500 << timedOutText("avrdude", 1500, false);
+        QTest::newRow("a read-back over the HEX file limit")
+            << QByteArray("for a; do case $a in eeprom:r:*) f=${a#eeprom:r:}; f=${f%:i}; "
+                          "head -c 16777300 /dev/zero | tr '\\0' 0 >\"$f\";; esac; done\n")
+            << int(Operation::Read) << 0
+            << QString("avrdude's read-back is larger than a HEX file may be (16777216 bytes)");
+        QTest::newRow("50 MB on one line, no newline at the end")
+            << QByteArray("head -c 50000000 /dev/zero | tr '\\0' x; printf '\\navrdude error: gone'; exit 1\n")
+            << int(Operation::Read) << 0 << QString("avrdude failed with exit status 1:\navrdude error: gone");
+    }
+    void misbehavingAvrdude()
+    {
+        QFETCH(QByteArray, behaviour);
+        QFETCH(int, operation);
+        QFETCH(int, timeLimit);
+        QFETCH(QString, text);
+        QTemporaryDir bin;
+        QFile script(bin.filePath("avrdude"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "case \"$2\" in */St)\n"
+                     "  printf '.pt\\tATmega328P\\tdesc\\t\"ATmega328P\"\\n.ptmm\\tATmega328P\\teeprom\\tsize\\t1024\\n'\n"
+                     "  printf '.prog\\tx\\ttype\\t\"usbasp\"\\n'; exit 0;;\n"
+                     "esac\n"
+                     + behaviour);
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+        Request request{Settings(), Operation(operation), "HELLO"};
+        request.timeLimitMilliseconds = timeLimit;
+        const Outcome outcome = runToEnd(request);
+        qputenv("PATH", path);
+        QCOMPARE(int(outcome.status), int(Outcome::Status::Failed));
+        QCOMPARE(outcome.text, text);
+        QVERIFY(outcome.log.size() <= kLogTailBytes);
+    }
+
     void avrdudeNotOnPath()
     {
         const QByteArray path = qgetenv("PATH");
