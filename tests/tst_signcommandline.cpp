@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -224,6 +225,10 @@ private Q_SLOTS:
         QTest::newRow("avrdude not installed")
             << QStringList{"--read-sign", "back.hex"} << false
             << QByteArray("scrollhex: avrdude is not installed. On Debian: apt-get install avrdude\n");
+        QTest::newRow("a part avrdude does not know: one line")
+            << QStringList{"--program", "msg.txt", "--part", "m999"} << true
+            << QByteArray("scrollhex: avrdude knows no part m999 with a memory eeprom: see `avrdude -p ?` for the "
+                          "parts it knows.\n");
         QTest::newRow("FILE missing") << QStringList{"--program", "none.txt"} << true
                                       << QByteArray("scrollhex: none.txt: No such file or directory\n");
     }
@@ -244,6 +249,64 @@ private Q_SLOTS:
         QCOMPARE(err, QByteArray(lines).replace("PORT", QFile::encodeName(chip.port())));
         QCOMPARE(chip.eeprom(), QByteArray(1024, '\xFF'));
         QCOMPARE(read(m_dir.filePath("back.hex")), QByteArray("OLD"));
+    }
+
+    // The window's check of an early end marker, as a warning; the run goes on.
+    void earlyMarkerIsWarned()
+    {
+        write(m_dir.filePath("room.txt"), "ROOM 101 OPEN\r\n");
+        Emulator chip;
+        QVERIFY(chip.ready());
+        const Result result = run(m_dir.path(), {"--program", "room.txt", "--port", chip.port()}, m_config);
+        QVERIFY2(result.status == 0, result.err.constData());
+        QVERIFY2(result.err.startsWith("scrollhex: room.txt: warning: Byte 6 (address 0005) is a \"1\": the sign stops "
+                                       "there.\n"),
+                 result.err.constData());
+        QCOMPARE(chip.eeprom().left(14), QByteArray("ROOM 101 OPEN1"));
+    }
+
+    // SIGINT, SIGTERM and SIGHUP in the middle of a write: avrdude stopped,
+    // the temporary folder gone, the program ended by the same signal.
+    void signalStopsTheRun_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+    void signalStopsTheRun()
+    {
+        QFETCH(int, signal);
+        write(m_dir.filePath("long.txt"), QByteArray(900, 'A'));
+        Emulator chip({"--page-delay-ms", "40"});
+        QVERIFY(chip.ready());
+        QTemporaryDir temp;
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.insert("XDG_CONFIG_HOME", m_config);
+        env.insert("TMPDIR", temp.path());
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(m_dir.path());
+        process.start(SCROLLHEX_PROGRAM, {"--program", "long.txt", "--port", chip.port()});
+        QByteArray err;
+        QVERIFY(QTest::qWaitFor([&] {
+            err += process.readAllStandardError();
+            return err.contains("Writing | #");
+        }, 120000));
+        QVERIFY(!QDir(temp.path()).isEmpty());
+        ::kill(pid_t(process.processId()), signal);
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(process.exitCode(), signal);
+        QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        // No avrdude runs on with the folder's files in its arguments.
+        for (const QString &pid : QDir("/proc").entryList(QDir::Dirs)) {
+            QFile cmdline("/proc/" + pid + "/cmdline");
+            if (cmdline.open(QIODevice::ReadOnly))
+                QVERIFY2(!cmdline.readAll().contains(QFile::encodeName(temp.path())), qPrintable(pid));
+        }
+        QVERIFY(chip.eeprom().endsWith(QByteArray(100, '\xFF')));
     }
 
     void usageErrors_data()
