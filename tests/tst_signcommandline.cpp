@@ -309,6 +309,27 @@ private Q_SLOTS:
         QVERIFY(chip.eeprom().endsWith(QByteArray(100, '\xFF')));
     }
 
+    // avrdude's last line without a newline: the program's own line still
+    // starts a line of its own.
+    void ownLinesStartTheirOwnLine()
+    {
+        QTemporaryDir bin;
+        write(bin.filePath("avrdude"), "#!/bin/sh\n"
+                                       "case \"$2\" in */St)\n"
+                                       "  printf '.pt\\tATmega328P\\tdesc\\t\"ATmega328P\"\\n"
+                                       ".ptmm\\tATmega328P\\teeprom\\tsize\\t1024\\n'; exit 0;;\n"
+                                       "esac\n"
+                                       "printf 'avrdude error: gone'; exit 1\n");
+        QFile::setPermissions(bin.filePath("avrdude"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const Result result = run(m_dir.path(), {"--read-sign", "back.hex"}, m_config,
+                                  QFile::encodeName(bin.path()) + ':' + qgetenv("PATH"));
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.err, QByteArray("Reading the ATmega328P's eeprom...\n"
+                                        "avrdude error: gone\n"
+                                        "scrollhex: avrdude's default port: avrdude failed with exit status 1:\n"
+                                        "scrollhex: avrdude's default port: avrdude error: gone\n"));
+    }
+
     void usageErrors_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -348,15 +369,31 @@ private Q_SLOTS:
         QCOMPARE(chip.eeprom(), QByteArray(1024, '\xFF'));
     }
 
-    // A port this user may not open: said before avrdude runs.
+    // A port this user may not open: said before avrdude runs, with advice
+    // that follows the port's mode: a group only where it may read and write.
+    void portWithoutPermission_data()
+    {
+        QTest::addColumn<bool>("groupMayUse");
+        QTest::addColumn<QString>("advice");
+        QTest::newRow("mode 0660, group dialout") << true
+                                                  << ": add it to the group dialout (the port's group) and log in again.";
+        QTest::newRow("mode 0600") << false
+                                   << ": no group may read and write it, only root (mode 0600). A udev rule that gives "
+                                      "a group read and write access to it, with your user in that group, would let "
+                                      "you use it.";
+    }
     void portWithoutPermission()
     {
+        QFETCH(bool, groupMayUse);
+        QFETCH(QString, advice);
         if (::geteuid() != 0)
             QSKIP("needs root, to run the program as nobody");
         const QString port = m_dir.filePath("ttyUSB7");
         write(port, "");
         QVERIFY(::chown(QFile::encodeName(port).constData(), 0, 20) == 0);  // group dialout
-        QVERIFY(QFile::setPermissions(port, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup));
+        QVERIFY(QFile::setPermissions(port, QFile::ReadOwner | QFile::WriteOwner
+                                                | (groupMayUse ? QFile::ReadGroup | QFile::WriteGroup
+                                                               : QFile::Permissions())));
         QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFile::ExeOther | QFile::ReadOther);
         QFile::setPermissions(m_dir.filePath("msg.txt"), QFile::permissions(m_dir.filePath("msg.txt")) | QFile::ReadOther);
         QProcess process;
@@ -370,9 +407,7 @@ private Q_SLOTS:
         QVERIFY(process.waitForFinished(120000));
         QCOMPARE(process.exitCode(), 1);
         QCOMPARE(process.readAllStandardError(),
-                 ("scrollhex: " + port + ": Your user may not use " + port
-                  + ": add it to the group dialout (the port's group) and log in again.\n")
-                     .toUtf8());
+                 ("scrollhex: " + port + ": Your user may not use " + port + advice + "\n").toUtf8());
     }
 };
 
