@@ -11,6 +11,7 @@
 #include "programmer/run.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -122,6 +123,14 @@ private Q_SLOTS:
         QVERIFY(bar);
         // Once it writes: the chip is read first, a quarter of the bar.
         QVERIFY(QTest::qWaitFor([&] { return bar->value() >= 30; }, 60000));
+        // The dialog names the phase.
+        const auto labelSays = [&](const QString &start) {
+            for (const QLabel *label : bar->window()->findChildren<QLabel *>())
+                if (label->text().startsWith(start))
+                    return true;
+            return false;
+        };
+        QVERIFY(labelSays("Writing 901 bytes that changed..."));
         static_cast<QDialog *>(bar->window())->reject();
         QVERIFY(waitForBox(log));
         QCOMPARE(log.texts(), QStringList{programmer::cancelledText(programmer::Operation::Write)});
