@@ -2,6 +2,7 @@
 // and each way that can fail, as the window and the command line run it.
 #include "stk500/emulator.h"
 
+#include "hexfile/hexexport.h"
 #include "hexfile/hexread.h"
 #include "programmer/run.h"
 
@@ -41,6 +42,35 @@ QByteArray messageOf(int bytes)
     while (message.size() < bytes)
         message += "HELLO WORLD ";
     return message.left(bytes);
+}
+
+// What a sign's chip holds before it is programmed: firmware in every byte
+// of flash, none of them erased (0xFF), and data of its own in EEPROM.
+QByteArray firmware()
+{
+    QByteArray bytes(32 * 1024, 0);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(0x30 + i % 40);
+    return bytes;
+}
+const QByteArray kOldEeprom(1024, 'e');
+// A message whose bytes with the marker fill five EEPROM pages, and part of
+// the first flash page.
+const QByteArray kText("HELLO WORLD HELLO W");
+const QByteArray kMessage = kText + '1';
+
+QByteArray overlaid(QByteArray bytes, int at, const QByteArray &over)
+{
+    bytes.replace(at, over.size(), over);
+    return bytes;
+}
+
+QStringList pageWrites(const char *format, int pages, int step)
+{
+    QStringList lines;
+    for (int page = 0; page < pages; ++page)
+        lines << QString::asprintf(format, page * step);
+    return lines;
 }
 
 } // namespace
@@ -211,6 +241,135 @@ private Q_SLOTS:
         QCOMPARE(int(outcome.status), int(Outcome::Status::Failed));
         QCOMPARE(outcome.text, text);
         QVERIFY(outcome.log.size() <= kLogTailBytes);
+    }
+
+    // avrdude 7.1 itself, as a user runs it, on each programmer a sign may
+    // have: what it says, what the chip did (its record, reads left out),
+    // and what each memory holds afterwards.
+    void eachProgrammerDoesWhatItsChipDoes_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("memory");
+        QTest::addColumn<QString>("avrdudeSays");
+        QTest::addColumn<QStringList>("chipDid");
+        QTest::addColumn<QByteArray>("flashAfter");
+        QTest::addColumn<QByteArray>("eepromAfter");
+        const QStringList arduino{"-c", "arduino"}, isp{"-c", "stk500v1", "-b", "19200"};
+        const QByteArray flash = firmware();
+        // avrdude fills the rest of a page it writes from what the chip holds.
+        const QByteArray flashWritten = overlaid(flash, 0, kMessage);
+        const QStringList flashPage{"erase flash 0000 128", "write flash 0000 128"};
+
+        QTest::newRow("optiboot 8, eeprom") << "optiboot8" << arduino << "eeprom" << "20 bytes of eeprom verified"
+                                            << pageWrites("write eeprom %04X 4", 5, 4) << flash
+                                            << overlaid(kOldEeprom, 0, kMessage);
+        // The stock Uno's bootloader puts every EEPROM page into flash, over
+        // the firmware's first page, and reads flash back.
+        QStringList intoFlash;
+        for (int page = 0; page < 5; ++page)
+            intoFlash << "erase flash 0000 128" << QString::asprintf("write flash %04X 4", page * 4);
+        QByteArray lastPageInFlash(128, 0);
+        lastPageInFlash.replace(16, 4, kMessage.mid(16));
+        QTest::newRow("optiboot 4.4, eeprom") << "optiboot4" << arduino << "eeprom" << "verification mismatch"
+                                              << intoFlash << overlaid(flash, 0, lastPageInFlash) << kOldEeprom;
+        // The bootloaders ignore avrdude's chip erase: the rest of the firmware stays.
+        QTest::newRow("optiboot 8, flash") << "optiboot8" << arduino << "flash" << "20 bytes of flash verified"
+                                           << flashPage << flashWritten << kOldEeprom;
+        QTest::newRow("optiboot 8, flash, -D") << "optiboot8" << (arduino + QStringList{"-D"}) << "flash"
+                                               << "20 bytes of flash verified" << flashPage << flashWritten
+                                               << kOldEeprom;
+        // -c urclock drives optiboot too, told its size and that it has EEPROM.
+        QTest::newRow("urclock on optiboot 8, eeprom")
+            << "optiboot8" << QStringList{"-c", "urclock", "-xbootsize=512", "-xeepromrw"} << "eeprom"
+            << "20 bytes of eeprom verified" << pageWrites("write eeprom %04X 4", 5, 4) << flash
+            << overlaid(kOldEeprom, 0, kMessage);
+        QTest::newRow("optiboot 4.4, flash") << "optiboot4" << arduino << "flash" << "20 bytes of flash verified"
+                                             << flashPage << flashWritten << kOldEeprom;
+        // Through ArduinoISP the chip erase is the chip's: all flash, and
+        // EEPROM with the EESAVE fuse unprogrammed.
+        QTest::newRow("ArduinoISP, flash") << "arduinoisp" << isp << "flash" << "20 bytes of flash verified"
+                                           << QStringList{"chip-erase", "write flash 0000 128"}
+                                           << overlaid(QByteArray(flash.size(), '\xFF'), 0, kMessage)
+                                           << QByteArray(1024, '\xFF');
+        // Without the erase, a page written over the firmware holds the AND of both.
+        QByteArray anded = flash;
+        for (int i = 0; i < kMessage.size(); ++i)
+            anded[i] = char(flash[i] & kMessage[i]);
+        QTest::newRow("ArduinoISP, flash, -D") << "arduinoisp" << (isp + QStringList{"-D"}) << "flash"
+                                               << "verification mismatch" << QStringList{"write flash 0000 128"}
+                                               << anded << kOldEeprom;
+        // avrdude 7.1 gives -c stk500v1 EEPROM byte addresses, which the
+        // sketch takes as word addresses: every page lands at twice its
+        // address, and reads back from there, so avrdude verifies it.
+        QByteArray spread = kOldEeprom;
+        for (int page = 0; page < 5; ++page)
+            spread.replace(page * 8, 4, kMessage.mid(page * 4, 4));
+        QTest::newRow("ArduinoISP, eeprom") << "arduinoisp" << isp << "eeprom" << "20 bytes of eeprom verified"
+                                            << pageWrites("write eeprom %04X 4", 5, 8) << flash << spread;
+        // A board at another rate than avrdude's hears only framing errors.
+        QTest::newRow("optiboot 8, another baud rate")
+            << "optiboot8" << (arduino + QStringList{"-b", "57600", "-x", "attempts=1"}) << "eeprom"
+            << "programmer is not responding" << QStringList() << flash << kOldEeprom;
+    }
+    void eachProgrammerDoesWhatItsChipDoes()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, options);
+        QFETCH(QString, memory);
+        QFETCH(QString, avrdudeSays);
+        QFETCH(QStringList, chipDid);
+        QFETCH(QByteArray, flashAfter);
+        QFETCH(QByteArray, eepromAfter);
+        const bool isp = mode == "arduinoisp";
+        Emulator chip({"--mode", mode, "--baud", isp ? "19200" : "115200"}, {{"flash", firmware()}, {"eeprom", kOldEeprom}});
+        QVERIFY(chip.ready());
+        QTemporaryDir folder;
+        const QString file = folder.filePath("message.hex");
+        hexfile::exportInRecords(kText, files::OutputTarget(file), 16);
+
+        QProcess avrdude;
+        avrdude.setProcessChannelMode(QProcess::MergedChannels);
+        avrdude.start(findAvrdude(), options + QStringList{"-p", "m328p", "-P", chip.port(), "-U",
+                                                           memory + ":w:" + file + ":i"});
+        QVERIFY(avrdude.waitForFinished(kRunMilliseconds));
+        const QString said = QString::fromLocal8Bit(avrdude.readAll());
+        QVERIFY2(said.contains(avrdudeSays), qPrintable(said));
+        QCOMPARE(avrdude.exitCode(), avrdudeSays.contains("verified") ? 0 : 1);
+
+        QStringList did;
+        for (const QByteArray &line : chip.record())
+            if (!line.startsWith("read "))
+                did << QString::fromLatin1(line);
+        QCOMPARE(did, chipDid);
+        QCOMPARE(chip.flash(), flashAfter);
+        QCOMPARE(chip.eeprom(), eepromAfter);
+    }
+
+    // The chip's time is spent, and counted in the floor the benchmarks take:
+    // five EEPROM pages of 4 bytes at 3.6 ms a byte at the least.
+    void writesTakeTheChipsTime()
+    {
+        QTemporaryDir folder;
+        const QString stats = folder.filePath("stats");
+        Emulator chip({"--stats", stats});
+        QVERIFY(chip.ready());
+        const QString file = folder.filePath("message.hex");
+        hexfile::exportInRecords(kText, files::OutputTarget(file), 16);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QProcess avrdude;
+        avrdude.start(findAvrdude(), {"-c", "arduino", "-p", "m328p", "-P", chip.port(), "-U", "eeprom:w:" + file + ":i"});
+        QVERIFY(avrdude.waitForFinished(kRunMilliseconds));
+        const qint64 tookUs = elapsed.nsecsElapsed() / 1000;
+        QCOMPARE(avrdude.exitCode(), 0);
+        QFile floor(stats);
+        QVERIFY(floor.open(QIODevice::ReadOnly));
+        const QList<QByteArray> words = floor.readAll().simplified().split(' ');
+        QCOMPARE(words.value(0), QByteArray("floor-us"));
+        const qint64 floorUs = words.value(1).toLongLong();
+        QVERIFY2(floorUs >= 5 * 4 * 3600, words.value(1).constData());
+        QVERIFY2(tookUs >= floorUs, qPrintable(QString("%1 us for a floor of %2 us").arg(tookUs).arg(floorUs)));
     }
 
     void avrdudeNotOnPath()

@@ -17,22 +17,33 @@
 // --mode says what answers on the line, each written from its published
 // source and Atmel's AVR061:
 //   optiboot8   (the default) the Arduino bootloader optiboot 8.0 built with
-//               EEPROM support, for avrdude -c arduino: pages of flash
-//               (erased, then written) and of EEPROM; it ignores chip erase
-//               and every universal (SPI) command, answering 0.
+//               EEPROM support, for avrdude -c arduino (or -c urclock
+//               -xbootsize=512 -xeepromrw): pages of flash (erased, then
+//               written; a part of a page leaves the rest of it erased) and
+//               of EEPROM; it ignores chip erase and every universal (SPI)
+//               command, answering 0. It reports version 8.0, hardware 3.
 //   optiboot4   optiboot 4.4, the bootloader of a stock Uno or Nano: the
 //               same, except that it ignores the memory type. An EEPROM page
 //               goes to flash at its byte address (that flash page erased,
 //               then written: the page's other bytes from what its buffer
 //               held before, zeros at power-up), and an EEPROM read reads
-//               flash.
+//               flash. It reports version 4.4.
 //   arduinoisp  an Arduino running the ArduinoISP sketch (version 1.18),
 //               for avrdude -c stk500v1 or -c avrisp, in front of the chip's
 //               SPI programming interface: chip erase (flash, and EEPROM
-//               unless the EESAVE fuse is programmed), flash pages written
-//               over the erased state (a page not erased ends up the AND of
+//               unless the EESAVE fuse is programmed; the fuses start as the
+//               datasheet's factory state, 62 D9 FF), flash pages written
+//               over what they hold (a page not erased ends up the AND of
 //               the old and the new bytes), EEPROM byte by byte with the
-//               sketch's 45 ms wait, signature, fuses and lock bits.
+//               sketch's 45 ms wait, at twice the address avrdude 7.1 sends
+//               (a byte address, which the sketch takes for a word address),
+//               signature, fuses and lock bits. An instruction while the
+//               chip still writes is lost, as on the chip: at 115200 baud a
+//               read right after the last page gets zeros; the sketch's own
+//               rate is 19200.
+// The bootloaders' lock bits keep their 512-byte boot section from their own
+// writes. A command without its end makes them reset by their watchdog:
+// they answer again 16 ms later.
 //
 // Times, always on: every byte on the line takes its 10 bits at --baud
 // (115200 to start) both ways, and the line's speed as avrdude set it must
@@ -47,11 +58,14 @@
 // at once: "chip-erase", or "OP MEMORY ADDRESS BYTES" with OP erase, write
 // or read, MEMORY flash or eeprom (the memory the chip touched, whatever the
 // command named), ADDRESS the byte address in upper-case hex of at least 4
-// digits, BYTES in decimal: "write eeprom 0000 4".
+// digits, BYTES in decimal: "write eeprom 0000 4". A page command is one
+// line, or an erase and a write: "erase flash 0000 128" for the page, "write
+// flash 0010 4" for the command's bytes.
 //
 // --stats FILE holds one line, "floor-us N", rewritten after every command:
 // the microseconds all commands so far would have taken with a host that
-// answers at once, i.e. their bytes on the line and the chip's own waits.
+// answers at once, i.e. their bytes on the line and the chip's own waits
+// (--page-delay-ms among them).
 // A run's floor is the difference of N before and after it.
 
 #include <algorithm>
@@ -85,9 +99,11 @@ constexpr std::size_t kBootStart = kFlashBytes - 512;
 // Optiboot 4.4 erases a page in the read-while-write section while the page comes in.
 constexpr std::size_t kNrwwStart = 0x7000;
 
-using Micros = std::int64_t;
-constexpr Micros kEepromByteUs = 3600, kFlashOpUs = 4500, kChipEraseUs = 10500, kSpiUs = 256,
-                 kIspEepromWaitUs = 45000, kIspResetUs = 70000, kWatchdogUs = 16000;
+// Times in nanoseconds: a byte at 115200 baud is 86.8 µs.
+using Nanos = std::int64_t;
+constexpr Nanos kUs = 1000;
+constexpr Nanos kEepromByte = 3600 * kUs, kFlashOp = 4500 * kUs, kChipErase = 10500 * kUs, kSpi = 256 * kUs,
+                kIspEepromWait = 45000 * kUs, kIspReset = 70000 * kUs, kWatchdog = 16000 * kUs;
 
 enum class Mode { Optiboot8, Optiboot4, ArduinoIsp };
 
@@ -98,52 +114,55 @@ void stop(int)
     stopping = 1;
 }
 
-Micros monotonicUs()
+Nanos monotonic()
 {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
-    return Micros(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+    return Nanos(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// One time line of the line and the chip. The real one sleeps, so that
-// avrdude sees the times; the ideal one only counts, as if the host sent
-// each command the moment the last answer ended: its time is the floor.
+// One time line of the line and the chip: where the emulated chip is in its
+// work. The real one is held to the clock: the emulator sleeps until an
+// answer's time before it goes out, so that avrdude sees the times. The
+// ideal one only counts, as if the host sent each command the moment the
+// last answer ended: its time is the floor.
 class Timeline {
 public:
-    explicit Timeline(bool real) : m_real(real), m_start(monotonicUs()) {}
+    explicit Timeline(bool real) : m_real(real), m_start(monotonic()) {}
 
-    Micros now() const { return m_real ? monotonicUs() - m_start : m_cursor; }
-    void waitUntil(Micros t)
+    Nanos now() const { return m_cursor; }
+    void waitUntil(Nanos t) { m_cursor = std::max(m_cursor, t); }
+    void wait(Nanos duration) { waitUntil(now() + duration); }
+    // The real one sleeps until its time has come.
+    void sleep() const
     {
-        if (!m_real) {
-            m_cursor = std::max(m_cursor, t);
+        if (!m_real)
             return;
-        }
-        const Micros at = m_start + t;
-        const timespec until{time_t(at / 1000000), long(at % 1000000) * 1000};
+        const Nanos at = m_start + m_cursor;
+        const timespec until{time_t(at / 1000000000), long(at % 1000000000)};
         while (!stopping && clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         }
     }
-    void wait(Micros duration) { waitUntil(now() + duration); }
 
     // A byte that came in; `seen` is when the real one read it.
-    void received(Micros byteUs, Micros seen)
+    void received(Nanos byteTime, Nanos seen)
     {
-        const Micros from = m_real ? seen - m_start : txFree;
-        rxFree = std::max(from, rxFree) + byteUs;
+        const Nanos from = m_real ? seen - m_start : txFree;
+        rxFree = std::max(from, rxFree) + byteTime;
         lastArrival = rxFree;
     }
     // The CPU acts once the byte it acts on is in.
     void catchUp() { waitUntil(lastArrival); }
-    void send(std::size_t bytes, Micros byteUs)
+    void send(std::size_t bytes, Nanos byteTime)
     {
         catchUp();
-        txFree = std::max(now(), txFree) + Micros(bytes) * byteUs;
+        txFree = std::max(now(), txFree) + Nanos(bytes) * byteTime;
         waitUntil(txFree);
+        sleep();
     }
     // An operation of the chip that starts once `busy` ends and keeps it
     // busy for `duration`; the CPU waits for it when `waits`.
-    void occupy(Micros &busy, Micros duration, bool waits)
+    void occupy(Nanos &busy, Nanos duration, bool waits)
     {
         catchUp();
         waitUntil(busy);
@@ -151,43 +170,44 @@ public:
         if (waits)
             waitUntil(busy);
     }
+    bool busy() const { return m_cursor < flashBusy || m_cursor < eepromBusy; }
 
-    Micros rxFree = 0, txFree = 0, lastArrival = 0, flashBusy = 0, eepromBusy = 0;
+    Nanos rxFree = 0, txFree = 0, lastArrival = 0, flashBusy = 0, eepromBusy = 0;
 
 private:
     bool m_real;
-    Micros m_start;
-    Micros m_cursor = 0;
+    Nanos m_start;
+    Nanos m_cursor = 0;
 };
 
 // Both time lines, moved alike.
 struct Times {
     Timeline real{true}, ideal{false};
-    Micros byteUs = 10 * 1000000 / 115200;
+    Nanos byteTime = 10 * 1000000000LL / 115200;
 
-    void received(Micros seen)
+    void received(Nanos seen)
     {
-        real.received(byteUs, seen);
-        ideal.received(byteUs, seen);
+        real.received(byteTime, seen);
+        ideal.received(byteTime, seen);
     }
     void send(std::size_t bytes)
     {
-        real.send(bytes, byteUs);
-        ideal.send(bytes, byteUs);
+        real.send(bytes, byteTime);
+        ideal.send(bytes, byteTime);
     }
-    void wait(Micros duration)
+    void wait(Nanos duration)
     {
         real.catchUp();
         ideal.catchUp();
         real.wait(duration);
         ideal.wait(duration);
     }
-    void flash(Micros duration, bool waits)
+    void flash(Nanos duration, bool waits)
     {
         real.occupy(real.flashBusy, duration, waits);
         ideal.occupy(ideal.flashBusy, duration, waits);
     }
-    void eeprom(Micros duration)
+    void eeprom(Nanos duration)
     {
         real.occupy(real.eepromBusy, duration, false);
         ideal.occupy(ideal.eepromBusy, duration, false);
@@ -198,7 +218,8 @@ struct Times {
         real.occupy(real.eepromBusy, 0, false);
         ideal.occupy(ideal.eepromBusy, 0, false);
     }
-    bool flashBusyNow() const { return real.now() < real.flashBusy || real.now() < real.eepromBusy; }
+    // Whether the chip is still writing, by the real time line (the later one).
+    bool chipBusy() const { return real.busy(); }
 };
 
 // One memory, kept in a file as well.
@@ -314,10 +335,11 @@ public:
         }
     }
 
-    // Drops what comes in for `us` microseconds.
-    void deaf(Micros us)
+    // Drops what comes in for `time`.
+    void deaf(Nanos time)
     {
-        m_times.wait(us);
+        m_times.wait(time);
+        m_times.real.sleep();
         m_in.clear();
         m_next = 0;
         unsigned char drop[256];
@@ -340,7 +362,7 @@ private:
                 ::usleep(20000);
             return;
         }
-        m_seen = monotonicUs();
+        m_seen = monotonic();
         // Bytes sent at another rate reach the chip as framing errors, which
         // the bootloaders and the sketch drop.
         if (lineBaud() != m_baud)
@@ -373,7 +395,7 @@ private:
     long m_baud;
     std::vector<unsigned char> m_in;
     std::size_t m_next = 0;
-    Micros m_seen = 0;
+    Nanos m_seen = 0;
 };
 
 // What a command's parts are read with; `ok` turns false when the emulator
@@ -404,7 +426,7 @@ struct Line {
 void pageDelay(Times &times, const Chip &chip)
 {
     if (chip.pageDelayMs > 0)
-        times.wait(Micros(chip.pageDelayMs) * 1000);
+        times.wait(Nanos(chip.pageDelayMs) * 1000 * kUs);
 }
 
 // ---- optiboot -------------------------------------------------------------
@@ -479,7 +501,7 @@ private:
     {
         if (!line.eop()) {
             if (line.ok)
-                line.port.deaf(kWatchdogUs);
+                line.port.deaf(kWatchdog);
             return false;
         }
         line.put({kInSync});
@@ -511,7 +533,7 @@ private:
         pageDelay(m_times, m_chip);
         if (eeprom) {
             for (std::size_t i = 0; i < count; ++i) {
-                m_times.eeprom(kEepromByteUs);
+                m_times.eeprom(kEepromByte);
                 m_chip.eeprom[address + i] = m_buffer[i];
             }
             m_chip.eeprom.keep(address, count);
@@ -527,7 +549,7 @@ private:
     void erasePage(std::size_t address, bool waits)
     {
         const std::size_t page = address % kFlashBytes & ~(kPageBytes - 1);
-        m_times.flash(kFlashOpUs, waits);
+        m_times.flash(kFlashOp, waits);
         if (page >= kBootStart)
             return;
         std::fill_n(m_chip.flash.bytes.begin() + page, kPageBytes, 0xFF);
@@ -542,7 +564,7 @@ private:
     void writePage(std::size_t address, std::size_t filled, std::size_t count)
     {
         const std::size_t page = address % kFlashBytes & ~(kPageBytes - 1);
-        m_times.flash(kFlashOpUs, true);
+        m_times.flash(kFlashOp, true);
         if (page >= kBootStart)
             return;
         for (std::size_t i = 0; i < std::min(filled, kPageBytes); ++i)
@@ -694,7 +716,7 @@ private:
     // The target held in reset, then programming enabled.
     void startProgramming()
     {
-        m_times.wait(kIspResetUs);
+        m_times.wait(kIspReset);
         m_programming = true;
         spi(0xAC, 0x53, 0x00, 0x00);
     }
@@ -703,8 +725,8 @@ private:
     // An instruction while a write is still going on is lost, as on the chip.
     unsigned char spi(unsigned char a, unsigned char b, unsigned char c, unsigned char d)
     {
-        m_times.wait(kSpiUs);
-        if (!m_programming || m_times.flashBusyNow())
+        m_times.wait(kSpi);
+        if (!m_programming || m_times.chipBusy())
             return 0x00;
         const std::size_t word = std::size_t(b) << 8 | c;
         switch (a) {
@@ -727,14 +749,14 @@ private:
                 m_chip.flash[page + i] &= m_pageBuffer[i];
             m_pageBuffer.assign(kPageBytes, 0xFF);
             m_chip.flash.keep(page, kPageBytes);
-            m_times.flash(kFlashOpUs, false);
+            m_times.flash(kFlashOp, false);
             return 0x00;
         }
         case 0xA0: return m_chip.eeprom[word];
         case 0xC0:
             m_chip.eeprom[word] = d;
             m_chip.eeprom.keep(m_chip.eeprom.at(word), 1);
-            m_times.eeprom(kEepromByteUs);
+            m_times.eeprom(kEepromByte);
             return 0x00;
         case 0xF0: return 0x00;
         default: return 0x00;
@@ -753,7 +775,7 @@ private:
             }
             m_chip.lock = 0xFF;
             m_chip.record.chipErase();
-            m_times.flash(kChipEraseUs, false);
+            m_times.flash(kChipErase, false);
             return 0x00;
         case 0xA0:
             if (b == 0xA0)
@@ -762,11 +784,11 @@ private:
                 m_chip.highFuse = d;
             else if (b == 0xA4)
                 m_chip.extendedFuse = 0xF8 | d;
-            m_times.flash(kFlashOpUs, false);
+            m_times.flash(kFlashOp, false);
             return 0x00;
         case 0xE0:
             m_chip.lock = 0xC0 | d;
-            m_times.flash(kFlashOpUs, false);
+            m_times.flash(kFlashOp, false);
             return 0x00;
         default: return 0x00;
         }
@@ -813,7 +835,7 @@ private:
                     for (const unsigned char byte : chunk) {
                         const std::size_t at = start + done++;
                         spi(0xC0, at >> 8 & 0xFF, at & 0xFF, byte);
-                        m_times.wait(kIspEepromWaitUs);
+                        m_times.wait(kIspEepromWait);
                     }
                 }
                 m_chip.record.operation("write", "eeprom", m_chip.eeprom.at(start), count);
@@ -892,12 +914,12 @@ public:
         }
         update(0);
     }
-    void update(Micros floor)
+    void update(Nanos floor)
     {
         if (m_fd < 0)
             return;
         char line[40];
-        const int n = std::snprintf(line, sizeof line, "floor-us %15lld\n", static_cast<long long>(floor));
+        const int n = std::snprintf(line, sizeof line, "floor-us %15lld\n", static_cast<long long>(floor / kUs));
         if (::pwrite(m_fd, line, std::size_t(n), 0) < 0)
             std::perror("stats");
     }
@@ -987,7 +1009,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     Times times;
-    times.byteUs = 10 * 1000000 / baud;
+    times.byteTime = 10 * 1000000000LL / baud;
     Port port(master, slave, times, baud);
     const std::time_t deadline = std::time(nullptr) + lifetime;
     Optiboot optiboot(chip, times, mode == Mode::Optiboot8, mode == Mode::Optiboot8 ? 8 : 4,
