@@ -73,8 +73,9 @@ struct Request {
     Operation operation = Operation::Write;
     QByteArray data;             // Write: the message's data bytes, without the marker
     qsizetype memoryBytes = 0;   // the memory size when avrdude cannot give the part's (another programmer)
-    // The part's memory when the caller knows it already (the settings
-    // dialog asked avrdude); otherwise avrdude is asked before the run.
+    // The part's memory as the caller knows it (the settings dialog asked
+    // avrdude), for the caller's gauge; a run asks avrdude itself, for the
+    // page size and the flash area's checks as well.
     std::optional<PartMemory> part = std::nullopt;
     // The most each avrdude run may take; 0: timeLimitMilliseconds().
     int timeLimitMilliseconds = 0;

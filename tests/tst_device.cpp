@@ -1,7 +1,7 @@
 // The main window's Device menu on the emulated chip, through the real
 // avrdude: Program sign... and Read sign... as the menu runs them, with the
 // progress dialog and the box at the end.
-#include "chipfiles.h"
+#include "signprogram.h"
 #include "stk500/emulator.h"
 #include "testsupport.h"
 
@@ -185,11 +185,9 @@ private Q_SLOTS:
         QFETCH(QString, box);
         QFETCH(int, icon);
         QFETCH(QStringList, changes);
-        ChipFiles files;
-        const QByteArray firmware = ChipFiles::firmware();
-        files.setFlash(firmware);
-        files.setEeprom(held + QByteArray(1024 - held.size(), '\xFF'));
-        Emulator chip(files.arguments(mode));
+        const QByteArray firmware = signProgram();
+        Emulator chip({"--mode", mode},
+                      {{"flash", firmware}, {"eeprom", held + QByteArray(1024 - held.size(), '\xFF')}});
         QVERIFY(chip.ready());
         TForm1 form;
         programmer::Settings settings;
@@ -204,9 +202,9 @@ private Q_SLOTS:
         QVERIFY(waitForBox(log));
         QCOMPARE(log.texts(), QStringList{box});
         QCOMPARE(int(log.boxes.first().icon), icon);
-        QCOMPARE(files.changes(), changes);
+        QCOMPARE(changesIn(chip.record()), changes);
         // The sign's program, outside the message's page, as it was.
-        const QByteArray flash = files.flash();
+        const QByteArray flash = chip.flash();
         QCOMPARE(flash.left(0x7000), firmware.left(0x7000));
         QCOMPARE(flash.mid(0x7080), firmware.mid(0x7080));
         if (memory == "flash" && icon == QMessageBox::Information)
@@ -216,11 +214,9 @@ private Q_SLOTS:
     // Read sign... from flash reads the message area and opens its message.
     void readSignFromTheFlashArea()
     {
-        ChipFiles files;
-        QByteArray flash = ChipFiles::firmware();
+        QByteArray flash = signProgram();
         flash.replace(0x7000, 12, "HELLO WORLD1");
-        files.setFlash(flash);
-        Emulator chip(files.arguments("optiboot4"));
+        Emulator chip({"--mode", "optiboot4"}, {{"flash", flash}});
         QVERIFY(chip.ready());
         TForm1 form;
         programmer::Settings settings;
@@ -233,8 +229,7 @@ private Q_SLOTS:
         QCOMPARE(log.texts(), QStringList{programmer::readText(0xE00, "ATmega328P", "flash", 11) + '\n'
                                           + programmer::leftOutText(0xE00 - 12)});
         QCOMPARE(form.Memo1->Lines->Text(), QByteArray("HELLO WORLD\r\n"));
-        QVERIFY(!files.changes().contains("chip-erase"));
-        QCOMPARE(files.changes(), QStringList());
+        QCOMPARE(changesIn(chip.record()), QStringList());
     }
 
     // The dialog gives what is chosen in it, and the part's size with it.

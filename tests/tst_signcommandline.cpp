@@ -1,7 +1,7 @@
 // scrollhex --program and --read-sign, run as a user runs them, through the
 // real avrdude onto the emulated chip: exit status, standard error, the
 // chip's bytes and OUT.
-#include "chipfiles.h"
+#include "signprogram.h"
 #include "stk500/emulator.h"
 
 #include "programmer/plan.h"
@@ -167,26 +167,23 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, lastLine);
         QFETCH(QStringList, changes);
-        ChipFiles files;
-        const QByteArray firmware = ChipFiles::firmware();
-        files.setFlash(firmware);
+        const QByteArray firmware = signProgram();
         const QByteArray oldEeprom = QByteArray(1024, '\x5A');
-        files.setEeprom(oldEeprom);
         const QString baud = arguments.contains("--baud") ? arguments.at(arguments.indexOf("--baud") + 1) : "115200";
-        Emulator chip(files.arguments(mode, {"--baud", baud}));
+        Emulator chip({"--mode", mode, "--baud", baud}, {{"flash", firmware}, {"eeprom", oldEeprom}});
         QVERIFY(chip.ready());
         const Result result = run(m_dir.path(), QStringList{"--program", "msg.txt", "--port", chip.port()} + arguments,
                                   m_config);
         const bool toFlash = arguments.contains("flash");
         const qsizetype start = toFlash ? 0x7000 : 0;
-        QCOMPARE(files.changes(), changes);
+        QCOMPARE(changesIn(chip.record()), changes);
         if (lastLine.isEmpty()) {
             QVERIFY2(result.status == 0, result.err.constData());
             QVERIFY2(result.err.endsWith(programmer::writtenText(11, "ATmega328P", toFlash ? "flash" : "eeprom", start,
                                                                  11).toUtf8()
                                          + '\n'),
                      result.err.constData());
-            const QByteArray memory = toFlash ? files.flash() : files.eeprom();
+            const QByteArray memory = toFlash ? chip.flash() : chip.eeprom();
             QCOMPARE(memory.mid(start, 11), QByteArray("HELLOWORLD1"));
             // The rest of the block as it was.
             const QByteArray before = toFlash ? firmware : oldEeprom;
@@ -195,10 +192,10 @@ private Q_SLOTS:
             QCOMPARE(result.status, 1);
             QCOMPARE(result.err.mid(result.err.lastIndexOf("scrollhex: ")),
                      lastLine.replace("PORT", QFile::encodeName(chip.port())) + '\n');
-            QCOMPARE(files.eeprom(), oldEeprom);
+            QCOMPARE(chip.eeprom(), oldEeprom);
         }
         // Flash outside the message's page is the sign program's, byte for byte.
-        const QByteArray after = files.flash();
+        const QByteArray after = chip.flash();
         QCOMPARE(after.size(), firmware.size());
         QCOMPARE(after.left(0x7000), firmware.left(0x7000));
         QCOMPARE(after.mid(0x7080), firmware.mid(0x7080));
