@@ -25,8 +25,8 @@ constexpr int kLookUpMilliseconds = 10000;
 // After the request to end, the time a programmer has before it is killed.
 constexpr int kKillMilliseconds = 2000;
 // avrdude's bars over a write: reading the memory, writing the changes,
-// reading them back, reading the whole message back.
-constexpr int kWriteBars = 4;
+// reading the whole message back.
+constexpr int kWriteBars = 3;
 
 QByteArray avrdudeSays(const QString &avrdude, const QStringList &arguments)
 {
@@ -301,7 +301,7 @@ void Run::readOutput()
     const int before = m_progress->percent();
     const int barsBefore = m_progress->bars();
     m_progress->feed(chunk);
-    if (m_step == Step::WriteChanges && barsBefore < 3 && m_progress->bars() >= 3)
+    if (m_step == Step::WriteChanges && barsBefore < kWriteBars && m_progress->bars() >= kWriteBars)
         startPhase(Phase::Verifying);
     if (m_progress->percent() != before)
         Q_EMIT progressed(m_progress->percent());
@@ -403,10 +403,11 @@ void Run::memoryRead()
         || !writeFile(messageFile, hexfile::messageInRecords(m_request.data, kRecordBytes, std::uint32_t(m_start))))
         return;
     m_step = Step::WriteChanges;
-    // -D: no chip erase; only the blocks in the file are written. The second
-    // -U verifies the whole message, not only the blocks written.
+    // -D: no chip erase; only the blocks in the file are written. -V: the
+    // second -U verifies the whole message, the blocks written with it, so
+    // they are not read back twice.
     const QStringList arguments = baseArguments()
-                                + QStringList{QStringLiteral("-D"), QStringLiteral("-U"),
+                                + QStringList{QStringLiteral("-D"), QStringLiteral("-V"), QStringLiteral("-U"),
                                               QStringLiteral("%1:w:%2:i").arg(settings.memory, changesFile),
                                               QStringLiteral("-U"),
                                               QStringLiteral("%1:v:%2:i").arg(settings.memory, messageFile)};

@@ -181,9 +181,9 @@ private Q_SLOTS:
         const QByteArray message = messageOf(999);
         Run run({settingsFor(chip), Operation::Write, message});
         QSignalSpy finished(&run, &Run::finished);
-        // Once it writes: the chip is read first, a quarter of the bars.
+        // Once it writes: the chip is read first, a third of the bars.
         connect(&run, &Run::progressed, &run, [&run](int percent) {
-            if (percent >= 30)
+            if (percent >= 40)
                 run.cancel();
         });
         run.start();

@@ -121,8 +121,8 @@ private Q_SLOTS:
         form.programSignItem->Action()->trigger();
         QProgressBar *bar = form.findChild<QProgressBar *>("programmingBar");
         QVERIFY(bar);
-        // Once it writes: the chip is read first, a quarter of the bar.
-        QVERIFY(QTest::qWaitFor([&] { return bar->value() >= 30; }, 60000));
+        // Once it writes: the chip is read first, a third of the bar.
+        QVERIFY(QTest::qWaitFor([&] { return bar->value() >= 40; }, 60000));
         // The dialog names the phase.
         const auto labelSays = [&](const QString &start) {
             for (const QLabel *label : bar->window()->findChildren<QLabel *>())
@@ -244,6 +244,14 @@ private Q_SLOTS:
         dialog.findChild<QComboBox *>("memoryBox")->setCurrentText("flash");
         // The message has the flash message area, from 0x7000 to the boot section.
         QCOMPARE(dialog.partMemory()->bytes, qsizetype(0xE00));
+        auto *address = dialog.findChild<QLineEdit *>("flashAddressEdit");
+        QCOMPARE(address->text(), QString("0x7000"));
+        address->setText("24576");  // 0x6000, in decimal
+        Q_EMIT address->editingFinished();
+        QCOMPARE(dialog.partMemory()->bytes, qsizetype(0x1E00));
+        QCOMPARE(dialog.settings().flashAddress, qint64(0x6000));
+        address->setText("0x7000");
+        Q_EMIT address->editingFinished();
         // avrdude's lists with their descriptions; an opened list shows the chosen entry.
         auto *programmers = dialog.findChild<QComboBox *>("programmerBox");
         const int arduino = programmers->findData("arduino");
