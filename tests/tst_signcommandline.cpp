@@ -338,6 +338,12 @@ private Q_SLOTS:
         QTest::newRow("both runs") << QStringList{"--program", "msg.txt", "--read-sign", "b.hex"}
                                    << QByteArray("scrollhex: --export, --export-font, --program and --read-sign "
                                                  "exclude each other.");
+        QTest::newRow("a flash address that is no address")
+            << QStringList{"--program", "msg.txt", "--flash-address", "7000h"}
+            << QByteArray("scrollhex: --flash-address takes an address in hex with 0x (0x7000) or decimal.");
+        QTest::newRow("a boot section without a run") << QStringList{"--boot-section", "512", "msg.txt"}
+                                                      << QByteArray("scrollhex: --boot-section goes with --program or "
+                                                                    "--read-sign.");
         QTest::newRow("a baud rate that is no number") << QStringList{"--read-sign", "b.hex", "--baud", "fast"}
                                                        << QByteArray("scrollhex: --baud takes a number of bits a second.");
     }
