@@ -2,6 +2,7 @@
 
 #include "message/error.h"
 #include "programmer/command.h"
+#include "programmer/plan.h"
 #include "programmer/ports.h"
 #include "programmer/run.h"
 #include "vcl/dialogs.h"
@@ -15,24 +16,37 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// An editable box of avrdude's choices, the ids as items and their
-// descriptions as tips; `current` chosen, added when avrdude does not list it.
-QComboBox *choiceBox(const QList<programmer::Choice> &choices, const QString &current, QWidget *parent)
-{
-    auto *box = new QComboBox(parent);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    for (const programmer::Choice &choice : choices) {
-        box->addItem(choice.id);
-        box->setItemData(box->count() - 1, choice.description, Qt::ToolTipRole);
+// An editable box of avrdude's choices, "id — description", sorted; the
+// id is the first word of its text. When its list opens, the entry of the id
+// typed or chosen is the current one.
+class ChoiceBox : public QComboBox {
+public:
+    ChoiceBox(const QList<programmer::Choice> &choices, const QString &current, QWidget *parent) : QComboBox(parent)
+    {
+        setEditable(true);
+        setInsertPolicy(QComboBox::NoInsert);
+        for (const programmer::Choice &choice : choices)
+            addItem(programmer::choiceText(choice), choice.id);
+        select(current);
     }
-    box->setCurrentText(current);
-    return box;
-}
+    QString id() const { return programmer::choiceId(currentText()); }
+    void showPopup() override
+    {
+        select(id());
+        QComboBox::showPopup();
+    }
 
-} // namespace
+private:
+    // The entry of `id`; its text alone when avrdude does not list it.
+    void select(const QString &id)
+    {
+        const int index = findData(id);
+        if (index >= 0)
+            setCurrentIndex(index);
+        else
+            setEditText(id);
+    }
+};
 
 ProgrammerDialog::ProgrammerDialog(const programmer::Settings &settings, QWidget *parent)
     : QDialog(parent), avrdude_(programmer::findAvrdude())
@@ -60,11 +74,12 @@ void ProgrammerDialog::createAvrdudeBox(const programmer::Settings &settings)
     avrdudeFields_ = new QWidget(this);
     auto *form = new QFormLayout(avrdudeFields_);
     const bool installed = !avrdude_.isEmpty();
-    programmerBox_ = choiceBox(installed ? programmer::listChoices(avrdude_, QStringLiteral("-c")) : QList<programmer::Choice>(),
-                               settings.programmer, this);
+    programmerBox_ = new ChoiceBox(installed ? programmer::listChoices(avrdude_, QStringLiteral("-c"))
+                                             : QList<programmer::Choice>(),
+                                   settings.programmer, this);
     programmerBox_->setObjectName(QStringLiteral("programmerBox"));
-    partBox_ = choiceBox(installed ? programmer::listChoices(avrdude_, QStringLiteral("-p")) : QList<programmer::Choice>(),
-                         settings.part, this);
+    partBox_ = new ChoiceBox(installed ? programmer::listChoices(avrdude_, QStringLiteral("-p")) : QList<programmer::Choice>(),
+                             settings.part, this);
     partBox_->setObjectName(QStringLiteral("partBox"));
     portBox_ = new QComboBox(this);
     portBox_->setObjectName(QStringLiteral("portBox"));
@@ -80,6 +95,14 @@ void ProgrammerDialog::createAvrdudeBox(const programmer::Settings &settings)
     memoryBox_->setObjectName(QStringLiteral("memoryBox"));
     memoryBox_->addItems(programmer::memories());
     memoryBox_->setCurrentText(settings.memory);
+    flashAddressEdit_ = new QLineEdit(programmer::addressText(settings.flashAddress), this);
+    flashAddressEdit_->setObjectName(QStringLiteral("flashAddressEdit"));
+    flashAddressEdit_->setToolTip(QStringLiteral("Where the message area starts in flash, as the sign firmware "
+                                                 "reads it: hex with 0x, or decimal."));
+    bootSectionEdit_ = new QLineEdit(QString::number(settings.bootBytes), this);
+    bootSectionEdit_->setObjectName(QStringLiteral("bootSectionEdit"));
+    bootSectionEdit_->setToolTip(QStringLiteral("The bytes at flash's end that the bootloader holds; the message "
+                                                "never reaches them."));
     partSizeLabel_ = new QLabel(this);
     partSizeLabel_->setObjectName(QStringLiteral("partSizeLabel"));
     form->addRow(QStringLiteral("&Programmer:"), programmerBox_);
@@ -87,9 +110,13 @@ void ProgrammerDialog::createAvrdudeBox(const programmer::Settings &settings)
     form->addRow(QStringLiteral("P&ort:"), portBox_);
     form->addRow(QStringLiteral("&Baud:"), baudEdit_);
     form->addRow(QStringLiteral("&Memory:"), memoryBox_);
+    form->addRow(QStringLiteral("&Flash address:"), flashAddressEdit_);
+    form->addRow(QStringLiteral("Boo&t section (bytes):"), bootSectionEdit_);
     form->addRow(QString(), partSizeLabel_);
     layout()->addWidget(avrdudeFields_);
     connect(partBox_, &QComboBox::currentTextChanged, this, &ProgrammerDialog::lookUpPart);
+    connect(flashAddressEdit_, &QLineEdit::editingFinished, this, &ProgrammerDialog::lookUpPart);
+    connect(bootSectionEdit_, &QLineEdit::editingFinished, this, &ProgrammerDialog::lookUpPart);
     connect(memoryBox_, &QComboBox::currentTextChanged, this, &ProgrammerDialog::lookUpPart);
 }
 
@@ -107,6 +134,11 @@ void ProgrammerDialog::createButtons()
 {
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (!programmer::parseNumber(flashAddressEdit_->text()))
+            return ShowErrorMessage(QStringLiteral("The flash address is no address: give it in hex with 0x (0x7000) "
+                                                   "or in decimal."));
+        if (!programmer::parseNumber(bootSectionEdit_->text()))
+            return ShowErrorMessage(QStringLiteral("The boot section's size is no number of bytes."));
         if (customChoice_->isChecked()) {
             const programmer::SplitCommand command = programmer::commandFor(commandEdit_->text(), QStringLiteral("x"));
             if (!command.error.isEmpty())
@@ -131,22 +163,41 @@ void ProgrammerDialog::lookUpPart()
         partSizeLabel_->setText(programmer::notInstalledText());
         return;
     }
-    partMemory_ = programmer::lookUpPart(avrdude_, settings());
-    partSizeLabel_->setText(partMemory_ ? QStringLiteral("The %1's %2 holds %3 bytes.")
-                                              .arg(partMemory_->partName, memoryBox_->currentText())
-                                              .arg(partMemory_->bytes)
-                                        : QStringLiteral("avrdude does not know the part %1.").arg(partBox_->currentText()));
+    const programmer::Settings chosen = settings();
+    partMemory_ = programmer::lookUpPart(avrdude_, chosen);
+    const bool flash = chosen.memory == QLatin1String("flash");
+    flashAddressEdit_->setEnabled(flash);
+    bootSectionEdit_->setEnabled(flash);
+    if (!partMemory_)
+        return partSizeLabel_->setText(programmer::unknownPartText(chosen.part, chosen.memory));
+    QString text = QStringLiteral("The %1's %2 holds %3.")
+                       .arg(partMemory_->partName, chosen.memory, programmer::bytesText(partMemory_->bytes));
+    if (flash) {
+        // The message has the flash message area, which the gauge then shows.
+        const programmer::AreaCheck area = programmer::messageArea(chosen, *partMemory_, 0);
+        if (area.problem.isEmpty()) {
+            text += QStringLiteral(" The message area holds %1 (%2 to %3).")
+                        .arg(programmer::bytesText(area.area.bytes), programmer::addressText(area.area.start),
+                             programmer::addressText(area.area.start + area.area.bytes - 1));
+            partMemory_->bytes = area.area.bytes;
+        } else {
+            text += QLatin1Char(' ') + area.problem;
+        }
+    }
+    partSizeLabel_->setText(text);
 }
 
 programmer::Settings ProgrammerDialog::settings() const
 {
     programmer::Settings settings;
     settings.custom = customChoice_->isChecked();
-    settings.programmer = programmerBox_->currentText().trimmed();
-    settings.part = partBox_->currentText().trimmed();
+    settings.programmer = programmerBox_->id();
+    settings.part = partBox_->id();
     settings.port = portBox_->currentText().trimmed();
     settings.baud = baudEdit_->text().trimmed();
     settings.memory = memoryBox_->currentText();
     settings.command = commandEdit_->text();
+    settings.flashAddress = programmer::parseNumber(flashAddressEdit_->text()).value_or(settings.flashAddress);
+    settings.bootBytes = programmer::parseNumber(bootSectionEdit_->text()).value_or(settings.bootBytes);
     return settings;
 }

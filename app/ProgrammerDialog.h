@@ -1,7 +1,8 @@
 #pragma once
 // Device › Programmer settings...: avrdude's programmer, part, port, baud
-// rate and memory, with the part's memory size as avrdude's configuration
-// gives it; or another programmer's command line with {file}.
+// rate and memory, the flash message area's address and the boot section's
+// size, with the part's memory size as avrdude's configuration gives it; or
+// another programmer's command line with {file}.
 
 #include "programmer/avrdudeoutput.h"
 #include "programmer/settings.h"
@@ -10,6 +11,7 @@
 
 #include <optional>
 
+class ChoiceBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -20,7 +22,8 @@ public:
     ProgrammerDialog(const programmer::Settings &settings, QWidget *parent = nullptr);
 
     programmer::Settings settings() const;
-    // The chosen part's memory, when avrdude knows it.
+    // The chosen part's memory, when avrdude knows it: for flash, the
+    // message area's bytes, the room the message has.
     const std::optional<programmer::PartMemory> &partMemory() const { return partMemory_; }
 
 private:
@@ -33,11 +36,13 @@ private:
     QString avrdude_;
     QRadioButton *avrdudeChoice_;
     QRadioButton *customChoice_;
-    QComboBox *programmerBox_;
-    QComboBox *partBox_;
+    ChoiceBox *programmerBox_;
+    ChoiceBox *partBox_;
     QComboBox *portBox_;
     QLineEdit *baudEdit_;
     QComboBox *memoryBox_;
+    QLineEdit *flashAddressEdit_;
+    QLineEdit *bootSectionEdit_;
     QLabel *partSizeLabel_;
     QLineEdit *commandEdit_;
     QWidget *avrdudeFields_;

@@ -35,6 +35,11 @@ ProgrammingDialog::ProgrammingDialog(const programmer::Request &request, const Q
     barTimer_.setInterval(kBarMilliseconds);
     connect(&barTimer_, &QTimer::timeout, this, [this] { bar_->setValue(percent_); });
     connect(&run_, &programmer::Run::progressed, this, &ProgrammingDialog::progressed);
+    // The label names what the run is doing: reading, writing, verifying.
+    connect(&run_, &programmer::Run::phaseStarted, this, [this](const QString &phase) {
+        if (!run_.isCancelling())
+            label_->setText(phase + QStringLiteral("..."));
+    });
     connect(&run_, &programmer::Run::finished, this, &ProgrammingDialog::ended);
 }
 

@@ -2,6 +2,7 @@
 
 #include "files/samefile.h"
 #include "hexfile/hexrecord.h"
+#include "programmer/settings.h"
 #include "font/font.h"
 #include "font/fontheader.h"
 #include "font/freetype.h"
@@ -62,8 +63,8 @@ struct Options {
         QStringLiteral("OUT")};
     QCommandLineOption font{
         QStringLiteral("font"),
-        QStringLiteral("The sign's font, for the preview, --export-font or --render: a font file in BDF, scrollhex's text "
-                       "format, TrueType, OpenType, OTB or PCF (- for standard input). Without it, the built-in "
+        QStringLiteral("The sign's font, for the preview, --export-font or --render: a BDF file, scrollhex's text "
+                       "format, TrueType, OpenType, OTB or PCF; - for standard input. Without it, the built-in "
                        "5x7 font."),
         QStringLiteral("FONT")};
     QCommandLineOption fontSize{
@@ -93,7 +94,7 @@ struct Options {
     QCommandLineOption render{
         QStringLiteral("render"),
         QStringLiteral("Without a window, write FILE's message as the sign shows it, once round its loop, as the "
-                       "animated GIF OUT (- for standard output; FILE as --export reads it)."),
+                       "animated GIF file OUT (- for standard output; FILE as --export reads it)."),
         QStringLiteral("OUT")};
     QCommandLineOption exportSign{
         QStringLiteral("export-sign"),
@@ -149,6 +150,15 @@ struct Options {
                               QStringLiteral("The chip's memory: eeprom or flash; with --export-sign, the one the "
                                              "firmware reads the message from (eeprom without it)."),
                               QStringLiteral("MEMORY")};
+    QCommandLineOption flashAddress{
+        QStringLiteral("flash-address"),
+        QStringLiteral("Where the message area starts in flash, in hex with 0x or decimal (0x7000 to start)."),
+        QStringLiteral("ADDR")};
+    QCommandLineOption bootSection{
+        QStringLiteral("boot-section"),
+        QStringLiteral("The boot section's size at flash's end, which the message never reaches, in bytes "
+                       "(512 to start)."),
+        QStringLiteral("BYTES")};
 
     // Those that go with --program and --read-sign, and where they go.
     std::vector<std::pair<const QCommandLineOption *, std::optional<QString> ProgrammerOptions::*>> programmerOptions()
@@ -156,7 +166,8 @@ struct Options {
     {
         return {{&programmer, &ProgrammerOptions::programmer}, {&part, &ProgrammerOptions::part},
                 {&port, &ProgrammerOptions::port}, {&baud, &ProgrammerOptions::baud},
-                {&memory, &ProgrammerOptions::memory}};
+                {&memory, &ProgrammerOptions::memory}, {&flashAddress, &ProgrammerOptions::flashAddress},
+                {&bootSection, &ProgrammerOptions::bootSection}};
     }
 };
 
@@ -167,7 +178,7 @@ void setUpParser(QCommandLineParser &parser, const Options &options)
                        options.codePage, options.prefix, options.firstRow, options.render, options.exportSign,
                        options.rows, options.columns, options.speed, options.colour, options.scale, options.program,
                        options.readSign, options.programmer, options.part, options.port, options.baud,
-                       options.memory});
+                       options.memory, options.flashAddress, options.bootSection});
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QStringLiteral("Text file to load, or HEX file if named .hex, .ihx or .ihex (with --export, - for standard "
@@ -202,6 +213,7 @@ CommandLine helpFor(const QCommandLineParser &parser, const QString &program)
                                   "                 [--memory eeprom|flash]\n"
                                   "       %1 --program FILE | --read-sign OUT [--programmer ID] [--part ID]\n"
                                   "                 [--port PORT] [--baud RATE] [--memory eeprom|flash]\n"
+                                  "                 [--flash-address ADDR] [--boot-section BYTES]\n"
                                   "\n"
                                   "Write a scrolling message and save it as an Intel HEX file, one record per\n"
                                   "row the editor shows. --font and --code-page choose the sign's font for the\n"
@@ -247,7 +259,7 @@ QString conflicts(const QCommandLineParser &parser, const Options &options)
           &options.fontSize, &options.codePage, &options.prefix, &options.firstRow, &options.render,
           &options.exportSign, &options.rows, &options.columns, &options.speed, &options.colour, &options.scale,
           &options.program, &options.readSign, &options.programmer, &options.part, &options.port, &options.baud,
-          &options.memory})
+          &options.memory, &options.flashAddress, &options.bootSection})
         if (parser.values(*option).size() > 1)
             return QStringLiteral("--%1 can be given once only.").arg(option->names().constLast());
     int runs = 0;
@@ -427,7 +439,8 @@ CommandLine sameFile(CommandLine command, const QString &what)
     return command;
 }
 
-// --programmer, --part, --port, --baud and --memory into `command`; the
+// --programmer, --part, --port, --baud, --memory, --flash-address and
+// --boot-section into `command`; the
 // problem, empty when there is none.
 QString readProgrammerOptions(const QCommandLineParser &parser, const Options &options, bool programming,
                               CommandLine &command)
@@ -454,6 +467,10 @@ QString readProgrammerOptions(const QCommandLineParser &parser, const Options &o
         if (!number || baud < 1)
             return QStringLiteral("--baud takes a number of bits a second.");
     }
+    if (chosen.flashAddress && !programmer::parseNumber(*chosen.flashAddress))
+        return QStringLiteral("--flash-address takes an address in hex with 0x (0x7000) or decimal.");
+    if (chosen.bootSection && !programmer::parseNumber(*chosen.bootSection))
+        return QStringLiteral("--boot-section takes a number of bytes.");
     for (const std::optional<QString> *id : {&chosen.programmer, &chosen.part, &chosen.port})
         if (*id && (*id)->isEmpty())
             return QStringLiteral("--programmer, --part and --port need a value.");

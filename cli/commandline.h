@@ -42,6 +42,8 @@ namespace cli {
 // The programmer options given; what is not given stays as saved.
 struct ProgrammerOptions {
     std::optional<QString> programmer, part, port, baud, memory;
+    // --flash-address and --boot-section, checked as numbers (programmer::parseNumber).
+    std::optional<QString> flashAddress, bootSection;
 };
 
 struct CommandLine {

@@ -6,9 +6,16 @@
 #include "programmer/run.h"
 #include "programmer/store.h"
 
-#include <QCoreApplication>
+#include "sign/checks.h"
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
 
 namespace cli {
 
@@ -18,10 +25,85 @@ namespace {
 // HEX file holds.
 constexpr qsizetype kUnknownMemoryBytes = message::kAddressSpace;
 
+// Whether the last byte on standard error ended a line: the programmer's
+// last line may not, and the program's own lines start on a line of their own.
+bool atLineStart = true;
+
 void say(const QByteArray &bytes)
 {
+    if (bytes.isEmpty())
+        return;
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
     std::fflush(stderr);
+    atLineStart = bytes.endsWith('\n');
+}
+
+// A line of the program's own.
+void sayLine(const QByteArray &line)
+{
+    if (!atLineStart)
+        say("\n");
+    say(line);
+}
+
+// SIGINT, SIGTERM and SIGHUP end the run as Cancel does (the programmer is
+// stopped, the temporary folder removed), then the program ends by the same
+// signal. The handler only writes the signal's number into a pipe.
+int signalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t caughtSignal = 0;
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void caught(int signal)
+{
+    caughtSignal = signal;
+    const char byte = char(signal);
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
+// While it lives, the ending signals cancel `run`.
+class SignalsCancel {
+public:
+    explicit SignalsCancel(programmer::Run &run)
+    {
+        if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        m_notifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, &run, [&run] {
+            char byte;
+            while (::read(signalPipe[0], &byte, 1) == 1) {
+            }
+            run.cancel();
+        });
+        struct sigaction action = {};
+        action.sa_handler = caught;
+        sigemptyset(&action.sa_mask);
+        for (const int signal : kEndingSignals)
+            ::sigaction(signal, &action, nullptr);
+    }
+    ~SignalsCancel()
+    {
+        for (const int signal : kEndingSignals)
+            std::signal(signal, SIG_DFL);
+        m_notifier.reset();
+        for (int &fd : signalPipe)
+            if (fd >= 0)
+                ::close(std::exchange(fd, -1));
+    }
+
+private:
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+// The early end marker the window's checks tell, as a warning; nothing when
+// the message has none.
+void warnOfEarlyMarker(const CommandLine &command, const QByteArray &text)
+{
+    const qsizetype firstOne = message::dataBytes(text).indexOf(message::kEndMarker);
+    if (firstOne < 0)
+        return;
+    for (const sign::MessageCheck &check : sign::messageChecks(text, message::kAddressSpace))
+        if (check.place == sign::CheckPlace{sign::CheckPlace::Byte, firstOne})
+            sayLine(errorLine(command.program, command.file, QStringLiteral("warning: ") + check.text));
 }
 
 } // namespace
@@ -38,8 +120,13 @@ programmer::Settings chosenProgrammer(const programmer::Settings &saved, const P
     take(settings.port, options.port);
     take(settings.baud, options.baud);
     take(settings.memory, options.memory);
+    if (options.flashAddress)
+        settings.flashAddress = programmer::parseNumber(*options.flashAddress).value_or(settings.flashAddress);
+    if (options.bootSection)
+        settings.bootBytes = programmer::parseNumber(*options.bootSection).value_or(settings.bootBytes);
     // Any avrdude option given chooses avrdude over a saved command.
-    if (options.programmer || options.part || options.port || options.baud || options.memory)
+    if (options.programmer || options.part || options.port || options.baud || options.memory || options.flashAddress
+        || options.bootSection)
         settings.custom = false;
     return settings;
 }
@@ -54,25 +141,42 @@ int runProgrammer(int argc, char *argv[], const CommandLine &command)
     programmer::Request request{settings, write ? programmer::Operation::Write : programmer::Operation::Read, {},
                                 kUnknownMemoryBytes};
     if (write) {
+        QByteArray text;
         const int status = runReportingErrors(command, command.file, [&] {
-            request.data = message::dataBytes(readMessageFile(command));
+            text = readMessageFile(command);
+            request.data = message::dataBytes(text);
             message::checkFitsHexFile(message::neededBytes(request.data.size()));
         });
         if (status != 0)
             return status;
+        warnOfEarlyMarker(command, text);
     }
 
     programmer::Run run(request);
     QObject::connect(&run, &programmer::Run::output, &run, say);
+    QObject::connect(&run, &programmer::Run::phaseStarted, &run,
+                     [](const QString &phase) { sayLine(phase.toLocal8Bit() + "...\n"); });
     QObject::connect(&run, &programmer::Run::finished, &application, &QCoreApplication::quit, Qt::QueuedConnection);
-    run.start();
-    application.exec();
-
+    {
+        const SignalsCancel signalsCancel(run);
+        run.start();
+        application.exec();
+    }
     const programmer::Outcome &outcome = run.outcome();
-    const QByteArray name = settings.custom ? QByteArray("command") : programmer::portName(settings).toLocal8Bit();
+    if (caughtSignal != 0) {
+        // Ended as the signal would have ended it, the folder already gone.
+        sayLine(errorLine(command.program, programmer::portName(settings).toLocal8Bit(), outcome.text));
+        std::signal(caughtSignal, SIG_DFL);
+        std::raise(caughtSignal);
+    }
+    // The port is named where it is what failed.
+    const QByteArray name = settings.custom            ? QByteArray("command")
+                          : outcome.aboutPort           ? programmer::portName(settings).toLocal8Bit()
+                                                        : QByteArray();
     if (outcome.status != programmer::Outcome::Status::Done) {
         for (const QString &line : outcome.text.split(QLatin1Char('\n')))
-            say(errorLine(command.program, name, line));
+            sayLine(name.isEmpty() ? command.program.toLocal8Bit() + ": " + line.toLocal8Bit() + '\n'
+                                   : errorLine(command.program, name, line));
         return 1;
     }
     if (!write) {
@@ -83,7 +187,7 @@ int runProgrammer(int argc, char *argv[], const CommandLine &command)
         if (status != 0)
             return status;
     }
-    say(outcome.text.toLocal8Bit() + '\n');
+    sayLine(outcome.text.toLocal8Bit() + '\n');
     return 0;
 }
 

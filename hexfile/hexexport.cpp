@@ -46,11 +46,22 @@ void exportRows(qsizetype dataBytes, const RowsWithMarker &rows, const files::Ou
 
 void exportInRecords(const QByteArray &data, const files::OutputTarget &target, int recordBytes)
 {
-    const QByteArray bytes = data + message::kEndMarker;
-    message::checkFitsHexFile(bytes.size());
-    std::string hex = hexfile::fixedRecords(bytes, std::size_t(recordBytes)) + hexfile::endRecord();
+    const std::string hex = messageInRecords(data, recordBytes);
     // The text as it stands, without a copy.
     write(QByteArray::fromRawData(hex.data(), qsizetype(hex.size())), target);
+}
+
+QByteArray withMarker(const QByteArray &data)
+{
+    return data + message::kEndMarker;
+}
+
+std::string messageInRecords(const QByteArray &data, int recordBytes, std::uint32_t address)
+{
+    message::checkFitsHexFile(message::neededBytes(data.size()));
+    const QByteArray bytes = withMarker(data);
+    return hexfile::recordsAt(address, bytes, std::size_t(recordBytes))
+         + hexfile::endRecord();
 }
 
 } // namespace hexfile

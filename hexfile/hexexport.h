@@ -12,7 +12,9 @@
 #include <QByteArray>
 #include <QList>
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 namespace hexfile {
 
@@ -31,5 +33,15 @@ void exportRows(qsizetype dataBytes, const RowsWithMarker &rows, const files::Ou
 // The message's data bytes (its lines end to end, line breaks left out) and
 // the marker, in records of `recordBytes` (1..hexfile::kMaxRecordBytes).
 void exportInRecords(const QByteArray &data, const files::OutputTarget &target, int recordBytes);
+
+// The message's data bytes and the marker, the bytes a memory holds.
+QByteArray withMarker(const QByteArray &data);
+
+// The text of a whole HEX file of the message's data bytes and the marker in
+// records of `recordBytes` (a divisor of 0x10000) from `address` on, and the
+// end record: what exportInRecords saves (address 0) and what a programmer
+// writes (address 0, or the flash message area's start). Throws message::Error
+// when the message does not fit a HEX file.
+std::string messageInRecords(const QByteArray &data, int recordBytes, std::uint32_t address = 0);
 
 } // namespace hexfile

@@ -17,7 +17,8 @@ char *putByte(char *at, unsigned value)
 // Appends one data record, with `lineEnd` after it; written in place, as a
 // file holds thousands of them. `Text` is QByteArray or std::string.
 template <typename Text>
-void appendRecord(Text &out, std::uint16_t address, QByteArrayView data, std::string_view lineEnd)
+void appendRecord(Text &out, std::uint16_t address, QByteArrayView data, std::string_view lineEnd,
+                  unsigned type = 0x00)
 {
     assert(std::size_t(data.size()) <= kMaxRecordBytes);
     const auto start = out.size();
@@ -27,10 +28,10 @@ void appendRecord(Text &out, std::uint16_t address, QByteArrayView data, std::st
     at = putByte(at, unsigned(data.size()));  // length
     at = putByte(at, address >> 8);           // address, high byte first
     at = putByte(at, address & 0xFF);
-    at = putByte(at, 0x00);                   // record type: data
+    at = putByte(at, type);                   // record type
     for (const char c : data)                 // data
         at = putByte(at, static_cast<unsigned char>(c));
-    at = putByte(at, checksum(address, data)); // checksum
+    at = putByte(at, (checksum(address, data) - type) & 0xFF); // checksum
     lineEnd.copy(at, lineEnd.size());
 }
 
@@ -81,6 +82,31 @@ std::string fixedRecords(QByteArrayView data, std::size_t recordBytes)
     for (std::size_t at = 0; at < size; at += recordBytes)
         appendRecord(out, static_cast<std::uint16_t>(at),
                      data.sliced(qsizetype(at), qsizetype(std::min(recordBytes, size - at))), kLineEnd);
+    return out;
+}
+
+std::string recordsAt(std::uint32_t address, QByteArrayView data, std::size_t recordBytes)
+{
+    assert(recordBytes >= 1 && recordBytes <= kMaxRecordBytes && 0x10000 % recordBytes == 0);
+    std::string out;
+    out.reserve((std::size_t(data.size()) / recordBytes + 2) * (13 + 2 * recordBytes) + 34);
+    std::uint32_t segment = 0;  // the upper 16 bits in force
+    const auto setSegment = [&](std::uint32_t upper) {
+        const char value[] = {char(upper >> 8), char(upper & 0xFF)};
+        appendRecord(out, 0, QByteArrayView(value, 2), kLineEnd, 0x04);  // extended linear address
+        segment = upper;
+    };
+    while (!data.empty()) {
+        const auto room = qsizetype(recordBytes - address % recordBytes);
+        const QByteArrayView chunk = data.first(std::min(room, data.size()));
+        if (address >> 16 != segment)
+            setSegment(address >> 16);
+        appendRecord(out, static_cast<std::uint16_t>(address & 0xFFFF), chunk, kLineEnd);
+        address += std::uint32_t(chunk.size());
+        data = data.sliced(chunk.size());
+    }
+    if (segment != 0)
+        setSegment(0);
     return out;
 }
 

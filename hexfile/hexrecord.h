@@ -50,6 +50,15 @@ std::size_t lineRecordsSize(std::size_t lineBytes);
 // Requires 1 <= recordBytes <= kMaxRecordBytes and data.size() <= message::kAddressSpace.
 std::string fixedRecords(QByteArrayView data, std::size_t recordBytes);
 
+// `data` from `address` on in records of `recordBytes` bytes each, aligned
+// to multiples of recordBytes from address 0 (as fixedRecords cuts from 0),
+// never crossing a 64 KiB boundary; an extended linear address record (type
+// 04) goes before the first record past the first 64 KiB and at each 64 KiB
+// boundary after it, and one with the value 0 follows when the records end
+// above it, so that a file's later records start from 0 again. Requires
+// 1 <= recordBytes <= kMaxRecordBytes and a recordBytes that divides 0x10000.
+std::string recordsAt(std::uint32_t address, QByteArrayView data, std::size_t recordBytes);
+
 // The end-of-file record with its CR LF.
 std::string endRecord();
 

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,9 +36,14 @@ std::optional<QString> portPermissionProblem(const QString &port)
         return std::nullopt;
     if (::access(name.constData(), R_OK | W_OK) == 0 || errno != EACCES)
         return std::nullopt;
-    const group *owner = ::getgrgid(status.st_gid);
-    const QString group = owner ? QString::fromLocal8Bit(owner->gr_name) : QString::number(status.st_gid);
-    return portPermissionText(port, group);
+    // A group is worth joining only where it may read and write the port.
+    if ((status.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP)) {
+        const group *owners = ::getgrgid(status.st_gid);
+        return portPermissionText(port, owners ? QString::fromLocal8Bit(owners->gr_name) : QString::number(status.st_gid));
+    }
+    const passwd *owner = ::getpwuid(status.st_uid);
+    return portOwnerOnlyText(port, owner ? QString::fromLocal8Bit(owner->pw_name) : QString::number(status.st_uid),
+                             unsigned(status.st_mode));
 }
 
 } // namespace programmer

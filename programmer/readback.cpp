@@ -8,9 +8,10 @@
 
 namespace programmer {
 
-SignMessage signMessage(std::string_view hexFile, qsizetype memoryBytes)
+SignMessage signMessage(std::string_view hexFile, qsizetype memoryBytes, qsizetype start)
 {
-    const std::string data = hexfile::readMemory(hexFile);
+    const std::string whole = hexfile::readMemory(hexFile);
+    const std::string data = std::size_t(start) < whole.size() ? whole.substr(std::size_t(start), std::size_t(memoryBytes > 0 ? memoryBytes : -1)) : std::string();
     const std::size_t marker = data.find(message::kEndMarker);
     const qsizetype held = std::max<qsizetype>(qsizetype(data.size()), memoryBytes);
     if (marker == std::string::npos)
@@ -21,7 +22,7 @@ SignMessage signMessage(std::string_view hexFile, qsizetype memoryBytes)
     if (bad != std::string::npos)
         throw message::Error(QStringLiteral("Byte %1 (address %2) is %3, which a message line cannot hold")
                                  .arg(bad + 1)
-                                 .arg(message::hexNumber(qulonglong(bad), 4))
+                                 .arg(message::hexNumber(qulonglong(start) + bad, 4))
                                  .arg(message::hexNumber(uchar(data[bad]), 2)));
     SignMessage message;
     message.bytes = QByteArray(data.data(), qsizetype(marker));

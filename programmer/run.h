@@ -1,8 +1,15 @@
 #pragma once
-// One run of the programmer: the checks before anything runs, the HEX file
+// One run of the programmer: the checks before anything runs, the HEX files
 // in a private temporary folder, avrdude (or another programmer's command)
-// started without a shell, its progress, Cancel, and the outcome's texts.
-// The window and the command line are two views of this one object.
+// started without a shell, its progress, Cancel, a time limit, and the
+// outcome's texts. The window and the command line are two views of this one
+// object.
+//
+// A write through avrdude runs it twice: it reads the memory first (with -v,
+// which tells a bootloader's version), then writes only the blocks that
+// differ, without a chip erase, and verifies the whole message; nothing is
+// written when nothing differs, or when a bootloader cannot write EEPROM.
+// Flash holds the message in its message area (Settings::flashAddress).
 //
 //   programmer::Run run({settings, programmer::Operation::Write, dataBytes});
 //   connect(&run, &programmer::Run::progressed, bar, &QProgressBar::setValue);
@@ -10,6 +17,7 @@
 //   run.start();
 
 #include "avrdudeoutput.h"
+#include "plan.h"
 #include "readback.h"
 #include "settings.h"
 
@@ -36,19 +44,41 @@ QString findAvrdude();
 // nullopt when avrdude does not know the part or does not answer in time.
 std::optional<PartMemory> lookUpPart(const QString &avrdude, const Settings &settings);
 
+// The part's flash, as lookUpPart gives the chosen memory.
+std::optional<PartMemory> lookUpFlash(const QString &avrdude, const Settings &settings);
+
+// The programmer's entry in avrdude's configuration; empty when avrdude
+// does not know it.
+ProgrammerEntry lookUpProgrammer(const QString &avrdude, const QString &programmer);
+
 // One of avrdude's lists: `option` "-c" for the programmers, "-p" for the
-// parts; empty when avrdude does not answer in time.
+// parts, sorted by id; empty when avrdude does not answer in time.
 struct Choice;
 QList<Choice> listChoices(const QString &avrdude, const QString &option);
+
+// What a run is doing.
+enum class Phase {
+    Reading,    // the chip's memory, before a write or for Read sign...
+    Writing,
+    Verifying,
+};
+// "Reading the ATmega328P's eeprom", "Writing 14 changed bytes", "Verifying".
+QString phaseText(Phase phase, const QString &memoryName, qsizetype bytes = 0);
+
+// The most of a programmer's output a run keeps: its end, where the errors are.
+constexpr qsizetype kLogTailBytes = 256 * 1024;
 
 struct Request {
     Settings settings;
     Operation operation = Operation::Write;
     QByteArray data;             // Write: the message's data bytes, without the marker
     qsizetype memoryBytes = 0;   // the memory size when avrdude cannot give the part's (another programmer)
-    // The part's memory when the caller knows it already (the settings
-    // dialog asked avrdude); otherwise avrdude is asked before the run.
+    // The part's memory as the caller knows it (the settings dialog asked
+    // avrdude), for the caller's gauge; a run asks avrdude itself, for the
+    // page size and the flash area's checks as well.
     std::optional<PartMemory> part = std::nullopt;
+    // The most each avrdude run may take; 0: timeLimitMilliseconds().
+    int timeLimitMilliseconds = 0;
 };
 
 struct Outcome {
@@ -60,9 +90,14 @@ struct Outcome {
     };
     Status status = Status::Refused;
     QString text;         // what the user is told, one or more lines
-    QString log;          // everything the programmer said
+    QString log;          // what the programmer said, its last kLogTailBytes
     int exitStatus = -1;  // the programmer's, when it ended by itself
     SignMessage message;  // Read: the message the sign shows
+    // Whether the text is about the port (the programmer ran, or the port
+    // cannot be used), so that the command line names it.
+    bool aboutPort = false;
+    // Write: the bytes that differed and were written; -1 for another programmer.
+    qsizetype changedBytes = -1;
 };
 
 class Run : public QObject {
@@ -77,6 +112,7 @@ public:
     // Stops the programmer: asks it to end, and kills it after 2 s.
     void cancel();
     bool isRunning() const;
+    bool isCancelling() const { return m_cancelled; }
     const Outcome &outcome() const { return m_outcome; }
     // The HEX file's folder while the run lasts (tests see it removed after).
     QString folder() const;
@@ -86,28 +122,50 @@ Q_SIGNALS:
     void progressed(int percent);
     // What the programmer writes, as it comes.
     void output(const QByteArray &chunk);
+    // A new phase begins: its text (phaseText).
+    void phaseStarted(const QString &text);
     void finished();
 
 private:
+    enum class Step { Single, ReadFirst, WriteChanges };
+
     void refuse(const QString &text);
-    bool prepare();
+    bool makeFolder();
+    bool writeFile(const QString &name, const std::string &text);
     void startProgram(const QString &program, const QStringList &arguments);
     void readOutput();
     void ended(int exitCode, QProcess::ExitStatus exitStatus);
+    void timedOut();
     void failedToStart();
     void finish(Outcome::Status status, const QString &text);
+    void readDone();
+    void memoryRead();
+    void startPhase(Phase phase, qsizetype bytes = 0);
+    QString memoryTitle() const;
+    QStringList baseArguments() const;
 
     Request m_request;
     Outcome m_outcome;
+    QByteArray m_log;      // the output's tail
+    QString m_avrdude;
     QString m_program;     // what the texts call it
     QString m_partName;
+    ProgrammerEntry m_programmerEntry;
+    PartMemory m_part;
     qsizetype m_memoryBytes = 0;
+    qsizetype m_pageBytes = 0;
+    qsizetype m_start = 0;       // the message's first address
+    qsizetype m_areaBytes = 0;   // the room from there
     QString m_hexFile;
+    Step m_step = Step::Single;
+    int m_timeLimit = 0;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<Progress> m_progress;
     QProcess *m_process = nullptr;
     QTimer *m_killTimer = nullptr;
+    QTimer *m_limitTimer = nullptr;
     bool m_cancelled = false;
+    bool m_timedOut = false;
     bool m_finished = false;
 };
 

@@ -61,6 +61,11 @@ Settings loadSettings(QSettings &file)
     if (memories().contains(memory))
         settings.memory = memory;
     settings.command = text("command", settings.command);
+    // An address or size that is no number is no choice.
+    if (const std::optional<qint64> address = parseNumber(text("flashAddress", QString())))
+        settings.flashAddress = *address;
+    if (const std::optional<qint64> boot = parseNumber(text("bootSection", QString())))
+        settings.bootBytes = *boot;
     file.endGroup();
     // A programmer or part that is no word is no choice.
     if (settings.programmer.trimmed().isEmpty() || settings.programmer.contains(QLatin1Char(' ')))
@@ -80,6 +85,8 @@ void saveSettings(QSettings &file, const Settings &settings)
     file.setValue(QStringLiteral("baud"), settings.baud);
     file.setValue(QStringLiteral("memory"), settings.memory);
     file.setValue(QStringLiteral("command"), settings.command);
+    file.setValue(QStringLiteral("flashAddress"), addressText(settings.flashAddress));
+    file.setValue(QStringLiteral("bootSection"), QString::number(settings.bootBytes));
     file.endGroup();
 }
 

@@ -101,7 +101,8 @@ private Q_SLOTS:
         QTest::addColumn<qsizetype>("memoryBytes");
         QTest::newRow("eeprom") << QString("eeprom") << 300 << qsizetype(1024);
         QTest::newRow("eeprom, full") << QString("eeprom") << 1023 << qsizetype(1024);
-        QTest::newRow("flash") << QString("flash") << 700 << qsizetype(32768);
+        // The flash message area, from 0x7000 to the boot section at 0x7E00.
+        QTest::newRow("flash") << QString("flash") << 700 << qsizetype(0xE00);
     }
     void writtenVerifiedAndReadBack()
     {
@@ -112,9 +113,10 @@ private Q_SLOTS:
         QVERIFY(chip.ready());
         const QByteArray message = messageOf(messageBytes);
         const Outcome written = runToEnd({settingsFor(chip, memory), Operation::Write, message});
-        QCOMPARE(written.text, writtenText(messageBytes + 1, "ATmega328P", memory));
+        const qsizetype start = memory == "flash" ? 0x7000 : 0;
+        QCOMPARE(written.text, writtenText(messageBytes + 1, "ATmega328P", memory, start, messageBytes + 1));
         QCOMPARE(int(written.status), int(Outcome::Status::Done));
-        QCOMPARE(chip.memory(memory).left(messageBytes + 1), message + '1');
+        QCOMPARE(chip.memory(memory).mid(start, messageBytes + 1), message + '1');
 
         const Outcome read = runToEnd({settingsFor(chip, memory), Operation::Read, {}});
         QCOMPARE(int(read.status), int(Outcome::Status::Done));
@@ -165,7 +167,8 @@ private Q_SLOTS:
         QCOMPARE(outcome.exitStatus, 1);
         QCOMPARE(outcome.text, QString("avrdude failed with exit status 1:\n"
                                        "avrdude error: expected signature for ATmega168 is 1E 94 06\n"
-                                       "double check chip or use -F to override this check"));
+                                       "The chip's signature is not the chosen part's: choose the part the chip is "
+                                       "(scrollhex does not override the check)."));
         QVERIFY(outcome.log.contains("device signature = 0x1e950f"));
         QCOMPARE(chip.eeprom(), QByteArray(1024, '\xFF'));
     }
@@ -178,8 +181,9 @@ private Q_SLOTS:
         const QByteArray message = messageOf(999);
         Run run({settingsFor(chip), Operation::Write, message});
         QSignalSpy finished(&run, &Run::finished);
+        // Once it writes: the chip is read first, a third of the bars.
         connect(&run, &Run::progressed, &run, [&run](int percent) {
-            if (percent >= 10)
+            if (percent >= 40)
                 run.cancel();
         });
         run.start();
@@ -190,6 +194,53 @@ private Q_SLOTS:
         const QByteArray held = chip.eeprom();
         QVERIFY2(held.startsWith(message.left(40)), held.left(60).constData());
         QCOMPARE(held.mid(message.size() - 4, 5), QByteArray(5, '\xFF'));
+    }
+
+    // An avrdude that misbehaves, as a script on PATH that knows the part:
+    // each fault is told in its own words, the output kept to its tail.
+    void misbehavingAvrdude_data()
+    {
+        QTest::addColumn<QByteArray>("behaviour");  // after the part's and programmer's entries
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<int>("timeLimit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("hangs: stopped at the time limit")
+            << QByteArray("exec sleep 600\n") << int(Operation::Write) << 1500 << timedOutText("avrdude", 1500, false);
+        QTest::newRow("a read-back over the HEX file limit")
+            << QByteArray("for a; do case $a in eeprom:r:*) f=${a#eeprom:r:}; f=${f%:i}; "
+                          "head -c 16777300 /dev/zero | tr '\\0' 0 >\"$f\";; esac; done\n")
+            << int(Operation::Read) << 0
+            << QString("avrdude's read-back is larger than a HEX file may be (16777216 bytes)");
+        QTest::newRow("50 MB on one line, no newline at the end")
+            << QByteArray("head -c 50000000 /dev/zero | tr '\\0' x; printf '\\navrdude error: gone'; exit 1\n")
+            << int(Operation::Read) << 0 << QString("avrdude failed with exit status 1:\navrdude error: gone");
+    }
+    void misbehavingAvrdude()
+    {
+        QFETCH(QByteArray, behaviour);
+        QFETCH(int, operation);
+        QFETCH(int, timeLimit);
+        QFETCH(QString, text);
+        QTemporaryDir bin;
+        QFile script(bin.filePath("avrdude"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "case \"$2\" in */St)\n"
+                     "  printf '.pt\\tATmega328P\\tdesc\\t\"ATmega328P\"\\n.ptmm\\tATmega328P\\teeprom\\tsize\\t1024\\n'\n"
+                     "  printf '.prog\\tx\\ttype\\t\"usbasp\"\\n'; exit 0;;\n"
+                     "esac\n"
+                     + behaviour);
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+        Request request{Settings(), Operation(operation), "HELLO"};
+        request.timeLimitMilliseconds = timeLimit;
+        const Outcome outcome = runToEnd(request);
+        qputenv("PATH", path);
+        QCOMPARE(int(outcome.status), int(Outcome::Status::Failed));
+        QCOMPARE(outcome.text, text);
+        QVERIFY(outcome.log.size() <= kLogTailBytes);
     }
 
     // avrdude 7.1 itself, as a user runs it, on each programmer a sign may

@@ -1,14 +1,17 @@
 // The main window's Device menu on the emulated chip, through the real
 // avrdude: Program sign... and Read sign... as the menu runs them, with the
 // progress dialog and the box at the end.
+#include "signprogram.h"
 #include "stk500/emulator.h"
 #include "testsupport.h"
 
 #include "app/ProgrammerDialog.h"
 #include "app/Unit1.h"
+#include "programmer/plan.h"
 #include "programmer/run.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -80,7 +83,7 @@ private Q_SLOTS:
             MessageLog log;
             form.programSignItem->Action()->trigger();
             QVERIFY(waitForBox(log));
-            QCOMPARE(log.texts(), QStringList{programmer::writtenText(12, "ATmega328P", "eeprom")});
+            QCOMPARE(log.texts(), QStringList{programmer::writtenText(12, "ATmega328P", "eeprom", 0, 12)});
             QCOMPARE(log.boxes.first().icon, QMessageBox::Information);
         }
         QCOMPARE(device.chip.eeprom().left(13), QByteArray("HELLO WORLD1\xFF"));
@@ -123,13 +126,115 @@ private Q_SLOTS:
         form.programSignItem->Action()->trigger();
         QProgressBar *bar = form.findChild<QProgressBar *>("programmingBar");
         QVERIFY(bar);
-        QVERIFY(QTest::qWaitFor([&] { return bar->value() >= 5; }, 60000));
+        // Once it writes: the chip is read first, a third of the bar.
+        QVERIFY(QTest::qWaitFor([&] { return bar->value() >= 40; }, 60000));
+        // The dialog names the phase.
+        const auto labelSays = [&](const QString &start) {
+            for (const QLabel *label : bar->window()->findChildren<QLabel *>())
+                if (label->text().startsWith(start))
+                    return true;
+            return false;
+        };
+        QVERIFY(labelSays("Writing 901 bytes that changed..."));
         static_cast<QDialog *>(bar->window())->reject();
         QVERIFY(waitForBox(log));
         QCOMPARE(log.texts(), QStringList{programmer::cancelledText(programmer::Operation::Write)});
         QCOMPARE(log.boxes.first().icon, QMessageBox::Warning);
         QVERIFY(device.chip.eeprom().startsWith("AAAA"));
         QCOMPARE(device.chip.eeprom().at(899), '\xFF');
+    }
+
+    // Program sign... on a chip that holds a sign program and maybe a
+    // message: the box says how many bytes changed, and the chip's record
+    // shows that only they were written, or nothing.
+    void programWritesOnlyWhatChanged_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("memory");
+        QTest::addColumn<qint64>("flashAddress");
+        QTest::addColumn<QByteArray>("held");      // the memory's start before
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QStringList>("changes");  // the record's writes and erases
+        const QByteArray erased;
+        QTest::newRow("eeprom, erased")
+            << "optiboot8" << "eeprom" << qint64(0x7000) << erased
+            << programmer::writtenText(12, "ATmega328P", "eeprom", 0, 12) << int(QMessageBox::Information)
+            << QStringList{"write eeprom 0000 4", "write eeprom 0004 4", "write eeprom 0008 4", "write eeprom 000C 4"};
+        QTest::newRow("eeprom, one byte differs in the second record")
+            << "optiboot8" << "eeprom" << qint64(0x7000) << QByteArray("ABCDEFGHIJKLMNOPQRSTUVW1")
+            << programmer::writtenText(25, "ATmega328P", "eeprom", 0, 2) << int(QMessageBox::Information)
+            << QStringList{"write eeprom 0010 4", "write eeprom 0014 4", "write eeprom 0018 4", "write eeprom 001C 4"};
+        QTest::newRow("eeprom, nothing differs")
+            << "optiboot8" << "eeprom" << qint64(0x7000) << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWX1")
+            << programmer::unchangedText(25, "ATmega328P", "eeprom") << int(QMessageBox::Information) << QStringList{};
+        QTest::newRow("stock Uno bootloader, eeprom: refused")
+            << "optiboot4" << "eeprom" << qint64(0x7000) << erased << *programmer::eepromBootloaderProblem(0x404)
+            << int(QMessageBox::Critical) << QStringList{};
+        QTest::newRow("stock Uno bootloader, flash area")
+            << "optiboot4" << "flash" << qint64(0x7000) << erased
+            << programmer::writtenText(12, "ATmega328P", "flash", 0x7000, 12) << int(QMessageBox::Information)
+            << QStringList{"erase flash 7000 128", "write flash 7000 128"};
+        QTest::newRow("flash area at 0x0000: refused")
+            << "optiboot8" << "flash" << qint64(0) << erased
+            << "The flash message area at 0x0000 would overlap flash's first page (0x0000 to 0x007F), which holds "
+               "the sign program's reset vector: choose an address of 0x0080 or above; nothing was done."
+            << int(QMessageBox::Critical) << QStringList{};
+    }
+    void programWritesOnlyWhatChanged()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, memory);
+        QFETCH(qint64, flashAddress);
+        QFETCH(QByteArray, held);
+        QFETCH(QString, box);
+        QFETCH(int, icon);
+        QFETCH(QStringList, changes);
+        const QByteArray firmware = signProgram();
+        Emulator chip({"--mode", mode},
+                      {{"flash", firmware}, {"eeprom", held + QByteArray(1024 - held.size(), '\xFF')}});
+        QVERIFY(chip.ready());
+        TForm1 form;
+        programmer::Settings settings;
+        settings.port = chip.port();
+        settings.memory = memory;
+        settings.flashAddress = flashAddress;
+        form.setProgrammerSettings(settings, std::nullopt);
+        form.Memo1->Lines->Clear();
+        form.Memo1->Lines->Add(memory == "flash" ? "HELLO WORLD" : held.isEmpty() ? "HELLO WORLD" : "ABCDEFGHIJKLMNOPQRSTUVWX");
+        MessageLog log;
+        form.programSignItem->Action()->trigger();
+        QVERIFY(waitForBox(log));
+        QCOMPARE(log.texts(), QStringList{box});
+        QCOMPARE(int(log.boxes.first().icon), icon);
+        QCOMPARE(changesIn(chip.record()), changes);
+        // The sign's program, outside the message's page, as it was.
+        const QByteArray flash = chip.flash();
+        QCOMPARE(flash.left(0x7000), firmware.left(0x7000));
+        QCOMPARE(flash.mid(0x7080), firmware.mid(0x7080));
+        if (memory == "flash" && icon == QMessageBox::Information)
+            QCOMPARE(flash.mid(0x7000, 13), QByteArray("HELLO WORLD1") + firmware.at(0x700C));
+    }
+
+    // Read sign... from flash reads the message area and opens its message.
+    void readSignFromTheFlashArea()
+    {
+        QByteArray flash = signProgram();
+        flash.replace(0x7000, 12, "HELLO WORLD1");
+        Emulator chip({"--mode", "optiboot4"}, {{"flash", flash}});
+        QVERIFY(chip.ready());
+        TForm1 form;
+        programmer::Settings settings;
+        settings.port = chip.port();
+        settings.memory = "flash";
+        form.setProgrammerSettings(settings, std::nullopt);
+        MessageLog log;
+        form.readSignItem->Action()->trigger();
+        QVERIFY(waitForBox(log));
+        QCOMPARE(log.texts(), QStringList{programmer::readText(0xE00, "ATmega328P", "flash", 11) + '\n'
+                                          + programmer::leftOutText(0xE00 - 12)});
+        QCOMPARE(form.Memo1->Lines->Text(), QByteArray("HELLO WORLD\r\n"));
+        QCOMPARE(changesIn(chip.record()), QStringList());
     }
 
     // The dialog gives what is chosen in it, and the part's size with it.
@@ -142,8 +247,28 @@ private Q_SLOTS:
         QVERIFY(dialog.partMemory().has_value());
         QCOMPARE(dialog.partMemory()->bytes, qsizetype(1024));
         dialog.findChild<QComboBox *>("memoryBox")->setCurrentText("flash");
-        QCOMPARE(dialog.partMemory()->bytes, qsizetype(32768));
-        QVERIFY(dialog.findChild<QComboBox *>("programmerBox")->findText("arduino") >= 0);
+        // The message has the flash message area, from 0x7000 to the boot section.
+        QCOMPARE(dialog.partMemory()->bytes, qsizetype(0xE00));
+        auto *address = dialog.findChild<QLineEdit *>("flashAddressEdit");
+        QCOMPARE(address->text(), QString("0x7000"));
+        address->setText("24576");  // 0x6000, in decimal
+        Q_EMIT address->editingFinished();
+        QCOMPARE(dialog.partMemory()->bytes, qsizetype(0x1E00));
+        QCOMPARE(dialog.settings().flashAddress, qint64(0x6000));
+        address->setText("0x7000");
+        Q_EMIT address->editingFinished();
+        // avrdude's lists with their descriptions; an opened list shows the chosen entry.
+        auto *programmers = dialog.findChild<QComboBox *>("programmerBox");
+        const int arduino = programmers->findData("arduino");
+        QVERIFY(arduino >= 0);
+        QCOMPARE(programmers->itemText(arduino), QString("arduino \u2014 Arduino for bootloader using STK500 v1 protocol"));
+        QCOMPARE(programmers->currentIndex(), arduino);
+        programmers->setEditText("usbasp");
+        programmers->showPopup();
+        QCOMPARE(programmers->currentIndex(), programmers->findData("usbasp"));
+        programmers->hidePopup();
+        QCOMPARE(dialog.settings().programmer, QString("usbasp"));
+        programmers->setCurrentIndex(arduino);
         dialog.findChild<QRadioButton *>("customChoice")->setChecked(true);
         dialog.findChild<QLineEdit *>("commandEdit")->setText("flasher -w {file}");
         programmer::Settings chosen = start;

@@ -53,6 +53,8 @@ private Q_SLOTS:
         settings.memory = "flash";
         settings.custom = true;
         settings.command = "flasher -w \"{file}\"";
+        settings.flashAddress = 0x6000;
+        settings.bootBytes = 2048;
         {
             QSettings out(name, QSettings::IniFormat);
             sign::saveSignChoices(out, choices);
@@ -107,6 +109,16 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QSettings in(file(content), QSettings::IniFormat);
         QCOMPARE(sign::loadSignChoices(in), sign::SignChoices());
+    }
+
+    // A flash address or boot section that is no number: the defaults, the rest kept.
+    void badFlashAreaGivesTheDefaults()
+    {
+        QSettings in(file("[programmer]\nkind=avrdude\nmemory=flash\nflashAddress=7000h\nbootSection=-3\n"),
+                     QSettings::IniFormat);
+        programmer::Settings expected;
+        expected.memory = "flash";
+        QCOMPARE(programmer::loadSettings(in), expected);
     }
 
     void aBrokenFileIsIgnored()
