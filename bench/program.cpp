@@ -46,12 +46,12 @@ namespace {
 // ends with the area.
 class Emulator {
 public:
-    explicit Emulator(const QString &dir) : m_dir(dir)
+    explicit Emulator(const QString &dir) : dir_(dir)
     {
         QDir().mkpath(dir);
-        m_process.start(QStringLiteral(STK500_EMULATOR),
+        process_.start(QStringLiteral(STK500_EMULATOR),
                         {QStringLiteral("--link"), port(), QStringLiteral("--mode"), QStringLiteral("optiboot8"),
-                         QStringLiteral("--stats"), m_dir + QStringLiteral("/stats"), QStringLiteral("--lifetime-s"),
+                         QStringLiteral("--stats"), dir_ + QStringLiteral("/stats"), QStringLiteral("--lifetime-s"),
                          QStringLiteral("1800")});
         const QDeadlineTimer deadline(30000);
         while (!QFileInfo(port()).isSymLink())
@@ -62,14 +62,14 @@ public:
     }
     ~Emulator()
     {
-        m_process.terminate();
-        m_process.waitForFinished(10000);
+        process_.terminate();
+        process_.waitForFinished(10000);
     }
-    QString port() const { return m_dir + QStringLiteral("/tty"); }
+    QString port() const { return dir_ + QStringLiteral("/tty"); }
     // The floor of all its commands so far, in milliseconds.
     double floorMs() const
     {
-        QFile file(m_dir + QStringLiteral("/stats"));
+        QFile file(dir_ + QStringLiteral("/stats"));
         if (!file.open(QIODevice::ReadOnly))
             bench::fail("the emulator's stats are missing");
         const QList<QByteArray> words = file.readAll().simplified().split(' ');
@@ -81,8 +81,8 @@ public:
     }
 
 private:
-    QString m_dir;
-    QProcess m_process;
+    QString dir_;
+    QProcess process_;
 };
 
 double median(std::vector<double> values)

@@ -67,8 +67,8 @@ public:
     {
         if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
             return;
-        m_notifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, &run, [&run] {
+        notifier_ = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, &run, [&run] {
             char byte;
             while (::read(signalPipe[0], &byte, 1) == 1) {
             }
@@ -84,14 +84,14 @@ public:
     {
         for (const int signal : kEndingSignals)
             std::signal(signal, SIG_DFL);
-        m_notifier.reset();
+        notifier_.reset();
         for (int &fd : signalPipe)
             if (fd >= 0)
                 ::close(std::exchange(fd, -1));
     }
 
 private:
-    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::unique_ptr<QSocketNotifier> notifier_;
 };
 
 // The early end marker the window's checks tell, as a warning; nothing when

@@ -6,37 +6,37 @@ namespace programmer {
 
 void Progress::feed(const QByteArray &chunk)
 {
-    const QByteArray text = m_tail + chunk;
-    const int start = int(m_tail.size());
+    const QByteArray text = tail_ + chunk;
+    const int start = int(tail_.size());
     for (int i = start; i < text.size(); ++i) {
         const char c = text[i];
-        if (m_inBar) {
+        if (inBar_) {
             if (c == '#')
-                ++m_hashes;
+                ++hashes_;
             else if (c == '|' || c == '\n')
-                m_inBar = false;
+                inBar_ = false;
             continue;
         }
         // A title ends at the bar's opening "| ".
         if (c == '|' && i >= 8) {
             const QByteArray title = text.mid(i - 8, 8);
             if (title == "Writing " || title == "Reading ") {
-                m_inBar = true;
-                m_hashes = 0;
-                ++m_bars;
+                inBar_ = true;
+                hashes_ = 0;
+                ++bars_;
             }
         }
     }
-    m_tail = text.right(8);
+    tail_ = text.right(8);
 }
 
 int Progress::percent() const
 {
-    const int bar = std::min(2 * m_hashes, 100);
-    if (m_bars == 0)
+    const int bar = std::min(2 * hashes_, 100);
+    if (bars_ == 0)
         return 0;
-    const int done = std::min(m_bars, m_expected) - 1;
-    return std::min((100 * done + bar) / m_expected, 100);
+    const int done = std::min(bars_, expected_) - 1;
+    return std::min((100 * done + bar) / expected_, 100);
 }
 
 QStringList errorLines(const QString &log, int count)

@@ -22,20 +22,20 @@ namespace programmer {
 // read one bar of reading. percent() is the whole run's share done.
 class Progress {
 public:
-    explicit Progress(Operation operation) : m_expected(operation == Operation::Write ? 2 : 1) {}
+    explicit Progress(Operation operation) : expected_(operation == Operation::Write ? 2 : 1) {}
     // A run of `expectedBars` bars, over one or more avrdude runs fed in turn.
-    explicit Progress(int expectedBars) : m_expected(std::max(expectedBars, 1)) {}
+    explicit Progress(int expectedBars) : expected_(std::max(expectedBars, 1)) {}
     void feed(const QByteArray &chunk);
     int percent() const;
     // The bars opened so far.
-    int bars() const { return m_bars; }
+    int bars() const { return bars_; }
 
 private:
-    int m_expected;
-    QByteArray m_tail;    // the last bytes, for a bar's title split over two chunks
-    int m_bars = 0;       // bars opened so far
-    int m_hashes = 0;     // in the open bar
-    bool m_inBar = false;
+    int expected_;
+    QByteArray tail_;    // the last bytes, for a bar's title split over two chunks
+    int bars_ = 0;       // bars opened so far
+    int hashes_ = 0;     // in the open bar
+    bool inBar_ = false;
 };
 
 // The lines of avrdude's log that say what failed: each line with "error"

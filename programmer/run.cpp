@@ -86,121 +86,121 @@ QString phaseText(Phase phase, const QString &memoryName, qsizetype bytes)
 }
 
 Run::Run(Request request, QObject *parent)
-    : QObject(parent), m_request(std::move(request)), m_progress(std::make_unique<Progress>(m_request.operation))
+    : QObject(parent), request_(std::move(request)), progress_(std::make_unique<Progress>(request_.operation))
 {
 }
 
 Run::~Run()
 {
-    if (m_process) {
-        m_process->disconnect(this);
-        if (m_process->state() != QProcess::NotRunning) {
-            m_process->kill();
-            m_process->waitForFinished(kKillMilliseconds);
+    if (process_) {
+        process_->disconnect(this);
+        if (process_->state() != QProcess::NotRunning) {
+            process_->kill();
+            process_->waitForFinished(kKillMilliseconds);
         }
     }
 }
 
 bool Run::isRunning() const
 {
-    return m_process && m_process->state() != QProcess::NotRunning;
+    return process_ && process_->state() != QProcess::NotRunning;
 }
 
 QString Run::folder() const
 {
-    return m_folder ? m_folder->path() : QString();
+    return folder_ ? folder_->path() : QString();
 }
 
 void Run::start()
 {
-    const Settings &settings = m_request.settings;
-    const bool write = m_request.operation == Operation::Write;
-    const qsizetype needed = message::neededBytes(m_request.data.size());
+    const Settings &settings = request_.settings;
+    const bool write = request_.operation == Operation::Write;
+    const qsizetype needed = message::neededBytes(request_.data.size());
     if (settings.custom) {
         if (!write)
             return refuse(QStringLiteral("Read sign... needs avrdude: another programmer's command is only given a file "
                                          "to write."));
-        m_memoryBytes = m_request.memoryBytes;
-        if (m_memoryBytes > 0 && needed > m_memoryBytes)
-            return refuse(tooBigText(needed, memoryName(m_partName, settings.memory), m_memoryBytes));
+        memoryBytes_ = request_.memoryBytes;
+        if (memoryBytes_ > 0 && needed > memoryBytes_)
+            return refuse(tooBigText(needed, memoryName(partName_, settings.memory), memoryBytes_));
         if (!makeFolder())
             return;
-        m_hexFile = m_folder->filePath(QStringLiteral("message.hex"));
+        hexFile_ = folder_->filePath(QStringLiteral("message.hex"));
         std::string text;
         try {
-            text = hexfile::messageInRecords(m_request.data, kRecordBytes);
+            text = hexfile::messageInRecords(request_.data, kRecordBytes);
         } catch (...) {
             return refuse(message::currentErrorText());
         }
-        if (!writeFile(m_hexFile, text))
+        if (!writeFile(hexFile_, text))
             return;
-        const SplitCommand command = commandFor(settings.command, m_hexFile);
+        const SplitCommand command = commandFor(settings.command, hexFile_);
         if (!command.error.isEmpty())
             return refuse(command.error);
-        m_program = command.words.first();
-        startProgram(m_program, command.words.mid(1));
+        program_ = command.words.first();
+        startProgram(program_, command.words.mid(1));
         Q_EMIT progressed(-1);
         return;
     }
 
-    m_avrdude = findAvrdude();
-    if (m_avrdude.isEmpty())
+    avrdude_ = findAvrdude();
+    if (avrdude_.isEmpty())
         return refuse(notInstalledText());
-    m_program = QStringLiteral("avrdude");
-    const std::optional<PartMemory> part = lookUpPart(m_avrdude, settings);
+    program_ = QStringLiteral("avrdude");
+    const std::optional<PartMemory> part = lookUpPart(avrdude_, settings);
     if (!part)
         return refuse(unknownPartText(settings.part, settings.memory));
-    m_part = *part;
-    m_partName = part->partName;
-    m_memoryBytes = part->bytes;
-    m_pageBytes = part->pageBytes;
+    part_ = *part;
+    partName_ = part->partName;
+    memoryBytes_ = part->bytes;
+    pageBytes_ = part->pageBytes;
     if (const std::optional<QString> problem = portPermissionProblem(settings.port)) {
-        m_outcome.aboutPort = true;
+        outcome_.aboutPort = true;
         return refuse(*problem);
     }
-    if (write && needed > m_memoryBytes)
-        return refuse(tooBigText(needed, memoryName(m_partName, settings.memory), m_memoryBytes));
+    if (write && needed > memoryBytes_)
+        return refuse(tooBigText(needed, memoryName(partName_, settings.memory), memoryBytes_));
     const AreaCheck area = messageArea(settings, *part, write ? needed : 0);
     if (!area.problem.isEmpty())
         return refuse(area.problem);
-    m_start = area.area.start;
-    m_areaBytes = area.area.bytes;
+    start_ = area.area.start;
+    areaBytes_ = area.area.bytes;
     try {
         message::checkFitsHexFile(needed);
     } catch (...) {
         return refuse(message::currentErrorText());
     }
     if (write)
-        m_programmerEntry = lookUpProgrammer(m_avrdude, settings.programmer);
-    m_timeLimit = m_request.timeLimitMilliseconds > 0
-                    ? m_request.timeLimitMilliseconds
-                    : timeLimitMilliseconds(m_memoryBytes, settings.memory, settings.baud);
+        programmerEntry_ = lookUpProgrammer(avrdude_, settings.programmer);
+    timeLimit_ = request_.timeLimitMilliseconds > 0
+                    ? request_.timeLimitMilliseconds
+                    : timeLimitMilliseconds(memoryBytes_, settings.memory, settings.baud);
     if (!makeFolder())
         return;
-    m_hexFile = m_folder->filePath(QStringLiteral("memory.hex"));
+    hexFile_ = folder_->filePath(QStringLiteral("memory.hex"));
     QStringList arguments = baseArguments();
     if (write) {
         // -v: avrdude tells its version, and an STK500 bootloader its own,
         // which say whether EEPROM can be written.
         arguments << QStringLiteral("-v");
-        m_step = Step::ReadFirst;
-        m_progress = std::make_unique<Progress>(kWriteBars);
+        step_ = Step::ReadFirst;
+        progress_ = std::make_unique<Progress>(kWriteBars);
     }
-    arguments << QStringLiteral("-U") << QStringLiteral("%1:r:%2:i").arg(settings.memory, m_hexFile);
+    arguments << QStringLiteral("-U") << QStringLiteral("%1:r:%2:i").arg(settings.memory, hexFile_);
     startPhase(Phase::Reading);
-    startProgram(m_avrdude, arguments);
+    startProgram(avrdude_, arguments);
     Q_EMIT progressed(0);
 }
 
 QString Run::memoryTitle() const
 {
-    return memoryName(m_partName, m_request.settings.memory);
+    return memoryName(partName_, request_.settings.memory);
 }
 
 // avrdude's -c, -p, -P and -b as chosen.
 QStringList Run::baseArguments() const
 {
-    QStringList arguments = avrdudeArguments(m_request.settings, Operation::Read, QString());
+    QStringList arguments = avrdudeArguments(request_.settings, Operation::Read, QString());
     arguments.resize(arguments.size() - 2);  // without its -U
     return arguments;
 }
@@ -213,9 +213,9 @@ void Run::startPhase(Phase phase, qsizetype bytes)
 // The private folder for the run's files.
 bool Run::makeFolder()
 {
-    m_folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/scrollhex-XXXXXX"));
-    if (!m_folder->isValid()) {
-        refuse(QStringLiteral("Cannot make a temporary folder in %1: %2").arg(QDir::tempPath(), m_folder->errorString()));
+    folder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/scrollhex-XXXXXX"));
+    if (!folder_->isValid()) {
+        refuse(QStringLiteral("Cannot make a temporary folder in %1: %2").arg(QDir::tempPath(), folder_->errorString()));
         return false;
     }
     return true;
@@ -230,7 +230,7 @@ bool Run::writeFile(const QString &name, const std::string &text)
     if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())
         || !file.flush()) {
         const QString reason = file.errorString();
-        if (m_process)
+        if (process_)
             finish(Outcome::Status::Failed, QStringLiteral("Cannot write %1: %2; nothing was written to the chip.")
                                                 .arg(name, reason));
         else
@@ -242,110 +242,110 @@ bool Run::writeFile(const QString &name, const std::string &text)
 
 void Run::startProgram(const QString &program, const QStringList &arguments)
 {
-    if (m_process)
-        m_process->deleteLater();
-    m_process = new QProcess(this);
-    m_process->setProcessChannelMode(QProcess::MergedChannels);
-    m_process->setStandardInputFile(QProcess::nullDevice());
-    connect(m_process, &QProcess::readyRead, this, &Run::readOutput);
-    connect(m_process, &QProcess::finished, this, &Run::ended);
-    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+    if (process_)
+        process_->deleteLater();
+    process_ = new QProcess(this);
+    process_->setProcessChannelMode(QProcess::MergedChannels);
+    process_->setStandardInputFile(QProcess::nullDevice());
+    connect(process_, &QProcess::readyRead, this, &Run::readOutput);
+    connect(process_, &QProcess::finished, this, &Run::ended);
+    connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             failedToStart();
     });
-    if (!m_killTimer) {
-        m_killTimer = new QTimer(this);
-        m_killTimer->setSingleShot(true);
-        m_limitTimer = new QTimer(this);
-        m_limitTimer->setSingleShot(true);
-        connect(m_limitTimer, &QTimer::timeout, this, &Run::timedOut);
+    if (!killTimer_) {
+        killTimer_ = new QTimer(this);
+        killTimer_->setSingleShot(true);
+        limitTimer_ = new QTimer(this);
+        limitTimer_->setSingleShot(true);
+        connect(limitTimer_, &QTimer::timeout, this, &Run::timedOut);
     }
-    m_killTimer->disconnect();
-    connect(m_killTimer, &QTimer::timeout, m_process, &QProcess::kill);
-    if (m_timeLimit > 0)
-        m_limitTimer->start(m_timeLimit);
-    m_process->start(program, arguments);
+    killTimer_->disconnect();
+    connect(killTimer_, &QTimer::timeout, process_, &QProcess::kill);
+    if (timeLimit_ > 0)
+        limitTimer_->start(timeLimit_);
+    process_->start(program, arguments);
 }
 
 void Run::cancel()
 {
-    if (!isRunning() || m_cancelled)
+    if (!isRunning() || cancelled_)
         return;
-    m_cancelled = true;
-    m_process->terminate();
-    m_killTimer->start(kKillMilliseconds);
+    cancelled_ = true;
+    process_->terminate();
+    killTimer_->start(kKillMilliseconds);
 }
 
 void Run::timedOut()
 {
-    if (!isRunning() || m_cancelled)
+    if (!isRunning() || cancelled_)
         return;
-    m_timedOut = true;
-    m_process->terminate();
-    m_killTimer->start(kKillMilliseconds);
+    timedOut_ = true;
+    process_->terminate();
+    killTimer_->start(kKillMilliseconds);
 }
 
 void Run::readOutput()
 {
-    const QByteArray chunk = m_process->readAll();
+    const QByteArray chunk = process_->readAll();
     if (chunk.isEmpty())
         return;
     // Only the end is kept: a program that writes without end costs no more
     // than kLogTailBytes.
-    m_log += chunk;
-    if (m_log.size() > kLogTailBytes)
-        m_log.remove(0, m_log.size() - kLogTailBytes);
+    log_ += chunk;
+    if (log_.size() > kLogTailBytes)
+        log_.remove(0, log_.size() - kLogTailBytes);
     Q_EMIT output(chunk);
-    if (m_request.settings.custom)
+    if (request_.settings.custom)
         return;
-    const int before = m_progress->percent();
-    const int barsBefore = m_progress->bars();
-    m_progress->feed(chunk);
-    if (m_step == Step::WriteChanges && barsBefore < kWriteBars && m_progress->bars() >= kWriteBars)
+    const int before = progress_->percent();
+    const int barsBefore = progress_->bars();
+    progress_->feed(chunk);
+    if (step_ == Step::WriteChanges && barsBefore < kWriteBars && progress_->bars() >= kWriteBars)
         startPhase(Phase::Verifying);
-    if (m_progress->percent() != before)
-        Q_EMIT progressed(m_progress->percent());
+    if (progress_->percent() != before)
+        Q_EMIT progressed(progress_->percent());
 }
 
 void Run::ended(int exitCode, QProcess::ExitStatus exitStatus)
 {
-    if (m_finished)
+    if (finished_)
         return;
-    m_killTimer->stop();
-    m_limitTimer->stop();
+    killTimer_->stop();
+    limitTimer_->stop();
     readOutput();
-    m_outcome.log = QString::fromLocal8Bit(m_log);
-    const bool writing = m_step == Step::WriteChanges || (m_step == Step::Single && m_request.operation == Operation::Write);
-    if (m_cancelled)
+    outcome_.log = QString::fromLocal8Bit(log_);
+    const bool writing = step_ == Step::WriteChanges || (step_ == Step::Single && request_.operation == Operation::Write);
+    if (cancelled_)
         return finish(Outcome::Status::Cancelled,
-                      cancelledText(m_request.operation, m_step != Step::ReadFirst));
-    if (m_timedOut) {
-        m_outcome.aboutPort = true;
+                      cancelledText(request_.operation, step_ != Step::ReadFirst));
+    if (timedOut_) {
+        outcome_.aboutPort = true;
         return finish(Outcome::Status::Failed,
-                      timedOutText(m_program, m_timeLimit, writing));
+                      timedOutText(program_, timeLimit_, writing));
     }
-    m_outcome.aboutPort = true;
+    outcome_.aboutPort = true;
     if (exitStatus != QProcess::NormalExit) {
-        const QStringList lines = errorLines(m_outcome.log);
+        const QStringList lines = errorLines(outcome_.log);
         return finish(Outcome::Status::Failed,
-                      QStringLiteral("%1 ended abnormally").arg(m_program)
+                      QStringLiteral("%1 ended abnormally").arg(program_)
                           + (lines.isEmpty() ? QStringLiteral(".") : QStringLiteral(":\n") + lines.join(QLatin1Char('\n'))));
     }
-    m_outcome.exitStatus = exitCode;
+    outcome_.exitStatus = exitCode;
     if (exitCode != 0)
-        return finish(Outcome::Status::Failed, failedText(m_program, exitCode, errorLines(m_outcome.log)));
-    m_outcome.aboutPort = false;
-    const Settings &settings = m_request.settings;
-    const qsizetype needed = message::neededBytes(m_request.data.size());
-    switch (m_step) {
+        return finish(Outcome::Status::Failed, failedText(program_, exitCode, errorLines(outcome_.log)));
+    outcome_.aboutPort = false;
+    const Settings &settings = request_.settings;
+    const qsizetype needed = message::neededBytes(request_.data.size());
+    switch (step_) {
     case Step::ReadFirst:
         return memoryRead();
     case Step::WriteChanges:
         return finish(Outcome::Status::Done,
-                      writtenText(needed, m_partName, settings.memory, m_start, m_outcome.changedBytes));
+                      writtenText(needed, partName_, settings.memory, start_, outcome_.changedBytes));
     case Step::Single:
-        if (m_request.operation == Operation::Write)
-            return finish(Outcome::Status::Done, handedOverText(needed, m_program));
+        if (request_.operation == Operation::Write)
+            return finish(Outcome::Status::Done, handedOverText(needed, program_));
         return readDone();
     }
 }
@@ -369,40 +369,40 @@ std::string readBack(const QString &name)
 // blocks that differ.
 void Run::memoryRead()
 {
-    const Settings &settings = m_request.settings;
+    const Settings &settings = request_.settings;
     if (settings.memory == QLatin1String("eeprom")) {
-        if (isStk500v1Bootloader(m_programmerEntry.type))
-            if (const std::optional<QString> problem = eepromBootloaderProblem(firmwareVersion(m_outcome.log)))
+        if (isStk500v1Bootloader(programmerEntry_.type))
+            if (const std::optional<QString> problem = eepromBootloaderProblem(firmwareVersion(outcome_.log)))
                 return finish(Outcome::Status::Refused, *problem);
         if (const std::optional<QString> problem =
-                eepromAddressProblem(m_programmerEntry.type, avrdudeVersion(m_outcome.log)))
+                eepromAddressProblem(programmerEntry_.type, avrdudeVersion(outcome_.log)))
             return finish(Outcome::Status::Refused, *problem);
     }
     QByteArray current;
     try {
-        const std::string memory = hexfile::readMemory(readBack(m_hexFile));
+        const std::string memory = hexfile::readMemory(readBack(hexFile_));
         current = QByteArray(memory.data(), qsizetype(memory.size()));
     } catch (...) {
         return finish(Outcome::Status::Failed,
                       QStringLiteral("Cannot read what the chip holds: %1; nothing was written.")
                           .arg(message::currentErrorText()));
     }
-    const qsizetype needed = message::neededBytes(m_request.data.size());
-    const Changes changes = changedBlocks(current, hexfile::withMarker(m_request.data), m_start,
-                                          blockBytes(settings.memory, m_pageBytes));
+    const qsizetype needed = message::neededBytes(request_.data.size());
+    const Changes changes = changedBlocks(current, hexfile::withMarker(request_.data), start_,
+                                          blockBytes(settings.memory, pageBytes_));
     if (settings.memory == QLatin1String("flash"))
         if (const std::optional<QString> problem =
-                flashRewriteProblem(m_programmerEntry, m_part, current, changes.blocks))
+                flashRewriteProblem(programmerEntry_, part_, current, changes.blocks))
             return finish(Outcome::Status::Refused, *problem);
-    m_outcome.changedBytes = changes.changedBytes;
+    outcome_.changedBytes = changes.changedBytes;
     if (changes.blocks.isEmpty())
-        return finish(Outcome::Status::Done, unchangedText(needed, m_partName, settings.memory, m_start));
-    const QString changesFile = m_folder->filePath(QStringLiteral("changes.hex"));
-    const QString messageFile = m_folder->filePath(QStringLiteral("message.hex"));
+        return finish(Outcome::Status::Done, unchangedText(needed, partName_, settings.memory, start_));
+    const QString changesFile = folder_->filePath(QStringLiteral("changes.hex"));
+    const QString messageFile = folder_->filePath(QStringLiteral("message.hex"));
     if (!writeFile(changesFile, blocksHex(changes.blocks))
-        || !writeFile(messageFile, hexfile::messageInRecords(m_request.data, kRecordBytes, std::uint32_t(m_start))))
+        || !writeFile(messageFile, hexfile::messageInRecords(request_.data, kRecordBytes, std::uint32_t(start_))))
         return;
-    m_step = Step::WriteChanges;
+    step_ = Step::WriteChanges;
     // -D: no chip erase; only the blocks in the file are written. -V: the
     // second -U verifies the whole message, the blocks written with it, so
     // they are not read back twice.
@@ -412,51 +412,51 @@ void Run::memoryRead()
                                               QStringLiteral("-U"),
                                               QStringLiteral("%1:v:%2:i").arg(settings.memory, messageFile)};
     startPhase(Phase::Writing, changes.changedBytes);
-    startProgram(m_avrdude, arguments);
+    startProgram(avrdude_, arguments);
 }
 
 void Run::readDone()
 {
-    const Settings &settings = m_request.settings;
+    const Settings &settings = request_.settings;
     try {
-        m_outcome.message = signMessage(readBack(m_hexFile), m_areaBytes, m_start);
+        outcome_.message = signMessage(readBack(hexFile_), areaBytes_, start_);
     } catch (...) {
         return finish(Outcome::Status::Failed, message::currentErrorText());
     }
-    const qsizetype held = m_outcome.message.bytes.size() + 1 + m_outcome.message.leftOut;
-    QString text = readText(held, m_partName, settings.memory, m_outcome.message.bytes.size());
-    if (m_outcome.message.leftOut > 0)
-        text += QLatin1Char('\n') + leftOutText(m_outcome.message.leftOut);
+    const qsizetype held = outcome_.message.bytes.size() + 1 + outcome_.message.leftOut;
+    QString text = readText(held, partName_, settings.memory, outcome_.message.bytes.size());
+    if (outcome_.message.leftOut > 0)
+        text += QLatin1Char('\n') + leftOutText(outcome_.message.leftOut);
     finish(Outcome::Status::Done, text);
 }
 
 void Run::failedToStart()
 {
-    if (m_finished)
+    if (finished_)
         return;
-    m_outcome.log = QString::fromLocal8Bit(m_log);
+    outcome_.log = QString::fromLocal8Bit(log_);
     finish(Outcome::Status::Failed,
-           QStringLiteral("Cannot start %1: %2").arg(m_program, m_process ? m_process->errorString() : QString()));
+           QStringLiteral("Cannot start %1: %2").arg(program_, process_ ? process_->errorString() : QString()));
 }
 
 void Run::refuse(const QString &text)
 {
-    m_outcome.status = Outcome::Status::Refused;
-    m_outcome.text = text;
-    m_folder.reset();
-    m_finished = true;
+    outcome_.status = Outcome::Status::Refused;
+    outcome_.text = text;
+    folder_.reset();
+    finished_ = true;
     QMetaObject::invokeMethod(this, &Run::finished, Qt::QueuedConnection);
 }
 
 void Run::finish(Outcome::Status status, const QString &text)
 {
-    if (m_finished)
+    if (finished_)
         return;
-    m_outcome.status = status;
-    m_outcome.text = text;
+    outcome_.status = status;
+    outcome_.text = text;
     // The HEX files and their folder go now, whatever happened.
-    m_folder.reset();
-    m_finished = true;
+    folder_.reset();
+    finished_ = true;
     Q_EMIT finished();
 }
 

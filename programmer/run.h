@@ -112,8 +112,8 @@ public:
     // Stops the programmer: asks it to end, and kills it after 2 s.
     void cancel();
     bool isRunning() const;
-    bool isCancelling() const { return m_cancelled; }
-    const Outcome &outcome() const { return m_outcome; }
+    bool isCancelling() const { return cancelled_; }
+    const Outcome &outcome() const { return outcome_; }
     // The HEX file's folder while the run lasts (tests see it removed after).
     QString folder() const;
 
@@ -144,29 +144,29 @@ private:
     QString memoryTitle() const;
     QStringList baseArguments() const;
 
-    Request m_request;
-    Outcome m_outcome;
-    QByteArray m_log;      // the output's tail
-    QString m_avrdude;
-    QString m_program;     // what the texts call it
-    QString m_partName;
-    ProgrammerEntry m_programmerEntry;
-    PartMemory m_part;
-    qsizetype m_memoryBytes = 0;
-    qsizetype m_pageBytes = 0;
-    qsizetype m_start = 0;       // the message's first address
-    qsizetype m_areaBytes = 0;   // the room from there
-    QString m_hexFile;
-    Step m_step = Step::Single;
-    int m_timeLimit = 0;
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<Progress> m_progress;
-    QProcess *m_process = nullptr;
-    QTimer *m_killTimer = nullptr;
-    QTimer *m_limitTimer = nullptr;
-    bool m_cancelled = false;
-    bool m_timedOut = false;
-    bool m_finished = false;
+    Request request_;
+    Outcome outcome_;
+    QByteArray log_;      // the output's tail
+    QString avrdude_;
+    QString program_;     // what the texts call it
+    QString partName_;
+    ProgrammerEntry programmerEntry_;
+    PartMemory part_;
+    qsizetype memoryBytes_ = 0;
+    qsizetype pageBytes_ = 0;
+    qsizetype start_ = 0;       // the message's first address
+    qsizetype areaBytes_ = 0;   // the room from there
+    QString hexFile_;
+    Step step_ = Step::Single;
+    int timeLimit_ = 0;
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<Progress> progress_;
+    QProcess *process_ = nullptr;
+    QTimer *killTimer_ = nullptr;
+    QTimer *limitTimer_ = nullptr;
+    bool cancelled_ = false;
+    bool timedOut_ = false;
+    bool finished_ = false;
 };
 
 } // namespace programmer

@@ -78,20 +78,20 @@ QStringList pageWrites(const char *format, int pages, int step)
 class TestAvrdude : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_temp;  // TMPDIR of the runs, to see their files go
+    QTemporaryDir temp_;  // TMPDIR of the runs, to see their files go
 
 private Q_SLOTS:
     void initTestCase()
     {
         if (findAvrdude().isEmpty())
             QFAIL("needs avrdude (apt-get install avrdude)");
-        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+        qputenv("TMPDIR", QFile::encodeName(temp_.path()));
     }
 
     void cleanup()
     {
         // Every run removes its private folder.
-        QCOMPARE(QDir(m_temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(temp_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     void writtenVerifiedAndReadBack_data()
@@ -399,7 +399,7 @@ private Q_SLOTS:
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         // The temporary folder's name has spaces and quotes of both kinds.
-        QTemporaryDir odd(m_temp.path() + "/it's a \"sign\" XXXXXX");
+        QTemporaryDir odd(temp_.path() + "/it's a \"sign\" XXXXXX");
         qputenv("TMPDIR", QFile::encodeName(odd.path()));
         Settings settings;
         settings.custom = true;
@@ -409,7 +409,7 @@ private Q_SLOTS:
         QSignalSpy progressed(&run, &Run::progressed);
         run.start();
         QVERIFY(finished.wait(kRunMilliseconds));
-        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+        qputenv("TMPDIR", QFile::encodeName(temp_.path()));
         const Outcome &outcome = run.outcome();
         QCOMPARE(int(outcome.status), int(Outcome::Status::Done));
         QCOMPARE(outcome.text, handedOverText(3, stub));

@@ -11,17 +11,17 @@ Q_DECLARE_METATYPE(sign::SignChoices)
 class TestRemembered : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    QTemporaryDir dir_;
 
     QString file(const QByteArray &content)
     {
-        const QString name = m_dir.filePath(QString::number(++m_files) + ".conf");
+        const QString name = dir_.filePath(QString::number(++files_) + ".conf");
         QFile out(name);
         if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size())
             qFatal("cannot write %s", qPrintable(name));
         return name;
     }
-    int m_files = 0;
+    int files_ = 0;
 
     // Saved by an earlier run.
     static sign::SignChoices savedChoices()

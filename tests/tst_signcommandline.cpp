@@ -63,15 +63,15 @@ const QByteArray kHelloWorld16 = ":0B00000048454C4C4F574F524C4431C8\r\n:00000001
 class TestSignCommandLine : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_config;
+    QTemporaryDir dir_;
+    QString config_;
 
 private Q_SLOTS:
     void init()
     {
-        m_config = m_dir.filePath("config");
-        QDir(m_config).removeRecursively();
-        write(m_dir.filePath("msg.txt"), "HELLO\r\nWORLD\r\n");
+        config_ = dir_.filePath("config");
+        QDir(config_).removeRecursively();
+        write(dir_.filePath("msg.txt"), "HELLO\r\nWORLD\r\n");
     }
 
     // Written, verified and read back, to a file and to standard output.
@@ -88,11 +88,11 @@ private Q_SLOTS:
         QFETCH(QString, memory);
         QFETCH(QString, file);
         QFETCH(QString, out);
-        write(m_dir.filePath("msg.hex"), ":0500000048454C4C4F87\r\n:06000500574F524C44313C\r\n:00000001FF\r\n");
+        write(dir_.filePath("msg.hex"), ":0500000048454C4C4F87\r\n:06000500574F524C44313C\r\n:00000001FF\r\n");
         Emulator chip;
         QVERIFY(chip.ready());
         const QStringList where{"--port", chip.port(), "--memory", memory};
-        const Result program = run(m_dir.path(), QStringList{"--program", file} + where, m_config);
+        const Result program = run(dir_.path(), QStringList{"--program", file} + where, config_);
         QVERIFY2(program.status == 0, program.err.constData());
         QCOMPARE(program.out, QByteArray());
         QVERIFY(program.err.contains("Writing | ##################################################"));
@@ -101,9 +101,9 @@ private Q_SLOTS:
                  program.err.constData());
         QCOMPARE(chip.memory(memory).mid(start, 12), QByteArray("HELLOWORLD1\xFF"));
 
-        const Result back = run(m_dir.path(), QStringList{"--read-sign", out} + where, m_config);
+        const Result back = run(dir_.path(), QStringList{"--read-sign", out} + where, config_);
         QVERIFY2(back.status == 0, back.err.constData());
-        QCOMPARE(out == "-" ? back.out : read(m_dir.filePath(out)), kHelloWorld16);
+        QCOMPARE(out == "-" ? back.out : read(dir_.filePath(out)), kHelloWorld16);
         const qsizetype leftOut = (memory == "eeprom" ? 1024 : 0xE00) - 11;
         QVERIFY(back.err.endsWith(programmer::leftOutText(leftOut).toUtf8() + '\n'));
     }
@@ -172,8 +172,8 @@ private Q_SLOTS:
         const QString baud = arguments.contains("--baud") ? arguments.at(arguments.indexOf("--baud") + 1) : "115200";
         Emulator chip({"--mode", mode, "--baud", baud}, {{"flash", firmware}, {"eeprom", oldEeprom}});
         QVERIFY(chip.ready());
-        const Result result = run(m_dir.path(), QStringList{"--program", "msg.txt", "--port", chip.port()} + arguments,
-                                  m_config);
+        const Result result = run(dir_.path(), QStringList{"--program", "msg.txt", "--port", chip.port()} + arguments,
+                                  config_);
         const bool toFlash = arguments.contains("flash");
         const qsizetype start = toFlash ? 0x7000 : 0;
         QCOMPARE(changesIn(chip.record()), changes);
@@ -234,27 +234,27 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(bool, withAvrdude);
         QFETCH(QByteArray, lines);
-        write(m_dir.filePath("big.txt"), QByteArray(1100, 'A'));
-        write(m_dir.filePath("back.hex"), "OLD");
+        write(dir_.filePath("big.txt"), QByteArray(1100, 'A'));
+        write(dir_.filePath("back.hex"), "OLD");
         Emulator chip;
         QVERIFY(chip.ready());
         QTemporaryDir empty;
-        const Result result = run(m_dir.path(), arguments + QStringList{"--port", chip.port()}, m_config,
+        const Result result = run(dir_.path(), arguments + QStringList{"--port", chip.port()}, config_,
                                   withAvrdude ? qgetenv("PATH") : QFile::encodeName(empty.path()));
         QCOMPARE(result.status, 1);
         const QByteArray err = result.err.mid(result.err.indexOf("scrollhex: "));
         QCOMPARE(err, QByteArray(lines).replace("PORT", QFile::encodeName(chip.port())));
         QCOMPARE(chip.eeprom(), QByteArray(1024, '\xFF'));
-        QCOMPARE(read(m_dir.filePath("back.hex")), QByteArray("OLD"));
+        QCOMPARE(read(dir_.filePath("back.hex")), QByteArray("OLD"));
     }
 
     // The window's check of an early end marker, as a warning; the run goes on.
     void earlyMarkerIsWarned()
     {
-        write(m_dir.filePath("room.txt"), "ROOM 101 OPEN\r\n");
+        write(dir_.filePath("room.txt"), "ROOM 101 OPEN\r\n");
         Emulator chip;
         QVERIFY(chip.ready());
-        const Result result = run(m_dir.path(), {"--program", "room.txt", "--port", chip.port()}, m_config);
+        const Result result = run(dir_.path(), {"--program", "room.txt", "--port", chip.port()}, config_);
         QVERIFY2(result.status == 0, result.err.constData());
         QVERIFY2(result.err.startsWith("scrollhex: room.txt: warning: Byte 6 (address 0005) is a \"1\": the sign stops "
                                        "there.\n"),
@@ -274,17 +274,17 @@ private Q_SLOTS:
     void signalStopsTheRun()
     {
         QFETCH(int, signal);
-        write(m_dir.filePath("long.txt"), QByteArray(900, 'A'));
+        write(dir_.filePath("long.txt"), QByteArray(900, 'A'));
         Emulator chip({"--page-delay-ms", "40"});
         QVERIFY(chip.ready());
         QTemporaryDir temp;
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("DISPLAY");
-        env.insert("XDG_CONFIG_HOME", m_config);
+        env.insert("XDG_CONFIG_HOME", config_);
         env.insert("TMPDIR", temp.path());
         process.setProcessEnvironment(env);
-        process.setWorkingDirectory(m_dir.path());
+        process.setWorkingDirectory(dir_.path());
         process.start(SCROLLHEX_PROGRAM, {"--program", "long.txt", "--port", chip.port()});
         QByteArray err;
         QVERIFY(QTest::qWaitFor([&] {
@@ -318,7 +318,7 @@ private Q_SLOTS:
                                        "esac\n"
                                        "printf 'avrdude error: gone'; exit 1\n");
         QFile::setPermissions(bin.filePath("avrdude"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const Result result = run(m_dir.path(), {"--read-sign", "back.hex"}, m_config,
+        const Result result = run(dir_.path(), {"--read-sign", "back.hex"}, config_,
                                   QFile::encodeName(bin.path()) + ':' + qgetenv("PATH"));
         QCOMPARE(result.status, 1);
         QCOMPARE(result.err, QByteArray("Reading the ATmega328P's eeprom...\n"
@@ -351,7 +351,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, line);
-        const Result result = run(m_dir.path(), arguments, m_config);
+        const Result result = run(dir_.path(), arguments, config_);
         QCOMPARE(result.status, 2);
         QCOMPARE(result.err, line + " Try 'scrollhex --help'.\n");
     }
@@ -361,12 +361,12 @@ private Q_SLOTS:
     {
         Emulator chip;
         QVERIFY(chip.ready());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_));
         programmer::Settings saved;
         saved.port = chip.port();
         saved.memory = "flash";
         programmer::saveSettings(*programmer::openUserSettings(), saved);
-        const Result result = run(m_dir.path(), {"--program", "msg.txt"}, m_config);
+        const Result result = run(dir_.path(), {"--program", "msg.txt"}, config_);
         QVERIFY2(result.status == 0, result.err.constData());
         QCOMPARE(chip.flash().mid(0x7000, 11), QByteArray("HELLOWORLD1"));
         QCOMPARE(chip.eeprom(), QByteArray(1024, '\xFF'));
@@ -391,20 +391,20 @@ private Q_SLOTS:
         QFETCH(QString, advice);
         if (::geteuid() != 0)
             QSKIP("needs root, to run the program as nobody");
-        const QString port = m_dir.filePath("ttyUSB7");
+        const QString port = dir_.filePath("ttyUSB7");
         write(port, "");
         QVERIFY(::chown(QFile::encodeName(port).constData(), 0, 20) == 0);  // group dialout
         QVERIFY(QFile::setPermissions(port, QFile::ReadOwner | QFile::WriteOwner
                                                 | (groupMayUse ? QFile::ReadGroup | QFile::WriteGroup
                                                                : QFile::Permissions())));
-        QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFile::ExeOther | QFile::ReadOther);
-        QFile::setPermissions(m_dir.filePath("msg.txt"), QFile::permissions(m_dir.filePath("msg.txt")) | QFile::ReadOther);
+        QFile::setPermissions(dir_.path(), QFile::permissions(dir_.path()) | QFile::ExeOther | QFile::ReadOther);
+        QFile::setPermissions(dir_.filePath("msg.txt"), QFile::permissions(dir_.filePath("msg.txt")) | QFile::ReadOther);
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("DISPLAY");
-        env.insert("XDG_CONFIG_HOME", m_dir.filePath("nobody-config"));
+        env.insert("XDG_CONFIG_HOME", dir_.filePath("nobody-config"));
         process.setProcessEnvironment(env);
-        process.setWorkingDirectory(m_dir.path());
+        process.setWorkingDirectory(dir_.path());
         process.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", SCROLLHEX_PROGRAM, "--program",
                                   "msg.txt", "--port", port});
         QVERIFY(process.waitForFinished(120000));

@@ -18,7 +18,7 @@ const QByteArray kSmallFont = "height 3\nchar 0x41\n##\n#.\n##\n";
 class TestSignModel : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { m_dir.emplace(); }
+    void init() { dir_.emplace(); }
 
     void choicesOutsideTheirRangeAreRefused_data()
     {
@@ -84,7 +84,7 @@ private Q_SLOTS:
     // model never reads the file again to learn the sizes.
     void aFontReadElsewhereIsNotReadAgain()
     {
-        const QString copy = m_dir->filePath("DejaVuSans.ttf");
+        const QString copy = dir_->filePath("DejaVuSans.ttf");
         QVERIFY(QFile::copy(kDejaVu, copy));
         const font::FontRead read = font::readFontFile(copy, 9, message::CodePage::Windows1252);
         QVERIFY2(read.ok(), qPrintable(read.error));
@@ -177,14 +177,14 @@ private Q_SLOTS:
 private:
     QString file(const QString &name, const QByteArray &content)
     {
-        const QString path = m_dir->filePath(name);
+        const QString path = dir_->filePath(name);
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size())
             qFatal("cannot write %s", qPrintable(path));
         return path;
     }
 
-    std::optional<QTemporaryDir> m_dir;
+    std::optional<QTemporaryDir> dir_;
 };
 
 QTEST_GUILESS_MAIN(TestSignModel)

@@ -44,18 +44,18 @@ const QByteArray kFont = "height 3\nchar 0x41\n.#.\n###\n#.#\n";
 class TestWindowSettings : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    QTemporaryDir dir_;
 
 private Q_SLOTS:
     void init()
     {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath("config")));
-        QDir(m_dir.filePath("config")).removeRecursively();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath("config")));
+        QDir(dir_.filePath("config")).removeRecursively();
     }
 
     void choicesSurviveARestart()
     {
-        const QString font = m_dir.filePath("a.font");
+        const QString font = dir_.filePath("a.font");
         writeAll(font, kFont);
         programmer::Settings settings;
         settings.port = "/dev/ttyUSB1";
@@ -124,9 +124,9 @@ private Q_SLOTS:
     {
         QFETCH(QByteArrayList, arguments);
         QFETCH(bool, fromStandardInput);
-        const QString saved = m_dir.filePath("saved.font");
+        const QString saved = dir_.filePath("saved.font");
         writeAll(saved, kFont);
-        writeAll(m_dir.filePath("run.font"), "height 4\nchar 0x41\n#\n#\n#\n#\n");
+        writeAll(dir_.filePath("run.font"), "height 4\nchar 0x41\n#\n#\n#\n#\n");
         {
             auto form = startWindow();
             form->showSignPreview();
@@ -138,14 +138,14 @@ private Q_SLOTS:
         const int standardInput = ::dup(STDIN_FILENO);
         QVERIFY(standardInput >= 0);
         if (fromStandardInput) {
-            const int font = ::open(QFile::encodeName(m_dir.filePath("run.font")).constData(), O_RDONLY);
+            const int font = ::open(QFile::encodeName(dir_.filePath("run.font")).constData(), O_RDONLY);
             QVERIFY(font >= 0);
             QVERIFY(::dup2(font, STDIN_FILENO) == STDIN_FILENO);
             ::close(font);
         }
         const QString folder = QDir::currentPath();
         {
-            QVERIFY(QDir::setCurrent(m_dir.path()));
+            QVERIFY(QDir::setCurrent(dir_.path()));
             auto form = startWindow(arguments);
             QVERIFY(form->signModel()->fontFile() != saved || form->signModel()->codePage() != message::CodePage::Cp437);
             saveSettings(*form);
@@ -161,7 +161,7 @@ private Q_SLOTS:
 
     void goneFontFallsBackWithOneCheckLine()
     {
-        const QString font = m_dir.filePath("gone.font");
+        const QString font = dir_.filePath("gone.font");
         writeAll(font, kFont);
         {
             auto form = startWindow();
@@ -183,8 +183,8 @@ private Q_SLOTS:
 
     void brokenSettingsFileGivesDefaults()
     {
-        QDir().mkpath(m_dir.filePath("config/scrollhex"));
-        writeAll(m_dir.filePath("config/scrollhex/scrollhex.conf"),
+        QDir().mkpath(dir_.filePath("config/scrollhex"));
+        writeAll(dir_.filePath("config/scrollhex/scrollhex.conf"),
                  "[sign\nrows=16\nmemoryBytes=1024\n[programmer]\nkind=avrdude\nport=/dev/ttyUSB9\n");
         auto form = startWindow();
         QVERIFY(!form->programmerChosen());

@@ -26,33 +26,33 @@ public:
     explicit Emulator(const QStringList &arguments = {}, const QHash<QString, QByteArray> &memories = {})
     {
         for (auto memory = memories.begin(); memory != memories.end(); ++memory) {
-            QFile file(m_folder.filePath(memory.key() + QStringLiteral(".bin")));
+            QFile file(folder_.filePath(memory.key() + QStringLiteral(".bin")));
             if (!file.open(QIODevice::WriteOnly) || file.write(memory.value()) != memory.value().size())
                 qFatal("cannot write the emulator's %s", qPrintable(memory.key()));
         }
-        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process.start(QStringLiteral(STK500_EMULATOR),
+        process_.setProcessChannelMode(QProcess::ForwardedChannels);
+        process_.start(QStringLiteral(STK500_EMULATOR),
                         QStringList{QStringLiteral("--link"), port(), QStringLiteral("--eeprom"),
-                                    m_folder.filePath(QStringLiteral("eeprom.bin")), QStringLiteral("--flash"),
-                                    m_folder.filePath(QStringLiteral("flash.bin")), QStringLiteral("--record"),
-                                    m_folder.filePath(QStringLiteral("record")), QStringLiteral("--lifetime-s"),
+                                    folder_.filePath(QStringLiteral("eeprom.bin")), QStringLiteral("--flash"),
+                                    folder_.filePath(QStringLiteral("flash.bin")), QStringLiteral("--record"),
+                                    folder_.filePath(QStringLiteral("record")), QStringLiteral("--lifetime-s"),
                                     QStringLiteral("300")}
                             + arguments);
         // The link comes once the terminal is there; a generous deadline.
         const QDeadlineTimer deadline(30000);
         while (!QFileInfo(port()).isSymLink() && !deadline.hasExpired()
-               && m_process.state() != QProcess::NotRunning)
+               && process_.state() != QProcess::NotRunning)
             QThread::msleep(10);
     }
     ~Emulator()
     {
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-        m_process.waitForFinished(10000);
+        process_.terminate();
+        if (!process_.waitForFinished(10000))
+            process_.kill();
+        process_.waitForFinished(10000);
     }
     bool ready() const { return QFileInfo(port()).isSymLink(); }
-    QString port() const { return m_folder.filePath(QStringLiteral("tty")); }
+    QString port() const { return folder_.filePath(QStringLiteral("tty")); }
     QByteArray eeprom() const { return read(QStringLiteral("eeprom.bin")); }
     QByteArray flash() const { return read(QStringLiteral("flash.bin")); }
     QByteArray memory(const QString &name) const { return read(name + QStringLiteral(".bin")); }
@@ -67,10 +67,10 @@ public:
 private:
     QByteArray read(const QString &name) const
     {
-        QFile file(m_folder.filePath(name));
+        QFile file(folder_.filePath(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QTemporaryDir m_folder;
-    QProcess m_process;
+    QTemporaryDir folder_;
+    QProcess process_;
 };

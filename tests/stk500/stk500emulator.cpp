@@ -128,17 +128,17 @@ Nanos monotonic()
 // last answer ended: its time is the floor.
 class Timeline {
 public:
-    explicit Timeline(bool real) : m_real(real), m_start(monotonic()) {}
+    explicit Timeline(bool real) : real_(real), start_(monotonic()) {}
 
-    Nanos now() const { return m_cursor; }
-    void waitUntil(Nanos t) { m_cursor = std::max(m_cursor, t); }
+    Nanos now() const { return cursor_; }
+    void waitUntil(Nanos t) { cursor_ = std::max(cursor_, t); }
     void wait(Nanos duration) { waitUntil(now() + duration); }
     // The real one sleeps until its time has come.
     void sleep() const
     {
-        if (!m_real)
+        if (!real_)
             return;
-        const Nanos at = m_start + m_cursor;
+        const Nanos at = start_ + cursor_;
         const timespec until{time_t(at / 1000000000), long(at % 1000000000)};
         while (!stopping && clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         }
@@ -147,7 +147,7 @@ public:
     // A byte that came in; `seen` is when the real one read it.
     void received(Nanos byteTime, Nanos seen)
     {
-        const Nanos from = m_real ? seen - m_start : txFree;
+        const Nanos from = real_ ? seen - start_ : txFree;
         rxFree = std::max(from, rxFree) + byteTime;
         lastArrival = rxFree;
     }
@@ -170,14 +170,14 @@ public:
         if (waits)
             waitUntil(busy);
     }
-    bool busy() const { return m_cursor < flashBusy || m_cursor < eepromBusy; }
+    bool busy() const { return cursor_ < flashBusy || cursor_ < eepromBusy; }
 
     Nanos rxFree = 0, txFree = 0, lastArrival = 0, flashBusy = 0, eepromBusy = 0;
 
 private:
-    bool m_real;
-    Nanos m_start;
-    Nanos m_cursor = 0;
+    bool real_;
+    Nanos start_;
+    Nanos cursor_ = 0;
 };
 
 // Both time lines, moved alike.
@@ -267,8 +267,8 @@ public:
     {
         if (!path)
             return;
-        m_fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (m_fd < 0) {
+        fd_ = ::open(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (fd_ < 0) {
             std::perror(path);
             std::exit(1);
         }
@@ -284,10 +284,10 @@ public:
 private:
     void put(const char *line)
     {
-        if (m_fd >= 0 && ::write(m_fd, line, std::strlen(line)) < 0)
+        if (fd_ >= 0 && ::write(fd_, line, std::strlen(line)) < 0)
             std::perror("record");
     }
-    int m_fd = -1;
+    int fd_ = -1;
 };
 
 // The chip: its memories, fuses and what it records.
@@ -305,7 +305,7 @@ struct Chip {
 // The emulator's end of the terminal: bytes in and out, at the line's pace.
 class Port {
 public:
-    Port(int master, int slave, Times &times, long baud) : m_fd(master), m_slave(slave), m_times(times), m_baud(baud)
+    Port(int master, int slave, Times &times, long baud) : fd_(master), slave_(slave), times_(times), baud_(baud)
     {
     }
 
@@ -313,21 +313,21 @@ public:
     // that a signal or the lifetime ends it.
     int get(std::time_t deadline)
     {
-        while (m_next == m_in.size()) {
+        while (next_ == in_.size()) {
             if (stopping || std::time(nullptr) >= deadline)
                 return -1;
             fill();
         }
-        m_times.received(m_seen);
-        return m_in[m_next++];
+        times_.received(seen_);
+        return in_[next_++];
     }
 
     void put(const std::vector<unsigned char> &bytes)
     {
-        m_times.send(bytes.size());
+        times_.send(bytes.size());
         std::size_t done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
+            const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
             if (n < 0 && errno != EINTR && errno != EAGAIN)
                 return;
             if (n > 0)
@@ -338,43 +338,43 @@ public:
     // Drops what comes in for `time`.
     void deaf(Nanos time)
     {
-        m_times.wait(time);
-        m_times.real.sleep();
-        m_in.clear();
-        m_next = 0;
+        times_.wait(time);
+        times_.real.sleep();
+        in_.clear();
+        next_ = 0;
         unsigned char drop[256];
-        pollfd p{m_fd, POLLIN, 0};
-        while (::poll(&p, 1, 0) > 0 && ::read(m_fd, drop, sizeof drop) > 0) {
+        pollfd p{fd_, POLLIN, 0};
+        while (::poll(&p, 1, 0) > 0 && ::read(fd_, drop, sizeof drop) > 0) {
         }
     }
 
 private:
     void fill()
     {
-        pollfd p{m_fd, POLLIN, 0};
+        pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, 200) <= 0)
             return;
         unsigned char chunk[512];
-        const ssize_t got = ::read(m_fd, chunk, sizeof chunk);
+        const ssize_t got = ::read(fd_, chunk, sizeof chunk);
         if (got < 0) {
             // EIO while no one holds the terminal's other end: wait for the next one.
             if (errno == EIO)
                 ::usleep(20000);
             return;
         }
-        m_seen = monotonic();
+        seen_ = monotonic();
         // Bytes sent at another rate reach the chip as framing errors, which
         // the bootloaders and the sketch drop.
-        if (lineBaud() != m_baud)
+        if (lineBaud() != baud_)
             return;
-        m_in.assign(chunk, chunk + got);
-        m_next = 0;
+        in_.assign(chunk, chunk + got);
+        next_ = 0;
     }
 
     long lineBaud() const
     {
         termios t;
-        if (tcgetattr(m_slave, &t) != 0)
+        if (tcgetattr(slave_, &t) != 0)
             return 0;
         static const struct {
             speed_t speed;
@@ -390,12 +390,12 @@ private:
         return 0;
     }
 
-    int m_fd, m_slave;
-    Times &m_times;
-    long m_baud;
-    std::vector<unsigned char> m_in;
-    std::size_t m_next = 0;
-    Nanos m_seen = 0;
+    int fd_, slave_;
+    Times &times_;
+    long baud_;
+    std::vector<unsigned char> in_;
+    std::size_t next_ = 0;
+    Nanos seen_ = 0;
 };
 
 // What a command's parts are read with; `ok` turns false when the emulator
@@ -434,7 +434,7 @@ void pageDelay(Times &times, const Chip &chip)
 class Optiboot {
 public:
     Optiboot(Chip &chip, Times &times, bool eepromSupport, unsigned char major, unsigned char minor)
-        : m_chip(chip), m_times(times), m_eeprom(eepromSupport), m_major(major), m_minor(minor)
+        : chip_(chip), times_(times), eeprom_(eepromSupport), major_(major), minor_(minor)
     {
     }
 
@@ -450,7 +450,7 @@ public:
             if (!verifySpace(line))
                 break;
             // Any other parameter gets 3, "enough to keep avrdude happy".
-            line.put({which == 0x82 ? m_minor : which == 0x81 ? m_major : static_cast<unsigned char>(3)});
+            line.put({which == 0x82 ? minor_ : which == 0x81 ? major_ : static_cast<unsigned char>(3)});
             line.put({kOk});
             break;
         }
@@ -463,7 +463,7 @@ public:
         case kLoadAddress: {
             const unsigned char low = line.get(), high = line.get();
             // A word address, for EEPROM too.
-            m_address = std::uint16_t((low | high << 8) * 2);
+            address_ = std::uint16_t((low | high << 8) * 2);
             if (verifySpace(line))
                 line.put({kOk});
             break;
@@ -481,7 +481,7 @@ public:
             break;
         case kReadSign:
             if (verifySpace(line))
-                line.put({m_chip.signature[0], m_chip.signature[1], m_chip.signature[2], kOk});
+                line.put({chip_.signature[0], chip_.signature[1], chip_.signature[2], kOk});
             break;
         default:
             // Chip erase, enter and leave programming mode, get sync and
@@ -520,28 +520,28 @@ private:
     {
         const std::size_t count = length(line);
         const unsigned char type = line.get();
-        const std::size_t address = m_address;
-        const bool eeprom = m_eeprom && type == 'E';
-        if (!m_eeprom && address < kNrwwStart)
+        const std::size_t address = address_;
+        const bool eeprom = eeprom_ && type == 'E';
+        if (!eeprom_ && address < kNrwwStart)
             erasePage(address, false);
         const std::vector<unsigned char> data = line.get(count);
-        std::copy(data.begin(), data.end(), m_buffer.begin());
-        if (!m_eeprom && address >= kNrwwStart)
+        std::copy(data.begin(), data.end(), buffer_.begin());
+        if (!eeprom_ && address >= kNrwwStart)
             erasePage(address, false);
         if (!verifySpace(line))
             return;
-        pageDelay(m_times, m_chip);
+        pageDelay(times_, chip_);
         if (eeprom) {
             for (std::size_t i = 0; i < count; ++i) {
-                m_times.eeprom(kEepromByte);
-                m_chip.eeprom[address + i] = m_buffer[i];
+                times_.eeprom(kEepromByte);
+                chip_.eeprom[address + i] = buffer_[i];
             }
-            m_chip.eeprom.keep(address, count);
-            m_chip.record.operation("write", "eeprom", m_chip.eeprom.at(address), count);
+            chip_.eeprom.keep(address, count);
+            chip_.record.operation("write", "eeprom", chip_.eeprom.at(address), count);
         } else {
-            if (m_eeprom)
+            if (eeprom_)
                 erasePage(address, true);
-            writePage(address, m_eeprom ? count : kPageBytes, count);
+            writePage(address, eeprom_ ? count : kPageBytes, count);
         }
         line.put({kOk});
     }
@@ -549,12 +549,12 @@ private:
     void erasePage(std::size_t address, bool waits)
     {
         const std::size_t page = address % kFlashBytes & ~(kPageBytes - 1);
-        m_times.flash(kFlashOp, waits);
+        times_.flash(kFlashOp, waits);
         if (page >= kBootStart)
             return;
-        std::fill_n(m_chip.flash.bytes.begin() + page, kPageBytes, 0xFF);
-        m_chip.flash.keep(page, kPageBytes);
-        m_chip.record.operation("erase", "flash", page, kPageBytes);
+        std::fill_n(chip_.flash.bytes.begin() + page, kPageBytes, 0xFF);
+        chip_.flash.keep(page, kPageBytes);
+        chip_.record.operation("erase", "flash", page, kPageBytes);
     }
 
     // Fills the chip's page buffer with `filled` bytes from the bootloader's
@@ -564,13 +564,13 @@ private:
     void writePage(std::size_t address, std::size_t filled, std::size_t count)
     {
         const std::size_t page = address % kFlashBytes & ~(kPageBytes - 1);
-        m_times.flash(kFlashOp, true);
+        times_.flash(kFlashOp, true);
         if (page >= kBootStart)
             return;
         for (std::size_t i = 0; i < std::min(filled, kPageBytes); ++i)
-            m_chip.flash[page + (address + i) % kPageBytes] &= m_buffer[i];
-        m_chip.flash.keep(page, kPageBytes);
-        m_chip.record.operation("write", "flash", address % kFlashBytes, count);
+            chip_.flash[page + (address + i) % kPageBytes] &= buffer_[i];
+        chip_.flash.keep(page, kPageBytes);
+        chip_.record.operation("write", "flash", address % kFlashBytes, count);
     }
 
     void readPage(Line &line)
@@ -579,35 +579,35 @@ private:
         const unsigned char type = line.get();
         if (!verifySpace(line))
             return;
-        const bool eeprom = m_eeprom && type == 'E';
+        const bool eeprom = eeprom_ && type == 'E';
         std::vector<unsigned char> data;
         if (eeprom)
-            m_times.eepromIdle();
-        Memory &memory = eeprom ? m_chip.eeprom : m_chip.flash;
+            times_.eepromIdle();
+        Memory &memory = eeprom ? chip_.eeprom : chip_.flash;
         for (std::size_t i = 0; i < count; ++i)
-            data.push_back(memory[m_address + i]);
-        m_chip.record.operation("read", eeprom ? "eeprom" : "flash", memory.at(m_address), count);
+            data.push_back(memory[address_ + i]);
+        chip_.record.operation("read", eeprom ? "eeprom" : "flash", memory.at(address_), count);
         // Optiboot 4.4 reads with the address itself, and leaves it past the page.
-        if (!m_eeprom)
-            m_address = std::uint16_t(m_address + count);
+        if (!eeprom_)
+            address_ = std::uint16_t(address_ + count);
         data.push_back(kOk);
         line.put(data);
     }
 
-    Chip &m_chip;
-    Times &m_times;
-    bool m_eeprom;
-    unsigned char m_major, m_minor;
-    std::uint16_t m_address = 0;
+    Chip &chip_;
+    Times &times_;
+    bool eeprom_;
+    unsigned char major_, minor_;
+    std::uint16_t address_ = 0;
     // The bootloader's page buffer in RAM, zeros as power-up is taken to leave it.
-    std::vector<unsigned char> m_buffer = std::vector<unsigned char>(256, 0x00);
+    std::vector<unsigned char> buffer_ = std::vector<unsigned char>(256, 0x00);
 };
 
 // ---- ArduinoISP -----------------------------------------------------------
 
 class ArduinoIsp {
 public:
-    ArduinoIsp(Chip &chip, Times &times) : m_chip(chip), m_times(times) {}
+    ArduinoIsp(Chip &chip, Times &times) : chip_(chip), times_(times) {}
 
     bool serve(Line &line)
     {
@@ -633,8 +633,8 @@ public:
         case kSetDevice: {
             const std::vector<unsigned char> b = line.get(20);
             if (b.size() == 20) {
-                m_pageBytes = std::size_t(b[12]) << 8 | b[13];
-                m_eepromBytes = std::size_t(b[14]) << 8 | b[15];
+                pageBytes_ = std::size_t(b[12]) << 8 | b[13];
+                eepromBytes_ = std::size_t(b[14]) << 8 | b[15];
             }
             emptyReply(line);
             break;
@@ -644,13 +644,13 @@ public:
             emptyReply(line);
             break;
         case kEnterProgmode:
-            if (!m_programming)
+            if (!programming_)
                 startProgramming();
             emptyReply(line);
             break;
         case kLoadAddress: {
             const unsigned char low = line.get(), high = line.get();
-            m_here = std::uint16_t(low | high << 8);
+            here_ = std::uint16_t(low | high << 8);
             emptyReply(line);
             break;
         }
@@ -675,7 +675,7 @@ public:
             break;
         }
         case kLeaveProgmode:
-            m_programming = false;
+            programming_ = false;
             emptyReply(line);
             break;
         case kReadSign:
@@ -716,8 +716,8 @@ private:
     // The target held in reset, then programming enabled.
     void startProgramming()
     {
-        m_times.wait(kIspReset);
-        m_programming = true;
+        times_.wait(kIspReset);
+        programming_ = true;
         spi(0xAC, 0x53, 0x00, 0x00);
     }
 
@@ -725,38 +725,38 @@ private:
     // An instruction while a write is still going on is lost, as on the chip.
     unsigned char spi(unsigned char a, unsigned char b, unsigned char c, unsigned char d)
     {
-        m_times.wait(kSpi);
-        if (!m_programming || m_times.chipBusy())
+        times_.wait(kSpi);
+        if (!programming_ || times_.chipBusy())
             return 0x00;
         const std::size_t word = std::size_t(b) << 8 | c;
         switch (a) {
         case 0xAC:
             return programmingInstruction(b, d);
-        case 0x30: return m_chip.signature[std::min(c & 3, 2)];
-        case 0x50: return b == 0x08 ? m_chip.extendedFuse : m_chip.lowFuse;
-        case 0x58: return b == 0x08 ? m_chip.highFuse : m_chip.lock;
+        case 0x30: return chip_.signature[std::min(c & 3, 2)];
+        case 0x50: return b == 0x08 ? chip_.extendedFuse : chip_.lowFuse;
+        case 0x58: return b == 0x08 ? chip_.highFuse : chip_.lock;
         case 0x38: return 0x9C;  // the oscillator's calibration byte
         case 0x20:
-        case 0x28: return m_chip.flash[2 * word + (a == 0x28)];
+        case 0x28: return chip_.flash[2 * word + (a == 0x28)];
         case 0x40:
         case 0x48:
-            m_pageBuffer[(2 * c + (a == 0x48)) % kPageBytes] = d;
+            pageBuffer_[(2 * c + (a == 0x48)) % kPageBytes] = d;
             return 0x00;
         case 0x4C: {
             // The page written over what it holds: programming only clears bits.
             const std::size_t page = 2 * word % kFlashBytes & ~(kPageBytes - 1);
             for (std::size_t i = 0; i < kPageBytes; ++i)
-                m_chip.flash[page + i] &= m_pageBuffer[i];
-            m_pageBuffer.assign(kPageBytes, 0xFF);
-            m_chip.flash.keep(page, kPageBytes);
-            m_times.flash(kFlashOp, false);
+                chip_.flash[page + i] &= pageBuffer_[i];
+            pageBuffer_.assign(kPageBytes, 0xFF);
+            chip_.flash.keep(page, kPageBytes);
+            times_.flash(kFlashOp, false);
             return 0x00;
         }
-        case 0xA0: return m_chip.eeprom[word];
+        case 0xA0: return chip_.eeprom[word];
         case 0xC0:
-            m_chip.eeprom[word] = d;
-            m_chip.eeprom.keep(m_chip.eeprom.at(word), 1);
-            m_times.eeprom(kEepromByte);
+            chip_.eeprom[word] = d;
+            chip_.eeprom.keep(chip_.eeprom.at(word), 1);
+            times_.eeprom(kEepromByte);
             return 0x00;
         case 0xF0: return 0x00;
         default: return 0x00;
@@ -767,28 +767,28 @@ private:
     {
         switch (b & 0xF0) {
         case 0x80:
-            m_chip.flash.bytes.assign(kFlashBytes, 0xFF);
-            m_chip.flash.keep(0, kFlashBytes);
-            if (!m_chip.eepromSurvivesErase()) {
-                m_chip.eeprom.bytes.assign(kEepromBytes, 0xFF);
-                m_chip.eeprom.keep(0, kEepromBytes);
+            chip_.flash.bytes.assign(kFlashBytes, 0xFF);
+            chip_.flash.keep(0, kFlashBytes);
+            if (!chip_.eepromSurvivesErase()) {
+                chip_.eeprom.bytes.assign(kEepromBytes, 0xFF);
+                chip_.eeprom.keep(0, kEepromBytes);
             }
-            m_chip.lock = 0xFF;
-            m_chip.record.chipErase();
-            m_times.flash(kChipErase, false);
+            chip_.lock = 0xFF;
+            chip_.record.chipErase();
+            times_.flash(kChipErase, false);
             return 0x00;
         case 0xA0:
             if (b == 0xA0)
-                m_chip.lowFuse = d;
+                chip_.lowFuse = d;
             else if (b == 0xA8)
-                m_chip.highFuse = d;
+                chip_.highFuse = d;
             else if (b == 0xA4)
-                m_chip.extendedFuse = 0xF8 | d;
-            m_times.flash(kFlashOp, false);
+                chip_.extendedFuse = 0xF8 | d;
+            times_.flash(kFlashOp, false);
             return 0x00;
         case 0xE0:
-            m_chip.lock = 0xC0 | d;
-            m_times.flash(kFlashOp, false);
+            chip_.lock = 0xC0 | d;
+            times_.flash(kFlashOp, false);
             return 0x00;
         default: return 0x00;
         }
@@ -808,37 +808,37 @@ private:
                 return;
             }
             line.put({kInSync});
-            pageDelay(m_times, m_chip);
-            const std::size_t start = 2 * std::size_t(m_here);
+            pageDelay(times_, chip_);
+            const std::size_t start = 2 * std::size_t(here_);
             std::size_t page = currentPage();
-            for (std::size_t x = 0; x < count; x += 2, ++m_here) {
+            for (std::size_t x = 0; x < count; x += 2, ++here_) {
                 if (page != currentPage()) {
                     spi(0x4C, page >> 8 & 0xFF, page & 0xFF, 0);
                     page = currentPage();
                 }
-                spi(0x40, m_here >> 8 & 0xFF, m_here & 0xFF, data[x]);
-                spi(0x48, m_here >> 8 & 0xFF, m_here & 0xFF, x + 1 < count ? data[x + 1] : 0xFF);
+                spi(0x40, here_ >> 8 & 0xFF, here_ & 0xFF, data[x]);
+                spi(0x48, here_ >> 8 & 0xFF, here_ & 0xFF, x + 1 < count ? data[x + 1] : 0xFF);
             }
             spi(0x4C, page >> 8 & 0xFF, page & 0xFF, 0);
-            m_chip.record.operation("write", "flash", start % kFlashBytes, count);
+            chip_.record.operation("write", "flash", start % kFlashBytes, count);
             line.put({kOk});
             return;
         }
         if (type == 'E') {
             unsigned char result = kFailed;
-            if (count <= m_eepromBytes) {
-                const std::size_t start = 2 * std::size_t(m_here);
-                pageDelay(m_times, m_chip);
+            if (count <= eepromBytes_) {
+                const std::size_t start = 2 * std::size_t(here_);
+                pageDelay(times_, chip_);
                 // In chunks of 32, each read in before it is written.
                 for (std::size_t done = 0; done < count && line.ok;) {
                     const std::vector<unsigned char> chunk = line.get(std::min<std::size_t>(32, count - done));
                     for (const unsigned char byte : chunk) {
                         const std::size_t at = start + done++;
                         spi(0xC0, at >> 8 & 0xFF, at & 0xFF, byte);
-                        m_times.wait(kIspEepromWait);
+                        times_.wait(kIspEepromWait);
                     }
                 }
-                m_chip.record.operation("write", "eeprom", m_chip.eeprom.at(start), count);
+                chip_.record.operation("write", "eeprom", chip_.eeprom.at(start), count);
                 result = kOk;
             }
             if (line.eop())
@@ -863,15 +863,15 @@ private:
         line.put({kInSync});
         std::vector<unsigned char> data;
         if (type == 'F') {
-            m_chip.record.operation("read", "flash", 2 * std::size_t(m_here) % kFlashBytes, count);
-            for (std::size_t x = 0; x < count; x += 2, ++m_here) {
-                data.push_back(spi(0x20, m_here >> 8 & 0xFF, m_here & 0xFF, 0));
-                data.push_back(spi(0x28, m_here >> 8 & 0xFF, m_here & 0xFF, 0));
+            chip_.record.operation("read", "flash", 2 * std::size_t(here_) % kFlashBytes, count);
+            for (std::size_t x = 0; x < count; x += 2, ++here_) {
+                data.push_back(spi(0x20, here_ >> 8 & 0xFF, here_ & 0xFF, 0));
+                data.push_back(spi(0x28, here_ >> 8 & 0xFF, here_ & 0xFF, 0));
             }
             data.push_back(kOk);
         } else if (type == 'E') {
-            const std::size_t start = 2 * std::size_t(m_here);
-            m_chip.record.operation("read", "eeprom", m_chip.eeprom.at(start), count);
+            const std::size_t start = 2 * std::size_t(here_);
+            chip_.record.operation("read", "eeprom", chip_.eeprom.at(start), count);
             for (std::size_t x = 0; x < count; ++x)
                 data.push_back(spi(0xA0, (start + x) >> 8 & 0xFF, (start + x) & 0xFF, 0));
             data.push_back(kOk);
@@ -883,21 +883,21 @@ private:
 
     std::size_t currentPage() const
     {
-        switch (m_pageBytes) {
-        case 32: return m_here & 0xFFF0;
-        case 64: return m_here & 0xFFE0;
-        case 128: return m_here & 0xFFC0;
-        case 256: return m_here & 0xFF80;
-        default: return m_here;
+        switch (pageBytes_) {
+        case 32: return here_ & 0xFFF0;
+        case 64: return here_ & 0xFFE0;
+        case 128: return here_ & 0xFFC0;
+        case 256: return here_ & 0xFF80;
+        default: return here_;
         }
     }
 
-    Chip &m_chip;
-    Times &m_times;
-    bool m_programming = false;
-    std::uint16_t m_here = 0;
-    std::size_t m_pageBytes = 128, m_eepromBytes = 1024;
-    std::vector<unsigned char> m_pageBuffer = std::vector<unsigned char>(kPageBytes, 0xFF);
+    Chip &chip_;
+    Times &times_;
+    bool programming_ = false;
+    std::uint16_t here_ = 0;
+    std::size_t pageBytes_ = 128, eepromBytes_ = 1024;
+    std::vector<unsigned char> pageBuffer_ = std::vector<unsigned char>(kPageBytes, 0xFF);
 };
 
 // --stats: the ideal time line's clock, in a line of fixed width.
@@ -907,8 +907,8 @@ public:
     {
         if (!path)
             return;
-        m_fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (m_fd < 0) {
+        fd_ = ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd_ < 0) {
             std::perror(path);
             std::exit(1);
         }
@@ -916,16 +916,16 @@ public:
     }
     void update(Nanos floor)
     {
-        if (m_fd < 0)
+        if (fd_ < 0)
             return;
         char line[40];
         const int n = std::snprintf(line, sizeof line, "floor-us %15lld\n", static_cast<long long>(floor / kUs));
-        if (::pwrite(m_fd, line, std::size_t(n), 0) < 0)
+        if (::pwrite(fd_, line, std::size_t(n), 0) < 0)
             std::perror("stats");
     }
 
 private:
-    int m_fd = -1;
+    int fd_ = -1;
 };
 
 [[noreturn]] void usage()
