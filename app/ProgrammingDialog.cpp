@@ -73,7 +73,8 @@ void ProgrammingDialog::ended()
 {
     hide();
     const programmer::Outcome outcome = run_.outcome();
-    if (finished)
-        finished(outcome);
+    Q_EMIT runFinished(outcome);
     deleteLater();
 }
+
+#include "moc_ProgrammingDialog.cpp"

@@ -8,22 +8,22 @@
 #include <QDialog>
 #include <QTimer>
 
-#include <functional>
-
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
 class ProgrammingDialog : public QDialog {
+    Q_OBJECT
 public:
     ProgrammingDialog(const programmer::Request &request, const QString &what, QWidget *parent);
-
-    // Called once, after the dialog has closed.
-    std::function<void(const programmer::Outcome &)> finished;
 
     void start();
     // Escape and the window's close button cancel, as the button does.
     void reject() override;
+
+Q_SIGNALS:
+    // Once, after the dialog has closed; the dialog deletes itself after.
+    void runFinished(const programmer::Outcome &outcome);
 
 private:
     void progressed(int percent);

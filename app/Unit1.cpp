@@ -420,10 +420,10 @@ void TForm1::runProgrammer(const programmer::Request &request, const QString &wh
     programming_ = true;
     auto *dialog = new ProgrammingDialog(request, what, this);
     const programmer::Operation operation = request.operation;
-    dialog->finished = [this, operation](const programmer::Outcome &outcome) {
+    connect(dialog, &ProgrammingDialog::runFinished, this, [this, operation](const programmer::Outcome &outcome) {
         programming_ = false;
         CallHandler([&] { programmerFinished(outcome, operation); });
-    };
+    });
     dialog->show();
     dialog->start();
 }
