@@ -114,6 +114,7 @@ void SignPreview::createTimers()
 void SignPreview::followModel()
 {
     connect(message_, &EditedMessage::changed, this, &SignPreview::textChanged);
+    connect(message_, &EditedMessage::replaced, this, &SignPreview::showReplaced);
     connect(checksArea_, &ChecksArea::activated, this, &SignPreview::activateCheck);
     connect(model_, &sign::SignModel::rowsChanged, this, &SignPreview::sizeChanged);
     connect(model_, &sign::SignModel::columnsChanged, this, &SignPreview::sizeChanged);
@@ -223,6 +224,13 @@ void SignPreview::activateCheck(int index)
     owner()->activateWindow();
 }
 
+// Listed under the checks until the next edit, as a conversion's are.
+void SignPreview::showReplaced(const QString &text)
+{
+    replacedNote_ = text;
+    showChecks();
+}
+
 // The whole text from UTF-8 into the page, as one edit that Undo takes back;
 // the characters it lacks are listed under the checks until the next edit.
 void SignPreview::convertFromUtf8()
@@ -238,10 +246,11 @@ void SignPreview::convertFromUtf8()
         return;
     }
     replacedNote_.reset();
-    if (!conversion.replacements.empty())
-        replacedNote_ = message::replacedText(conversion.replacements);
     refresh();
-    showChecks();
+    if (!conversion.replacements.empty())
+        showReplaced(message::replacedText(conversion.replacements));
+    else
+        showChecks();
 }
 
 const sign::Matrix &SignPreview::matrix() const
