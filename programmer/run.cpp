@@ -421,7 +421,8 @@ void Run::readDone()
     try {
         m_outcome.message = signMessage(readBack(m_hexFile), m_areaBytes, m_start);
     } catch (...) {
-        return finish(Outcome::Status::Failed, message::currentErrorText());
+        // A sentence of its own in the box, as the other outcomes are.
+        return finish(Outcome::Status::Failed, message::withFullStop(message::currentErrorText()));
     }
     const qsizetype held = m_outcome.message.bytes.size() + 1 + m_outcome.message.leftOut;
     QString text = readText(held, m_partName, settings.memory, m_outcome.message.bytes.size());
