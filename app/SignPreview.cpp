@@ -167,6 +167,9 @@ void SignPreview::takeChecks(const QByteArray &text)
     const font::SignFont &font = model_->signFont();
     std::vector<sign::MessageCheck> checks = sign::messageChecks(text, memoryBytes_, font);
     std::optional<sign::RowsCheck> rowsCheck = sign::rowsCheck(text_.bytes(), font, model_->rows());
+    // Letters taller than the sign: the model looks for a size only when they are cut.
+    if (!rowsCheck && sign::cutLettersCheck(text_.bytes(), font, model_->rows(), std::nullopt))
+        rowsCheck = sign::cutLettersCheck(text_.bytes(), font, model_->rows(), model_->sizeFit(text_.bytes()));
     std::optional<QString> note = model_->fontNote() ? model_->fontNote() : sign::fontCheck(font, model_->rows());
     if (checks != checks_ || rowsCheck != rowsCheck_ || note != fontNote_) {
         checks_ = std::move(checks);
@@ -208,7 +211,14 @@ void SignPreview::activateCheck(int index)
     if (std::size_t(index) == checks_.size() && rowsCheck_) {
         // The sign's rows change, not the message; after the event, as the
         // new checks replace the label it came to.
-        QTimer::singleShot(0, this, [this, row = rowsCheck_->firstRow] { model_->setFirstRow(row); });
+        QTimer::singleShot(0, this, [this, row = rowsCheck_->firstRow, size = rowsCheck_->fontSize] {
+            if (size == 0) {
+                model_->setFirstRow(row);
+                return;
+            }
+            if (const QString error = model_->applySizeFit({size, row}); !error.isEmpty())
+                ShowErrorMessage(error);
+        });
         return;
     }
     if (std::size_t(index) >= checks_.size())
