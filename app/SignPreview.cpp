@@ -114,6 +114,7 @@ void SignPreview::createTimers()
 void SignPreview::followModel()
 {
     connect(message_, &EditedMessage::changed, this, &SignPreview::textChanged);
+    connect(message_, &EditedMessage::replaced, this, &SignPreview::showReplaced);
     connect(checksArea_, &ChecksArea::activated, this, &SignPreview::activateCheck);
     connect(model_, &sign::SignModel::rowsChanged, this, &SignPreview::sizeChanged);
     connect(model_, &sign::SignModel::columnsChanged, this, &SignPreview::sizeChanged);
@@ -166,6 +167,9 @@ void SignPreview::takeChecks(const QByteArray &text)
     const font::SignFont &font = model_->signFont();
     std::vector<sign::MessageCheck> checks = sign::messageChecks(text, memoryBytes_, font);
     std::optional<sign::RowsCheck> rowsCheck = sign::rowsCheck(text_.bytes(), font, model_->rows());
+    // Letters taller than the sign: the model looks for a size only when they are cut.
+    if (!rowsCheck && sign::cutLettersCheck(text_.bytes(), font, model_->rows(), std::nullopt))
+        rowsCheck = sign::cutLettersCheck(text_.bytes(), font, model_->rows(), model_->sizeFit(text_.bytes()));
     std::optional<QString> note = model_->fontNote() ? model_->fontNote() : sign::fontCheck(font, model_->rows());
     if (checks != checks_ || rowsCheck != rowsCheck_ || note != fontNote_) {
         checks_ = std::move(checks);
@@ -207,7 +211,14 @@ void SignPreview::activateCheck(int index)
     if (std::size_t(index) == checks_.size() && rowsCheck_) {
         // The sign's rows change, not the message; after the event, as the
         // new checks replace the label it came to.
-        QTimer::singleShot(0, this, [this, row = rowsCheck_->firstRow] { model_->setFirstRow(row); });
+        QTimer::singleShot(0, this, [this, row = rowsCheck_->firstRow, size = rowsCheck_->fontSize] {
+            if (size == 0) {
+                model_->setFirstRow(row);
+                return;
+            }
+            if (const QString error = model_->applySizeFit({size, row}); !error.isEmpty())
+                ShowErrorMessage(error);
+        });
         return;
     }
     if (std::size_t(index) >= checks_.size())
@@ -221,6 +232,13 @@ void SignPreview::activateCheck(int index)
         message_->selectLineEnd(int(place.index));
     // Where the user mends it.
     owner()->activateWindow();
+}
+
+// Listed under the checks until the next edit, as a conversion's are.
+void SignPreview::showReplaced(const QString &text)
+{
+    replacedNote_ = text;
+    showChecks();
 }
 
 // The whole text from UTF-8 into the page, as one edit that Undo takes back;
@@ -238,10 +256,11 @@ void SignPreview::convertFromUtf8()
         return;
     }
     replacedNote_.reset();
-    if (!conversion.replacements.empty())
-        replacedNote_ = message::replacedText(conversion.replacements);
     refresh();
-    showChecks();
+    if (!conversion.replacements.empty())
+        showReplaced(message::replacedText(conversion.replacements));
+    else
+        showChecks();
 }
 
 const sign::Matrix &SignPreview::matrix() const

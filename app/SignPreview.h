@@ -116,6 +116,7 @@ private:
     void sizeChanged();
     void fontChanged();
     void convertFromUtf8();
+    void showReplaced(const QString &text);
     void takeChecks(const QByteArray &text);
 
     EditedMessage *message_;
@@ -132,7 +133,7 @@ private:
     qsizetype memoryBytes_ = 0x10000;
     sign::ShownText text_;  // the shown bytes in the model's font: made once per message and font
     std::vector<sign::MessageCheck> checks_;
-    std::optional<QString> replacedNote_;  // after a conversion from UTF-8, until the next edit
+    std::optional<QString> replacedNote_;  // after a conversion from UTF-8 or a paste, until the next edit
     bool converting_ = false;
     std::optional<sign::RowsCheck> rowsCheck_;  // listed after the message checks
     std::optional<QString> fontNote_;  // listed last

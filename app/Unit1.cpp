@@ -307,9 +307,12 @@ void TForm1::openHexFile()
     loadHexMessage(hexfile::readFile(openHexDialog->FileName));
 }
 
-void TForm1::loadHexMessage(const hexfile::Message &message)
+void TForm1::loadHexMessage(const hexfile::Message &message, Undo undo)
 {
-    loadText(*Memo1, message.text);
+    if (undo == Undo::Kept)
+        replaceText(*Memo1, message.text);
+    else
+        loadText(*Memo1, message.text);
     // Records of one size: Save writes the same file again.
     for (std::size_t i = 0; i < fixedRecordItems.size(); ++i)
         if (message.recordBytes == hexfile::kFixedRecordSizes[i])
@@ -433,7 +436,8 @@ void TForm1::programmerFinished(const programmer::Outcome &outcome, programmer::
     using Status = programmer::Outcome::Status;
     if (outcome.status == Status::Done && operation == programmer::Operation::Read) {
         const QByteArray &bytes = outcome.message.bytes;
-        loadHexMessage({bytes.isEmpty() ? QByteArray() : bytes + "\r\n", programmer::kRecordBytes});
+        // The sign's message may be one the user did not want: Undo brings the text back.
+        loadHexMessage({bytes.isEmpty() ? QByteArray() : bytes + "\r\n", programmer::kRecordBytes}, Undo::Kept);
     }
     const QMessageBox::Icon icon = outcome.status == Status::Done        ? QMessageBox::Information
                                  : outcome.status == Status::Cancelled   ? QMessageBox::Warning

@@ -114,7 +114,9 @@ private:
     // A HEX file's message into the editor, its record size into the menu.
     // A text file's text into the editor, as Open txt File loads it.
     void loadTextFile(const QByteArray &localName);
-    void loadHexMessage(const hexfile::Message &message);
+    // Kept: one edit that Undo takes back (Read sign...); Dropped: as a file opens.
+    enum class Undo { Dropped, Kept };
+    void loadHexMessage(const hexfile::Message &message, Undo undo = Undo::Dropped);
     void memorySizeChosen();
     void updateMemoryGauge();
     void showCodePage(message::CodePage page);

@@ -3,6 +3,7 @@
 // the font's export, the GIF, the programmer's runs and a font that cannot
 // be read construct no QApplication, so they start no GUI and need no display.
 #include "app/windowstart.h"
+#include "cli/checkrun.h"
 #include "cli/commandline.h"
 #include "cli/display.h"
 #include "cli/exportrun.h"
@@ -67,6 +68,8 @@ int main(int argc, char *argv[])
         return cli::runFontExport(command);
     case cli::CommandLine::Run::Render:
         return cli::runRender(command);
+    case cli::CommandLine::Run::Check:
+        return cli::runCheck(command);
     case cli::CommandLine::Run::ExportSign:
         return cli::runSignExport(command);
     case cli::CommandLine::Run::Program:

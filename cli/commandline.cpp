@@ -96,6 +96,11 @@ struct Options {
         QStringLiteral("Without a window, write FILE's message as the sign shows it, once round its loop, as the "
                        "animated GIF file OUT (- for standard output; FILE as --export reads it)."),
         QStringLiteral("OUT")};
+    QCommandLineOption check{
+        QStringLiteral("check"),
+        QStringLiteral("Without a window, print the window's checks of FILE's message as warnings on standard "
+                       "error (FILE as --export reads it, the font as --render's); exit status 1 when there is "
+                       "any.")};
     QCommandLineOption exportSign{
         QStringLiteral("export-sign"),
         QStringLiteral("Without a window, write the sign's rows, columns, speed and message memory as the C header "
@@ -175,7 +180,7 @@ void setUpParser(QCommandLineParser &parser, const Options &options)
 {
     parser.addOptions({options.help, options.version, options.exportTo, options.width, options.recordBytes,
                        options.fromUtf8, options.strict, options.exportFont, options.font, options.fontSize,
-                       options.codePage, options.prefix, options.firstRow, options.render, options.exportSign,
+                       options.codePage, options.prefix, options.firstRow, options.render, options.check, options.exportSign,
                        options.rows, options.columns, options.speed, options.colour, options.scale, options.program,
                        options.readSign, options.programmer, options.part, options.port, options.baud,
                        options.memory, options.flashAddress, options.bootSection});
@@ -209,6 +214,7 @@ CommandLine helpFor(const QCommandLineParser &parser, const QString &program)
                                   "                 [--prefix NAME]\n"
                                   "       %1 --render OUT [--rows N] [--columns N] [--speed N]\n"
                                   "                 [--colour NAME] [--scale N] [--font FONT] FILE\n"
+                                  "       %1 --check [--font FONT] [--code-page NAME] [--from-utf8] FILE\n"
                                   "       %1 --export-sign OUT [--rows N] [--columns N] [--speed N]\n"
                                   "                 [--memory eeprom|flash]\n"
                                   "       %1 --program FILE | --read-sign OUT [--programmer ID] [--part ID]\n"
@@ -219,8 +225,9 @@ CommandLine helpFor(const QCommandLineParser &parser, const QString &program)
                                   "row the editor shows. --font and --code-page choose the sign's font for the\n"
                                   "preview, and --export-font OUT writes that font as a C header for the sign's\n"
                                   "firmware, --export-sign OUT the sign's size and speed. --render OUT writes\n"
-                                  "the sign's loop as an animated GIF. --program puts the message on the sign's\n"
-                                  "chip through avrdude; --read-sign reads it back.\n"
+                                  "the sign's loop as an animated GIF. --check prints the window's checks of\n"
+                                  "FILE. --program puts the message on the sign's chip through avrdude;\n"
+                                  "--read-sign reads it back.\n"
                                   "\n")
                        .arg(program)
                    + text.mid(text.indexOf(QStringLiteral("Options:")));
@@ -264,9 +271,12 @@ QString conflicts(const QCommandLineParser &parser, const Options &options)
             return QStringLiteral("--%1 can be given once only.").arg(option->names().constLast());
     int runs = 0;
     for (const QCommandLineOption *option :
-         {&options.exportTo, &options.exportFont, &options.render, &options.exportSign, &options.program,
-          &options.readSign})
+         {&options.exportTo, &options.exportFont, &options.render, &options.check, &options.exportSign,
+          &options.program, &options.readSign})
         runs += parser.isSet(*option) ? 1 : 0;
+    if (runs > 1 && parser.isSet(options.check))
+        return QStringLiteral("--check goes alone: not with --export, --export-font, --render, --export-sign, "
+                              "--program or --read-sign.");
     if (runs > 1 && (parser.isSet(options.program) || parser.isSet(options.readSign)))
         return QStringLiteral("--export, --export-font, --program and --read-sign exclude each other.");
     if (parser.isSet(options.exportSign) && runs > 1)
@@ -309,8 +319,9 @@ QString readNumbers(const QCommandLineParser &parser, const Options &options, Co
 // it rather than pass over it.
 QString readFontOptions(const QCommandLineParser &parser, const Options &options, CommandLine &command)
 {
-    if (parser.isSet(options.fromUtf8) && !parser.isSet(options.exportTo) && !parser.isSet(options.render))
-        return QStringLiteral("--from-utf8 goes with --export or --render.");
+    if (parser.isSet(options.fromUtf8) && !parser.isSet(options.exportTo) && !parser.isSet(options.render)
+        && !parser.isSet(options.check))
+        return QStringLiteral("--from-utf8 goes with --export, --render or --check.");
     if (parser.isSet(options.strict) && !parser.isSet(options.fromUtf8))
         return QStringLiteral("--strict goes with --from-utf8.");
     command.fromUtf8 = parser.isSet(options.fromUtf8);
@@ -334,8 +345,9 @@ QString readFontOptions(const QCommandLineParser &parser, const Options &options
     }
     if (parser.isSet(options.prefix) && !parser.isSet(options.exportFont))
         return QStringLiteral("--prefix goes with --export-font.");
-    if (parser.isSet(options.firstRow) && !parser.isSet(options.exportFont) && !parser.isSet(options.render))
-        return QStringLiteral("--first-row goes with --export-font or --render.");
+    if (parser.isSet(options.firstRow) && !parser.isSet(options.exportFont) && !parser.isSet(options.render)
+        && !parser.isSet(options.check))
+        return QStringLiteral("--first-row goes with --export-font, --render or --check.");
     if (parser.isSet(options.font)) {
         command.fontFile = toBytes(parser.value(options.font));
         if (command.fontFile.isEmpty())
@@ -531,6 +543,17 @@ CommandLine renderCommand(const QCommandLineParser &parser, const Options &optio
     return command;
 }
 
+// --check FILE.
+CommandLine checkCommand(CommandLine command)
+{
+    command.run = CommandLine::Run::Check;
+    if (command.file.isEmpty())
+        return usageError(QStringLiteral("--check needs a FILE to read."), command.program);
+    if (command.file == "-" && command.fontFile == "-")
+        return usageError(QStringLiteral("FILE and --font cannot both be standard input (-)."), command.program);
+    return command;
+}
+
 // --export-sign OUT.
 CommandLine signExportCommand(const QCommandLineParser &parser, const Options &options, CommandLine command)
 {
@@ -593,8 +616,10 @@ CommandLine validated(const QCommandLineParser &parser, const Options &options, 
         return exportCommand(parser, options, command);
     if (parser.isSet(options.render))
         return renderCommand(parser, options, command);
+    if (parser.isSet(options.check))
+        return checkCommand(command);
     if (command.file == "-")
-        return usageError(QStringLiteral("Standard input (-) is read only with --export or --render."), program);
+        return usageError(QStringLiteral("Standard input (-) is read only with --export, --render or --check."), program);
     return command;
 }
 

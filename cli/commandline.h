@@ -8,6 +8,8 @@
 //   scrollhex --export-font OUT.h [--font FONT [--font-size N]] [--code-page NAME] [--prefix NAME] [--first-row N]
 //   scrollhex --render OUT.gif [SIGN OPTIONS] [--font FONT [--font-size N]] [--code-page NAME] [--first-row N]
 //             [--from-utf8 [--strict]] FILE              the sign's loop as an animated GIF
+//   scrollhex --check [--font FONT [--font-size N]] [--code-page NAME] [--first-row N] [--from-utf8 [--strict]] FILE
+//                                                      the window's checks alone, as warnings
 //   scrollhex --export-sign OUT.h [--rows N] [--columns N] [--speed N] [--memory eeprom|flash]
 //   scrollhex --program FILE [PROGRAMMER OPTIONS]      FILE onto the sign's chip
 //   scrollhex --read-sign OUT.hex [PROGRAMMER OPTIONS] the chip's message to OUT.hex
@@ -47,7 +49,7 @@ struct ProgrammerOptions {
 };
 
 struct CommandLine {
-    enum class Run { Window, Export, ExportFont, ExportSign, Render, Program, ReadSign, Help, Version, UsageError };
+    enum class Run { Window, Export, ExportFont, ExportSign, Render, Check, Program, ReadSign, Help, Version, UsageError };
 
     Run run = Run::Window;
     QString program;     // the name errors begin with

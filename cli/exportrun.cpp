@@ -1,5 +1,6 @@
 #include "exportrun.h"
 
+#include "cli/checkrun.h"
 #include "files/fileerror.h"
 #include "files/textread.h"
 #include "hexfile/hexexport.h"
@@ -9,6 +10,7 @@
 #include "message/conversion.h"
 
 #include <csignal>
+#include <limits>
 #include <cstdio>
 #include <cstring>
 
@@ -84,8 +86,11 @@ int runExport(const CommandLine &command, const RowLayout &layOutRows)
     const int status = runReportingErrors(command, command.file, [&] {
         const std::optional<QByteArray> text = readEditorText(command);
         refused = !text;
-        if (text)
-            writeHex(command, *text, layOutRows);
+        if (!text)
+            return;
+        // The HEX file does not depend on the font: the glyphs are the built-in font's.
+        warnOfChecks(command, *text, font::SignFont(), std::numeric_limits<qsizetype>::max());
+        writeHex(command, *text, layOutRows);
     });
     return refused ? 1 : status;
 }

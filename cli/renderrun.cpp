@@ -1,5 +1,6 @@
 #include "renderrun.h"
 
+#include "cli/checkrun.h"
 #include "cli/exportrun.h"
 #include "cli/fontrun.h"
 #include "files/outputfile.h"
@@ -7,6 +8,7 @@
 #include "render/gif.h"
 
 #include <csignal>
+#include <limits>
 
 namespace cli {
 
@@ -25,6 +27,7 @@ int runRender(const CommandLine &command)
         refused = !text;
         if (!text)
             return;
+        warnOfChecks(command, *text, font, std::numeric_limits<qsizetype>::max());
         const sign::ShownText shown(message::shownBytes(message::dataBytes(*text)), font);
         render::writeSignGif(shown, command.look, files::OutputTarget::argument(command.output));
     });

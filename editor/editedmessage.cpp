@@ -15,6 +15,7 @@ EditedMessage::EditedMessage(TMemo *memo, QObject *parent)
     , memo_(memo)
 {
     connect(memo_->document(), &QTextDocument::contentsChanged, this, &EditedMessage::changed);
+    connect(memo_, &TMemo::pasteReplaced, this, &EditedMessage::replaced);
 }
 
 void EditedMessage::selectByte(qsizetype byte)

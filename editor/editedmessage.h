@@ -30,6 +30,9 @@ public:
 Q_SIGNALS:
     // After each edit of the text.
     void changed();
+    // After a paste that replaced characters, the paste's changed() before it:
+    // "Replaced: ...".
+    void replaced(const QString &text);
 
 private:
     TMemo *memo_;

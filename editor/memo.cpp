@@ -180,15 +180,20 @@ void TMemo::insertFromMimeData(const QMimeData *source)
     // An empty clipboard under X arrives as mime data without any format.
     if (!source || !source->hasText())
         return;
-    // Characters the page lacks become their close form, or "?".
-    const QString text = message::fitText(source->text(), codePage());
+    // Characters the page lacks become their close form, or "?", and are told.
+    std::vector<message::Replacement> replacements;
+    const QString text = message::fitText(source->text(), codePage(), &replacements);
     if (!fits(text.size() + text.count(u'\n'))) {
         ShowErrorMessage(message::withFullStop(message::memoCapacityError().text()));
         return;
     }
     QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();  // one step for Undo, whatever the text holds
     cursor.insertText(text);
+    cursor.endEditBlock();
     setTextCursor(cursor);
+    if (!replacements.empty())
+        Q_EMIT pasteReplaced(message::replacedText(replacements));
 }
 
 QString TMemo::droppedFile(const QMimeData *data) const

@@ -8,7 +8,8 @@
 // keys (Ctrl+C, Ctrl+V, Ctrl+Z, Ctrl+A, ...) never act behind the handler's
 // back. Text committed by an input method goes through OnKeyPress one
 // character at a time. Paste and drops skip OnKeyPress but are brought into
-// the character set, and do nothing when the clipboard holds no text. A local
+// the character set (pasteReplaced() tells what was replaced), and do nothing
+// when the clipboard holds no text. A local
 // file dropped onto the editor is fileDropped() instead of text.
 
 #include "editor/memostrings.h"
@@ -41,6 +42,9 @@ Q_SIGNALS:
     // Unconnected, a file is dropped as any other data; a receiver runs its
     // work through CallHandler, so that no error crosses the signal.
     void fileDropped(const QString &fileName);
+    // After a paste or drop of text that held characters the page lacks:
+    // "Replaced: "Ł" → "L" (1)." (message::replacedText).
+    void pasteReplaced(const QString &text);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

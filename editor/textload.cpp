@@ -14,3 +14,13 @@ void loadText(TMemo &memo, const AnsiString &text)
     memo.verticalScrollBar()->setValue(0);
     memo.setUpdatesEnabled(true);
 }
+
+void replaceText(TMemo &memo, const AnsiString &text)
+{
+    if (memo.Lines->HasText(text))
+        return;
+    if (!memo.replaceAll(text))
+        return loadText(memo, text);
+    memo.moveCursor(QTextCursor::Start);
+    memo.verticalScrollBar()->setValue(0);
+}

@@ -12,3 +12,6 @@ class TMemo;
 // Replaces the editor's text in one step, caret at the start, first line in
 // view, no undo; a text equal to the editor's changes nothing at all.
 void loadText(TMemo &memo, const AnsiString &text);
+// The same as one edit that Undo takes back (the message read from the
+// sign); as loadText, without undo, for a text the editor's undo cannot hold.
+void replaceText(TMemo &memo, const AnsiString &text);

@@ -1,6 +1,7 @@
 #include "conversion.h"
 
 #include "message/charset.h"
+#include "message/endmarker.h"
 #include "message/message.h"
 
 #include <QHash>
@@ -34,6 +35,15 @@ constexpr std::array<CloseForm, 46> kCloseForms = {{
 }};
 // clang-format on
 
+// Characters that show nothing: written as "?", they would put a mark on the
+// sign that the text never had (the emoji selector after "❤", a soft hyphen,
+// a zero-width joiner), so they are left out.
+bool isInvisible(char32_t ch)
+{
+    return (ch >= 0xFE00 && ch <= 0xFE0F) || (ch >= 0x200B && ch <= 0x200D) || ch == 0x2060 || ch == 0x00AD
+        || ch == 0xFEFF;
+}
+
 bool onPage(QStringView text, CodePage page)
 {
     for (const QChar c : text)
@@ -57,9 +67,12 @@ QString tableForm(char32_t ch)
     return QString();
 }
 
+// Not QString::fromUcs4, which takes a U+FEFF for a byte order mark and leaves it out.
 QString fromUcs4(char32_t ch)
 {
-    return QString::fromUcs4(&ch, 1);
+    if (QChar::requiresSurrogates(ch))
+        return QString(QChar(QChar::highSurrogate(ch))) + QChar(QChar::lowSurrogate(ch));
+    return QString(QChar(char16_t(ch)));
 }
 
 // Counts `from` written as `to`, keeping the order of first places.
@@ -93,6 +106,11 @@ void appendFitted(QString &out, char32_t ch, CodePage page, Counter &counter)
     // A control character is its byte on every page (CP437 shows its symbol for it).
     if (ch < 0x20 || ch == 0x7F) {
         out += shownChar(page, static_cast<unsigned char>(ch));
+        return;
+    }
+    // A mark that found no letter to compose with is left out with it, as a close form leaves it out.
+    if (isInvisible(ch) || (ch < 0x10000 && isMark(QChar(char16_t(ch))) && shownByte(page, ch) < 0)) {
+        counter.add(ch, QString());
         return;
     }
     if (ch < 0x10000 && !QChar::isSurrogate(ch) && shownByte(page, ch) >= 0) {
@@ -151,11 +169,8 @@ QString hexBytes(QByteArrayView bytes)
     return hex.join(u' ');
 }
 
-} // namespace
-
-QString closeForm(char32_t ch, CodePage page)
+QString closeFormOnPage(char32_t ch, CodePage page)
 {
-    page = shownPage(page);
     // The decomposition, its marks taken off from the last one until the
     // rest, composed again, is on the page: "ǘ" is "ü" where a page has it, else "u".
     QString base = fromUcs4(ch).normalized(QString::NormalizationForm_KD);
@@ -182,20 +197,30 @@ QString closeForm(char32_t ch, CodePage page)
     return form.trimmed().isEmpty() ? QStringLiteral("?") : form;
 }
 
+} // namespace
+
+QString closeForm(char32_t ch, CodePage page)
+{
+    // "①", "１" and "₁" would be "1", the byte that ends the message on the sign.
+    const QString form = closeFormOnPage(ch, shownPage(page));
+    return form.contains(QLatin1Char(SCROLLHEX_END_MARKER)) ? QStringLiteral("?") : form;
+}
+
 QString fitText(QStringView text, CodePage page, std::vector<Replacement> *replacements)
 {
     page = shownPage(page);
     Counter counter(replacements);
-    return message::sanitizeWith(text, [&](QString &out, char32_t ch) { appendFitted(out, ch, page, counter); });
+    // Composed first: "E" and a combining acute are the page's "É".
+    const QString composed = text.toString().normalized(QString::NormalizationForm_C);
+    return message::sanitizeWith(composed, [&](QString &out, char32_t ch) { appendFitted(out, ch, page, counter); });
 }
 
 Conversion fromUtf8(QByteArrayView utf8, CodePage page)
 {
     page = shownPage(page);
     Conversion result;
-    Counter counter(&result.replacements);
-    QString text;
-    text.reserve(utf8.size());
+    QString decoded;
+    decoded.reserve(utf8.size());
     qsizetype at = utf8.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (at < utf8.size()) {
         const Sequence s = utf8At(utf8, at);
@@ -204,11 +229,18 @@ Conversion fromUtf8(QByteArrayView utf8, CodePage page)
             break;
         }
         if (s.ch == QChar::LineSeparator || s.ch == QChar::ParagraphSeparator)
-            text += u'\n';
+            decoded += u'\n';
         else
-            appendFitted(text, s.ch, page, counter);
+            decoded += fromUcs4(s.ch);
         at += s.length;
     }
+    // Composed first: "E" and a combining acute are the page's "É".
+    decoded = decoded.normalized(QString::NormalizationForm_C);
+    Counter counter(&result.replacements);
+    QString text;
+    text.reserve(decoded.size());
+    for (const char32_t ch : decoded.toUcs4())
+        appendFitted(text, ch, page, counter);
     result.bytes = encodeText(text, page);
     return result;
 }
@@ -241,13 +273,20 @@ std::optional<Utf8Hint> utf8Hint(QByteArrayView bytes, CodePage page)
 QString replacedText(const std::vector<Replacement> &replacements)
 {
     QStringList parts;
-    for (const Replacement &r : replacements)
-        parts << QStringLiteral("\"%1\" → \"%2\" (%3)").arg(fromUcs4(r.from), r.to).arg(r.count);
+    for (const Replacement &r : replacements) {
+        if (r.to.isEmpty())  // shows nothing in quotes: named by its number
+            parts << QStringLiteral("U+%1 dropped (%2)").arg(message::hexNumber(uint(r.from), 4)).arg(r.count);
+        else
+            parts << QStringLiteral("\"%1\" → \"%2\" (%3)").arg(fromUcs4(r.from), r.to).arg(r.count);
+    }
     return QStringLiteral("Replaced: ") + parts.join(QStringLiteral(", ")) + u'.';
 }
 
 QString replacementWarning(const Replacement &replacement, CodePage page)
 {
+    if (replacement.to.isEmpty())
+        return QStringLiteral("U+%1 shows nothing (an invisible character or a lone accent), dropped")
+            .arg(message::hexNumber(uint(replacement.from), 4));
     return QStringLiteral("\"%1\" (U+%2) is not in %3, written as \"%4\"")
         .arg(fromUcs4(replacement.from),
              message::hexNumber(uint(replacement.from), 4),

@@ -1,7 +1,10 @@
 #pragma once
 // Text from outside (UTF-8 files, the clipboard) brought into a code page:
-// each character the page has becomes its byte, any other its close form
-// (Unicode decomposition, then a small table) or '?'.
+// composed first (Unicode NFC), each character the page has becomes its
+// byte, any other its close form (Unicode decomposition, then a small
+// table) or '?'; characters that show nothing (U+FE0F, U+200B, a soft
+// hyphen, ...) and accents left without a letter are dropped. No close form
+// holds the end marker: "①" is "?", not "1".
 //
 //   const message::Conversion c = message::fromUtf8(fileBytes, page);
 //   if (c.invalidAt >= 0)
@@ -31,7 +34,7 @@ namespace message {
 // One character the page lacks, what it was written as, and how often.
 struct Replacement {
     char32_t from = 0;
-    QString to;  // characters of the page: the close form, or "?"
+    QString to;  // characters of the page: the close form, or "?"; "" when dropped
     qsizetype count = 0;
     bool operator==(const Replacement &o) const { return from == o.from && to == o.to && count == o.count; }
 };
@@ -65,10 +68,11 @@ struct Utf8Hint {
 };
 std::optional<Utf8Hint> utf8Hint(QByteArrayView bytes, CodePage page);
 
-// Replaced: "Ł" → "L" (2), "→" → "?" (1).
+// Replaced: "Ł" → "L" (2), "→" → "?" (1), U+FE0F dropped (1).
 QString replacedText(const std::vector<Replacement> &replacements);
 
 // "Ł" (U+0141) is not in Windows-1252, written as "L"
+// U+FE0F shows nothing (an invisible character or a lone accent), dropped
 QString replacementWarning(const Replacement &replacement, CodePage page);
 
 // not UTF-8 at byte B

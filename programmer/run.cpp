@@ -421,7 +421,8 @@ void Run::readDone()
     try {
         outcome_.message = signMessage(readBack(hexFile_), areaBytes_, start_);
     } catch (...) {
-        return finish(Outcome::Status::Failed, message::currentErrorText());
+        // A sentence of its own in the box, as the other outcomes are.
+        return finish(Outcome::Status::Failed, message::withFullStop(message::currentErrorText()));
     }
     const qsizetype held = outcome_.message.bytes.size() + 1 + outcome_.message.leftOut;
     QString text = readText(held, partName_, settings.memory, outcome_.message.bytes.size());

@@ -185,21 +185,36 @@ FontRows shownRows(const font::SignFont &font, int rows)
     return {font.firstRow(), std::min(font.font().height(), font.firstRow() + rows - 1)};
 }
 
-std::optional<RowsCheck> rowsCheck(const QByteArray &shown, const font::SignFont &font, int rows)
+namespace {
+
+// The font rows byte `b`'s glyph lights, as bits (bit r is font row r + 1), in all of the font's rows.
+unsigned glyphRows(const font::SignFont &font, unsigned char b)
 {
-    // Each byte's glyph once, in all of the font's rows.
+    const font::Glyph glyph = font.hasGlyph(b) ? font.font().glyph(char32_t(font.fontCode(b))) : font.font().missingGlyph();
+    unsigned lit = 0;
+    for (int c = 0; c < glyph.width; ++c)
+        lit |= glyph.columns[c];
+    return lit;
+}
+
+std::bitset<256> presentBytes(const QByteArray &shown)
+{
     std::bitset<256> present;
     for (const char c : shown)
         present.set(static_cast<unsigned char>(c));
+    return present;
+}
+
+} // namespace
+
+std::optional<FontRows> litRows(const QByteArray &shown, const font::SignFont &font)
+{
+    // Each byte's glyph once.
+    const std::bitset<256> present = presentBytes(shown);
     unsigned lit = 0;
-    for (int byte = 0; byte < 256; ++byte) {
-        if (!present[std::size_t(byte)])
-            continue;
-        const auto b = static_cast<unsigned char>(byte);
-        const font::Glyph glyph = font.hasGlyph(b) ? font.font().glyph(char32_t(font.fontCode(b))) : font.font().missingGlyph();
-        for (int c = 0; c < glyph.width; ++c)
-            lit |= glyph.columns[c];
-    }
+    for (int byte = 0; byte < 256; ++byte)
+        if (present[std::size_t(byte)])
+            lit |= glyphRows(font, static_cast<unsigned char>(byte));
     if (lit == 0)
         return std::nullopt;
     int first = 1;
@@ -208,6 +223,65 @@ std::optional<RowsCheck> rowsCheck(const QByteArray &shown, const font::SignFont
     int last = font.font().height();
     while (!(lit & (1u << (last - 1))))
         --last;
+    return FontRows{first, last};
+}
+
+std::optional<RowsCheck> cutLettersCheck(const QByteArray &shown, const font::SignFont &font, int rows,
+                                         std::optional<SizeFit> fit)
+{
+    const std::optional<FontRows> lit = litRows(shown, font);
+    const FontRows sign = shownRows(font, rows);
+    if (!lit || lit->last - lit->first + 1 <= rows || (lit->first >= sign.first && lit->last <= sign.last))
+        return std::nullopt;
+    // The letters that lose a lit row, in byte order, as the editor shows them.
+    unsigned outside = 0;
+    for (int row = 1; row <= font.font().height(); ++row)
+        if (row < sign.first || row > sign.last)
+            outside |= 1u << (row - 1);
+    const std::bitset<256> present = presentBytes(shown);
+    QStringList letters;
+    int cutFirst = 0, cutLast = 0;
+    for (int byte = 0; byte < 256; ++byte) {
+        const unsigned lost = present[std::size_t(byte)] ? glyphRows(font, static_cast<unsigned char>(byte)) & outside : 0;
+        if (lost == 0)
+            continue;
+        letters << message::shownChar(font.codePage(), static_cast<unsigned char>(byte));
+        for (int row = 1; row <= font.font().height(); ++row)
+            if (lost & (1u << (row - 1))) {
+                cutFirst = cutFirst == 0 ? row : std::min(cutFirst, row);
+                cutLast = std::max(cutLast, row);
+            }
+    }
+    const qsizetype listed = std::min<qsizetype>(letters.size(), kListedJoins);
+    QString names = letters.mid(0, listed).join(QStringLiteral(", "));
+    if (letters.size() > listed)
+        names += QStringLiteral(" and %1 more").arg(letters.size() - listed);
+    const bool one = letters.size() == 1;
+    const QString cutRows = cutFirst == cutLast ? QStringLiteral("font row %1").arg(cutFirst)
+                                                : QStringLiteral("font rows %1 to %2").arg(cutFirst).arg(cutLast);
+    const QString lose = (one ? QStringLiteral("The letter %1 loses %2: the sign shows rows %3 to %4. ")
+                              : QStringLiteral("The letters %1 lose %2: the sign shows rows %3 to %4. "))
+                             .arg(names, cutRows)
+                             .arg(sign.first)
+                             .arg(sign.last);
+    if (!fit)
+        return RowsCheck{lose + QStringLiteral("No size of this font fits %1: a smaller font does.")
+                                    .arg(one ? QStringLiteral("it") : QStringLiteral("them")),
+                         font.firstRow(), 0};
+    return RowsCheck{lose + QStringLiteral("At size %1 from First row %2 %3.")
+                                .arg(fit->pixelSize)
+                                .arg(fit->firstRow)
+                                .arg(one ? QStringLiteral("it fits") : QStringLiteral("they fit")),
+                     fit->firstRow, fit->pixelSize};
+}
+
+std::optional<RowsCheck> rowsCheck(const QByteArray &shown, const font::SignFont &font, int rows)
+{
+    const std::optional<FontRows> lit = litRows(shown, font);
+    if (!lit)
+        return std::nullopt;
+    const int first = lit->first;
+    const int last = lit->last;
     const FontRows sign = shownRows(font, rows);
     if ((first >= sign.first && last <= sign.last) || first == sign.first)
         return std::nullopt;

@@ -81,9 +81,32 @@ FontRows shownRows(const font::SignFont &font, int rows);
 struct RowsCheck {
     QString text;
     int firstRow;
-    bool operator==(const RowsCheck &other) const { return text == other.text && firstRow == other.firstRow; }
+    int fontSize = 0;  // the size to read the font at first; 0: the size stays
+    bool operator==(const RowsCheck &other) const
+    {
+        return text == other.text && firstRow == other.firstRow && fontSize == other.fontSize;
+    }
     bool operator!=(const RowsCheck &other) const { return !(*this == other); }
 };
 std::optional<RowsCheck> rowsCheck(const QByteArray &shown, const font::SignFont &font, int rows);
+
+// The font rows that the glyphs of `shown` light; nullopt when none is lit.
+std::optional<FontRows> litRows(const QByteArray &shown, const font::SignFont &font);
+
+// A size of the font and a First row at which the message's lit rows all show.
+struct SizeFit {
+    int pixelSize;
+    int firstRow;
+};
+
+// The check of letters cut off when no First row shows all the message's lit
+// rows (its letters are taller than the sign): "The letters E and F lose
+// their font rows 11 to 12: the sign shows rows 3 to 10. At size 12 from
+// First row 2 they fit.", its fix `fit` (found by the model, which can read
+// the font at other sizes); without one, "No size of this font fits them: a
+// smaller font does." and nothing to apply. Nullopt when every lit row shows
+// or a First row alone would show them (rowsCheck says so).
+std::optional<RowsCheck> cutLettersCheck(const QByteArray &shown, const font::SignFont &font, int rows,
+                                         std::optional<SizeFit> fit);
 
 } // namespace sign

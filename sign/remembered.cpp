@@ -114,7 +114,12 @@ SignChoices keptOverRun(SignChoices now, const SignChoices &saved, const FontCho
 
 QString goneFontText(const QString &file, const QString &reason)
 {
-    return QStringLiteral("The font %1 cannot be read (%2): the sign is drawn in the built-in font.").arg(file, reason);
+    // The reader's error is a sentence of its own that mostly names the file already.
+    QString why = reason.trimmed();
+    if (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    const QString font = why.contains(file) ? QStringLiteral("The saved font") : QStringLiteral("The font %1").arg(file);
+    return QStringLiteral("%1 cannot be read (%2), so the sign is drawn in the built-in font.").arg(font, why);
 }
 
 } // namespace sign

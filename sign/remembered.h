@@ -57,7 +57,9 @@ FontChoice fontChoice(const SignChoices &choices);
 SignChoices keptOverRun(SignChoices now, const SignChoices &saved, const FontChoice &run);
 
 // The check line when the saved font cannot be read any more:
-// "The font FILE cannot be read (REASON): the sign is drawn in the built-in font."
+// "The saved font cannot be read (Cannot open file FILE: No such file or
+// directory), so the sign is drawn in the built-in font."; "The font FILE
+// cannot be read (REASON), ..." when the reason does not name the file.
 QString goneFontText(const QString &file, const QString &reason);
 
 } // namespace sign

@@ -156,6 +156,33 @@ QString SignModel::setFontSize(int pixels)
     return error;
 }
 
+std::optional<SizeFit> SignModel::sizeFit(const QByteArray &shown) const
+{
+    std::vector<int> smaller;
+    for (const int size : fontSizes())
+        if (size < loadedSize_)
+            smaller.push_back(size);
+    std::sort(smaller.rbegin(), smaller.rend());
+    for (const int size : smaller) {
+        const font::FontRead read = font::readFontFile(loadedFile_, size, codePage());
+        if (!read.ok())
+            continue;
+        const std::optional<FontRows> lit = litRows(shown, font::SignFont(read.font, codePage()));
+        if (lit && lit->last - lit->first + 1 <= rows_)
+            return SizeFit{size, lit->first};
+    }
+    return std::nullopt;
+}
+
+QString SignModel::applySizeFit(const SizeFit &fit)
+{
+    if (!usingLoaded_ || loadedSizes_.empty())
+        return {};
+    const QString error = readLoaded(fit.pixelSize, codePage());
+    build(codePage(), error.isEmpty() ? fit.firstRow : firstRow());
+    return error;
+}
+
 void SignModel::setRecentFonts(const QStringList &files)
 {
     if (files == recentFonts_)

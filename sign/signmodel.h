@@ -15,6 +15,7 @@
 //   saveSignChoices(file, model.choices());
 
 #include "font/font.h"
+#include "checks.h"
 #include "matrix.h"
 #include "remembered.h"
 #include "scrollclock.h"
@@ -82,6 +83,12 @@ public:
     // The font in use read again at `pixelSize`; the error when it cannot be.
     QString setFontSize(int pixels);
 
+    // The largest size below the one in use at which the glyphs of `shown`
+    // light no more rows than the sign has, and the First row that shows
+    // them; nullopt for a font of one size, or when none does.
+    std::optional<SizeFit> sizeFit(const QByteArray &shown) const;
+    // The font in use read at `fit`'s size, drawn from its First row; the error when it cannot be.
+    QString applySizeFit(const SizeFit &fit);
     // The fonts loaded before, newest first.
     const QStringList &recentFonts() const { return recentFonts_; }
     void setRecentFonts(const QStringList &files);

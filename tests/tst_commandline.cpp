@@ -315,7 +315,7 @@ void TestCommandLine::runsWithoutADisplay_data()
                                    << none << kOld;
     QTest::newRow("--first-row without --export-font")
         << QStringList{"--first-row", "2", "msg.txt"} << none << 2
-        << QByteArray("scrollhex: --first-row goes with --export-font or --render. Try 'scrollhex --help'.") << none << kOld;
+        << QByteArray("scrollhex: --first-row goes with --export-font, --render or --check. Try 'scrollhex --help'.") << none << kOld;
     // Only a regular file, as the window reads: nobody writes the FIFO.
     QTest::newRow("--font a FIFO") << QStringList{"--export-font", "old.hex", "--font", "fifo"} << none << 1
                                    << QByteArray("scrollhex: fifo: Not a regular file") << none << kOld;
@@ -373,18 +373,52 @@ void TestCommandLine::runsWithoutADisplay_data()
                                       "scrollhex: -: \"\xC5\xBA\" (U+017A) is not in Windows-1252, written as \"z\"\n"
                                       "scrollhex: -: \"\xE2\x86\x92\" (U+2192) is not in Windows-1252, written as \"?\"";
     QTest::newRow("--from-utf8, each replaced character told once")
-        << QStringList{"--export", "-", "--from-utf8", "--record-bytes", "64", "-"} << polish << 0 << replacedIn1252
+        << QStringList{"--export", "-", "--from-utf8", "--record-bytes", "64", "-"} << polish << 0
+        << replacedIn1252 + "\nscrollhex: -: warning: 2 characters have no glyph on this sign (the first is byte 3 at "
+                            "address 0002, code 220): they show as boxes."
         << records("GR\xDCSSE L\xF3" "dz Leba ?") << kOld;
     QTest::newRow("--from-utf8 --code-page")
         << QStringList{"--export", "-", "--from-utf8", "--code-page", "cp437", "--record-bytes", "64", "-"}
         << QByteArray("\xC3\x9C \xE2\x94\x82 \xC3\x8A") << 0
-        << QByteArray("scrollhex: -: \"\xC3\x8A\" (U+00CA) is not in CP437, written as \"E\"") << records("\x9A \xB3 E")
+        << QByteArray("scrollhex: -: \"\xC3\x8A\" (U+00CA) is not in CP437, written as \"E\"\n"
+                      "scrollhex: -: warning: 2 characters have no glyph on this sign (the first is byte 1 at address "
+                      "0000, code 154): they show as boxes.")
+        << records("\x9A \xB3 E")
         << kOld;
     QTest::newRow("--from-utf8 --strict") << QStringList{"--export", "old.hex", "--from-utf8", "--strict", "-"} << polish
                                           << 1 << replacedIn1252 << none << kOld;
     QTest::newRow("--from-utf8 --strict, nothing replaced")
         << QStringList{"--export", "-", "--from-utf8", "--strict", "--record-bytes", "64", "-"}
-        << QByteArray("\xEF\xBB\xBF\xC3\x9C") << 0 << none << records("\xDC") << kOld;
+        << QByteArray("\xEF\xBB\xBF\xC3\x9C") << 0
+        << QByteArray("scrollhex: -: warning: 1 character has no glyph on this sign (byte 1 at address 0000, code "
+                      "220): it shows as a box.")
+        << records("\xDC") << kOld;
+    // The window's checks as warnings: --export goes on, --check gives them alone.
+    QTest::newRow("--export warns of an end marker inside")
+        << QStringList{"--export", "-", "--record-bytes", "64", "-"} << QByteArray("ROOM 101 OPEN") << 0
+        << QByteArray("scrollhex: -: warning: Byte 6 (address 0005) is a \"1\": the sign stops there.")
+        << records("ROOM 101 OPEN") << kOld;
+    QTest::newRow("--check, an end marker inside") << QStringList{"--check", "-"} << QByteArray("ROOM 101 OPEN") << 1
+        << QByteArray("scrollhex: -: warning: Byte 6 (address 0005) is a \"1\": the sign stops there.") << none
+        << kOld;
+    QTest::newRow("--check, UTF-8 text without --from-utf8")
+        << QStringList{"--check", "-"} << QByteArray("GR\xC3\x9CSSE") << 1
+        << QByteArray("scrollhex: -: warning: The text looks like UTF-8: \"\xC3\x9C\" is 2 bytes here (C3 9C), shown "
+                      "as \"\xC3\x83\xC5\x93\". --from-utf8 converts it to Windows-1252.\n"
+                      "scrollhex: -: warning: 2 characters have no glyph on this sign (the first is byte 3 at address "
+                      "0002, code 195): they show as boxes.")
+        << none << kOld;
+    QTest::newRow("--check, over the memory") << QStringList{"--check", "long.txt"} << none << 1
+        << QByteArray("scrollhex: long.txt: warning: The message needs 65537 bytes, but the chosen memory holds 65536.")
+        << none << kOld;
+    QTest::newRow("--check, nothing to tell") << QStringList{"--check", "--from-utf8", "msg.txt"} << none << 0 << none
+                                              << none << kOld;
+    QTest::newRow("--check without FILE") << QStringList{"--check"} << none << 2
+        << QByteArray("scrollhex: --check needs a FILE to read. Try 'scrollhex --help'.") << none << kOld;
+    QTest::newRow("--check with --export") << QStringList{"--check", "--export", "-", "msg.txt"} << none << 2
+        << QByteArray("scrollhex: --check goes alone: not with --export, --export-font, --render, --export-sign, "
+                      "--program or --read-sign. Try 'scrollhex --help'.")
+        << none << kOld;
     QTest::newRow("--from-utf8, not UTF-8") << QStringList{"--export", "old.hex", "--from-utf8", "-"}
                                             << QByteArray("GR\xDCSSE") << 1
                                             << QByteArray("scrollhex: -: not UTF-8 at byte 3") << none << kOld;
@@ -400,7 +434,7 @@ void TestCommandLine::runsWithoutADisplay_data()
         << QStringList{"--export", "-", "--from-utf8", "-"} << QByteArray("HELLO\xE2\x80\xA8WORLD") << 0 << none
         << helloWorld << kOld;
     QTest::newRow("--from-utf8 without --export") << QStringList{"--from-utf8", "msg.txt"} << none << 2
-        << QByteArray("scrollhex: --from-utf8 goes with --export or --render. Try 'scrollhex --help'.") << none << kOld;
+        << QByteArray("scrollhex: --from-utf8 goes with --export, --render or --check. Try 'scrollhex --help'.") << none << kOld;
     QTest::newRow("--strict without --from-utf8") << QStringList{"--export", "-", "--strict", "msg.txt"} << none << 2
         << QByteArray("scrollhex: --strict goes with --from-utf8. Try 'scrollhex --help'.") << none << kOld;
 
@@ -447,7 +481,9 @@ void TestCommandLine::runsWithoutADisplay_data()
     const font::FontRead tiny = font::readFontBytes(kTextFont, QStringLiteral("fixture"));
     QTest::newRow("--render in a font from its second row, UTF-8 text")
         << QStringList{"--render", "-", "--font", "tiny.font", "--first-row", "2", "--from-utf8", "msg.txt"}
-        << none << 0 << none
+        << none << 0
+        << QByteArray("scrollhex: msg.txt: warning: 10 characters have no glyph on this sign (the first is byte 1 at "
+                      "address 0000, code 72): they show as boxes.")
         << signGif("HELLOWORLD", font::SignFont(tiny.font, message::CodePage::Windows1252, 2), {}) << kOld;
     QTest::newRow("--render UTF-8 text into a code page")
         << QStringList{"--render", "-", "--font", "tiny.font", "--from-utf8", "--code-page", "cp437", "-"}
@@ -541,7 +577,7 @@ void TestCommandLine::runsWithoutADisplay_data()
         << QByteArray("scrollhex: --font goes with the window, --export-font or --render. Try 'scrollhex --help'.") << none
         << kOld;
     QTest::newRow("--first-row with --export-sign") << QStringList{"--export-sign", "old.hex", "--first-row", "2"}
-        << none << 2 << QByteArray("scrollhex: --first-row goes with --export-font or --render. Try 'scrollhex --help'.") << none
+        << none << 2 << QByteArray("scrollhex: --first-row goes with --export-font, --render or --check. Try 'scrollhex --help'.") << none
         << kOld;
     QTest::newRow("--export-sign with FILE") << QStringList{"--export-sign", "old.hex", "msg.txt"} << none << 2
         << QByteArray("scrollhex: --export-sign reads no FILE. Try 'scrollhex --help'.") << none << kOld;
@@ -611,7 +647,7 @@ void TestCommandLine::helpFitsA79ColumnTerminal()
         if (words.size() > 2 && words[words[0] == "Usage:" ? 1 : 0] == "scrollhex")
             forms << words[words[0] == "Usage:" ? 2 : 1];
     }
-    QCOMPARE(forms, QByteArrayList({"[--font", "--export", "--export-font", "--render", "--export-sign", "--program"}));
+    QCOMPARE(forms, QByteArrayList({"[--font", "--export", "--export-font", "--render", "--check", "--export-sign", "--program"}));
     QVERIFY(run.out.left(run.out.indexOf("\n\n")).contains("| --read-sign OUT"));
 }
 

@@ -15,6 +15,8 @@ private Q_SLOTS:
     void charactersAPageLacksBecomeTheirCloseForm();
     void utf8TextBecomesIconvsBytesWithTheReplacementsListed_data();
     void utf8TextBecomesIconvsBytesWithTheReplacementsListed();
+    void composedInvisibleAndEndMarkerFormsAreHandled_data();
+    void composedInvisibleAndEndMarkerFormsAreHandled();
     void inputThatIsNotUtf8IsFoundAtItsByte_data();
     void inputThatIsNotUtf8IsFoundAtItsByte();
     void messageThatLooksLikeUtf8IsPointedOut_data();
@@ -71,6 +73,10 @@ void TestConversion::charactersAPageLacksBecomeTheirCloseForm_data()
     QTest::newRow("arrow") << 0x2192u << w << QStringLiteral("?");
     QTest::newRow("CJK") << 0x4E2Du << w << QStringLiteral("?");
     QTest::newRow("emoji, beyond 16 bits") << 0x1F600u << l9 << QStringLiteral("?");
+    QTest::newRow("circled one is no end marker") << 0x2460u << w << QStringLiteral("?");
+    QTest::newRow("fullwidth one is no end marker") << 0xFF11u << l1 << QStringLiteral("?");
+    QTest::newRow("subscript one is no end marker") << 0x2081u << pc << QStringLiteral("?");
+    QTest::newRow("fullwidth two stays a two") << 0xFF12u << w << QStringLiteral("2");
     QTest::newRow("font order writes Windows-1252") << 0x141u << CodePage::FontOrder << QStringLiteral("L");
 }
 
@@ -123,6 +129,46 @@ void TestConversion::utf8TextBecomesIconvsBytesWithTheReplacementsListed()
     QCOMPARE(c.invalidAt, qsizetype(-1));
     QCOMPARE(c.bytes, iconvBytes(replaced.toUtf8(), iconvName.constData()));
     QCOMPARE(message::replacedText(c.replacements), list);
+}
+
+void TestConversion::composedInvisibleAndEndMarkerFormsAreHandled_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<CodePage>("page");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("list");
+    const CodePage w = CodePage::Windows1252;
+    QTest::newRow("decomposed letters composed") << QByteArray("GRU\xCC\x88SSE CAFE\xCC\x81\n") << w
+                                                 << QByteArray("GR\xDCSSE CAF\xC9\n") << QString();
+    QTest::newRow("composed on the PC") << QByteArray("C\xCC\xA7" "A") << CodePage::Cp437 << QByteArray("\x80" "A")
+                                        << QString();
+    QTest::newRow("composed, then its close form") << QByteArray("C\xCC\x8C") << w << QByteArray("C")
+                                                   << QStringLiteral("Replaced: \"Č\" → \"C\" (1).");
+    QTest::newRow("emoji selector dropped") << QByteArray("I \xE2\x9D\xA4\xEF\xB8\x8F U") << w << QByteArray("I ? U")
+                                            << QStringLiteral("Replaced: \"❤\" → \"?\" (1), U+FE0F dropped (1).");
+    QTest::newRow("invisible characters dropped")
+        << QByteArray("A\xE2\x80\x8B" "B\xE2\x80\x8C" "C\xE2\x80\x8D" "D\xE2\x81\xA0" "E\xC2\xAD" "F\xEF\xBB\xBF" "G")
+        << w << QByteArray("ABCDEFG")
+        << QStringLiteral("Replaced: U+200B dropped (1), U+200C dropped (1), U+200D dropped (1), U+2060 dropped (1), "
+                          "U+00AD dropped (1), U+FEFF dropped (1).");
+    QTest::newRow("accent without a letter dropped") << QByteArray("\xCC\x81X") << w << QByteArray("X")
+                                                     << QStringLiteral("Replaced: U+0301 dropped (1).");
+    QTest::newRow("no close form ends the message") << QByteArray("\xE2\x91\xA0\xEF\xBC\x91\xE2\x82\x81") << w
+                                                    << QByteArray("???")
+                                                    << QStringLiteral("Replaced: \"①\" → \"?\" (1), \"１\" → \"?\" (1), "
+                                                                      "\"₁\" → \"?\" (1).");
+}
+
+void TestConversion::composedInvisibleAndEndMarkerFormsAreHandled()
+{
+    QFETCH(QByteArray, utf8);
+    QFETCH(CodePage, page);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, list);
+    const message::Conversion c = message::fromUtf8(utf8, page);
+    QCOMPARE(c.invalidAt, qsizetype(-1));
+    QCOMPARE(c.bytes, bytes);
+    QCOMPARE(c.replacements.empty() ? QString() : message::replacedText(c.replacements), list);
 }
 
 void TestConversion::inputThatIsNotUtf8IsFoundAtItsByte_data()
@@ -196,6 +242,10 @@ void TestConversion::pastedTextIsFittedToThePage_data()
     QTest::newRow("NUL ends it") << QStringLiteral("AB") + QChar(0) + QStringLiteral("C") << CodePage::Windows1252
                                  << QStringLiteral("AB");
     QTest::newRow("close forms") << QStringLiteral("Łódź → 😀") << CodePage::Windows1252 << QStringLiteral("Lódz ? ?");
+    QTest::newRow("decomposed letters composed") << QStringLiteral("CAFE\u0301 U\u0308") << CodePage::Windows1252
+                                                 << QStringLiteral("CAFÉ Ü");
+    QTest::newRow("invisible characters dropped") << QStringLiteral("\u2764\uFE0F A\u200DB\u00AD") << CodePage::Windows1252
+                                                  << QStringLiteral("? AB");
     QTest::newRow("the PC's own characters stay") << QStringLiteral("☺ ░ é ½") << CodePage::Cp437
                                                   << QStringLiteral("☺ ░ é ½");
     QTest::newRow("none of the PC's on another page") << QStringLiteral("☺") << CodePage::Iso8859_1
@@ -218,6 +268,8 @@ void TestConversion::replacementsAreToldInTheirWords()
              QStringLiteral("\"Ł\" (U+0141) is not in Windows-1252, written as \"L\""));
     QCOMPARE(message::replacementWarning({U'\U0001F600', QStringLiteral("?"), 1}, CodePage::Cp437),
              QStringLiteral("\"😀\" (U+1F600) is not in CP437, written as \"?\""));
+    QCOMPARE(message::replacementWarning({U'\uFE0F', QString(), 2}, CodePage::Windows1252),
+             QStringLiteral("U+FE0F shows nothing (an invisible character or a lone accent), dropped"));
     QCOMPARE(message::notUtf8Text(7), QStringLiteral("not UTF-8 at byte 7"));
 }
 

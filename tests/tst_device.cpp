@@ -88,13 +88,32 @@ private Q_SLOTS:
         }
         QCOMPARE(device.chip.eeprom().left(13), QByteArray("HELLO WORLD1\xFF"));
 
-        form.Memo1->Lines->Clear();
+        form.Memo1->Lines->SetText("OLD");
         MessageLog log;
         form.readSignItem->Action()->trigger();
         QVERIFY(waitForBox(log));
         QCOMPARE(log.texts(), QStringList{programmer::readText(1024, "ATmega328P", "eeprom", 11) + '\n'
                                           + programmer::leftOutText(1012)});
         QCOMPARE(form.Memo1->Lines->Text(), QByteArray("HELLO WORLD\r\n"));
+        // The text it replaced is one Undo away.
+        form.Memo1->undo();
+        QCOMPARE(form.Memo1->Lines->Text(), QByteArray("OLD"));
+    }
+
+    // An erased chip holds no message: a sentence says so, the editor keeps its text.
+    void readingAnErasedSignKeepsTheText()
+    {
+        Device device;
+        QVERIFY(device.chip.ready());
+        TForm1 &form = device.form;
+        form.Memo1->Lines->SetText("KEPT");
+        MessageLog log;
+        form.readSignItem->Action()->trigger();
+        QVERIFY(waitForBox(log));
+        QCOMPARE(log.boxes.first().icon, QMessageBox::Critical);
+        QCOMPARE(log.texts(), QStringList{"The sign's memory holds no message: there is no end marker (a \"1\") "
+                                          "in its 1024 bytes."});
+        QCOMPARE(form.Memo1->Lines->Text(), QByteArray("KEPT"));
     }
 
     // avrdude's error in the box, its whole log behind Details..., the

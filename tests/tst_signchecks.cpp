@@ -52,6 +52,20 @@ font::Font fontOfHeight(int height)
     return textFont("height " + QByteArray::number(height) + "\nchar 0x41\n" + QByteArray(height, '#').replace("#", "#\n"));
 }
 
+// 16 rows: a space, A on rows 7 to 12 and y on rows 9 to 14 (B has no glyph: the missing one, all 16 rows).
+font::Font capitalsAndY()
+{
+    QByteArray font = "height 16\nchar 0x20\n";
+    for (int r = 1; r <= 16; ++r)
+        font += ".\n";
+    for (const auto &[code, top, bottom] : {std::tuple{"0x41", 7, 12}, std::tuple{"0x79", 9, 14}}) {
+        font += QByteArray("char ") + code + '\n';
+        for (int r = 1; r <= 16; ++r)
+            font += r >= top && r <= bottom ? "#\n" : ".\n";
+    }
+    return textFont(font);
+}
+
 QStringList textsOf(const QByteArray &text, qsizetype memory)
 {
     return sign::checkTexts(sign::messageChecks(text, memory));
@@ -81,6 +95,8 @@ private Q_SLOTS:
     void checksLeadToTheirPlace();
     void rowsCheckLeadsToTheFirstRow_data();
     void rowsCheckLeadsToTheFirstRow();
+    void cutLettersAreNamedWithTheirFix_data();
+    void cutLettersAreNamedWithTheirFix();
     void tenJoinsAreListedThenTheRestCounted_data();
     void tenJoinsAreListedThenTheRestCounted();
 };
@@ -283,17 +299,58 @@ void TestSignChecks::rowsCheckLeadsToTheFirstRow()
     QFETCH(int, rows);
     QFETCH(QString, check);
     QFETCH(int, suggested);
-    QByteArray font = "height 16\nchar 0x20\n";
-    for (int r = 1; r <= 16; ++r)
-        font += ".\n";
-    for (const auto &[code, top, bottom] : {std::tuple{"0x41", 7, 12}, std::tuple{"0x79", 9, 14}}) {
-        font += QByteArray("char ") + code + '\n';
-        for (int r = 1; r <= 16; ++r)
-            font += r >= top && r <= bottom ? "#\n" : ".\n";
-    }
-    const font::SignFont signFont(textFont(font), message::kDefaultCodePage, firstRow);
+    const font::SignFont signFont(capitalsAndY(), message::kDefaultCodePage, firstRow);
     const std::optional<sign::RowsCheck> found = sign::rowsCheck(shown, signFont, rows);
     QCOMPARE(found ? found->text : QString(), check);
+    QCOMPARE(found ? found->firstRow : 0, suggested);
+}
+
+void TestSignChecks::cutLettersAreNamedWithTheirFix_data()
+{
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addColumn<int>("firstRow");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("fitSize");  // what the model found, 0: none
+    QTest::addColumn<QString>("check"); // empty: none
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<int>("suggested");
+    // A on rows 7 to 12, y on 9 to 14: 8 rows lit, as Terminus 14's capitals and descenders.
+    const QString lose = QStringLiteral("The letters %1 lose font rows %2 to %3: the sign shows rows %4 to %5. ");
+    const QString none = QStringLiteral("No size of this font fits them: a smaller font does.");
+    QTest::newRow("First row at the top, bottoms cut, a size fits")
+        << QByteArray("Ay") << 7 << 4 << 12 << lose.arg("A, y").arg(11).arg(14).arg(7).arg(10)
+               + QStringLiteral("At size 12 from First row 2 they fit.")
+        << 12 << 2;
+    QTest::newRow("no size fits") << QByteArray("yA y") << 7 << 4 << 0
+                                  << lose.arg("A, y").arg(11).arg(14).arg(7).arg(10) + none << 0 << 7;
+    QTest::newRow("only the letter that loses a row")
+        << QByteArray("Ay") << 7 << 6 << 0
+        << QStringLiteral("The letter y loses font rows 13 to 14: the sign shows rows 7 to 12. No size of this font "
+                          "fits it: a smaller font does.")
+        << 0 << 7;
+    QTest::newRow("one row lost") << QByteArray("y") << 9 << 5 << 6
+                                  << QStringLiteral("The letter y loses font row 14: the sign shows rows 9 to 13. "
+                                                    "At size 6 from First row 2 it fits.")
+                                  << 6 << 2;
+    QTest::newRow("all rows show") << QByteArray("Ay") << 7 << 8 << 12 << QString() << 0 << 0;
+    QTest::newRow("a First row alone fits: rowsCheck's") << QByteArray("A") << 1 << 8 << 12 << QString() << 0 << 0;
+    QTest::newRow("spaces light nothing") << QByteArray("  ") << 1 << 4 << 12 << QString() << 0 << 0;
+}
+
+void TestSignChecks::cutLettersAreNamedWithTheirFix()
+{
+    QFETCH(QByteArray, shown);
+    QFETCH(int, firstRow);
+    QFETCH(int, rows);
+    QFETCH(int, fitSize);
+    QFETCH(QString, check);
+    QFETCH(int, fontSize);
+    QFETCH(int, suggested);
+    const font::SignFont signFont(capitalsAndY(), message::kDefaultCodePage, firstRow);
+    const std::optional<sign::SizeFit> fit = fitSize ? std::optional<sign::SizeFit>({fitSize, 2}) : std::nullopt;
+    const std::optional<sign::RowsCheck> found = sign::cutLettersCheck(shown, signFont, rows, fit);
+    QCOMPARE(found ? found->text : QString(), check);
+    QCOMPARE(found ? found->fontSize : 0, fontSize);
     QCOMPARE(found ? found->firstRow : 0, suggested);
 }
 

@@ -123,6 +123,27 @@ private Q_SLOTS:
         QCOMPARE(model.signFont().height(), 7);
     }
 
+    // Terminus 14 on 8 rows: E's bottom bar is cut whatever the First row; the
+    // model finds a size at which every lit row shows, and applies it.
+    void aSizeThatFitsTheRowsIsFoundAndApplied()
+    {
+        sign::SignModel model;
+        QVERIFY(model.loadFont(QStringLiteral("/usr/share/fonts/opentype/terminus/terminus-normal.otb"), 14).isEmpty());
+        QCOMPARE(model.fontSize(), 14);
+        const QByteArray shown("EXIT");
+        QVERIFY(sign::cutLettersCheck(shown, model.signFont(), model.rows(), std::nullopt));
+        const std::optional<sign::SizeFit> fit = model.sizeFit(shown);
+        QVERIFY(fit);
+        QVERIFY(fit->pixelSize < 14);
+        QVERIFY(model.applySizeFit(*fit).isEmpty());
+        QCOMPARE(model.fontSize(), fit->pixelSize);
+        QCOMPARE(model.firstRow(), fit->firstRow);
+        QVERIFY(!sign::cutLettersCheck(shown, model.signFont(), model.rows(), std::nullopt));
+        QVERIFY(!sign::rowsCheck(shown, model.signFont(), model.rows()));
+        const std::optional<sign::FontRows> lit = sign::litRows(shown, model.signFont());
+        QVERIFY(lit && lit->first >= model.firstRow() && lit->last < model.firstRow() + model.rows());
+    }
+
     // A first row past the font's rows takes its last; another font starts at its top.
     void theFirstRowStaysWithinTheFont()
     {

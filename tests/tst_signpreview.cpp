@@ -11,6 +11,8 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -162,6 +164,8 @@ private Q_SLOTS:
     void commandLineFontIsChosenAndCheckedAgainstTheRows();
     void everyTabStopShowsSomething();
     void firstRowBringsATallFontsLettersOntoTheSign();
+    void cutLettersCheckAppliesASizeThatFits();
+    void pastedReplacementsAreListedUntilTheNextEdit();
 
 private:
     SignPreview *openPreview();
@@ -934,6 +938,44 @@ void TestSignPreview::firstRowBringsATallFontsLettersOntoTheSign()
     QCOMPARE(preview->checks(), QStringList());
 }
 
+// Terminus 14 on 8 rows, from the capitals' top: E still loses its bottom
+// bar; the check names the letters and a size, and activating it applies it.
+void TestSignPreview::cutLettersCheckAppliesASizeThatFits()
+{
+    form->Memo1->Lines->SetText("EXIT");
+    sign::SignModel *model = form->signModel();
+    QVERIFY(model->loadFont(QStringLiteral("/usr/share/fonts/opentype/terminus/terminus-normal.otb"), 14).isEmpty());
+    const std::optional<sign::FontRows> lit = sign::litRows("EXIT", model->signFont());
+    QVERIFY(lit);
+    model->setFirstRow(lit->first);
+    SignPreview *preview = openPausedPreview();
+    QVERIFY(preview);
+    QLabel *cut = nullptr;
+    QTRY_VERIFY((cut = [&]() -> QLabel * {
+        for (QLabel *label : checkLabels(preview))
+            if (label->text().startsWith("The letters E"))
+                return label;
+        return nullptr;
+    }()));
+    QVERIFY2(cut->text().contains(" they fit."), qPrintable(cut->text()));
+    QTest::mouseClick(cut, Qt::LeftButton);
+    QTRY_VERIFY(model->fontSize() < 14);
+    QTRY_VERIFY(preview->checks().filter("The letters").isEmpty());
+    QVERIFY(preview->checks().filter("The message's glyphs").isEmpty());
+}
+
+void TestSignPreview::pastedReplacementsAreListedUntilTheNextEdit()
+{
+    form->Memo1->Lines->SetText("AB");
+    SignPreview *preview = openPausedPreview();
+    QVERIFY(preview);
+    QGuiApplication::clipboard()->setText(QStringLiteral("\u0141\u00F3d\u017A"));
+    QTest::keyClick(form->Memo1, Qt::Key_Insert, Qt::ShiftModifier);
+    QTRY_VERIFY(preview->checks().contains("Replaced: \"\u0141\" \u2192 \"L\" (1), \"\u017A\" \u2192 \"z\" (1)."));
+    QTest::keyClick(form->Memo1, Qt::Key_Space);
+    QTRY_VERIFY(preview->checks().filter("Replaced:").isEmpty());
+}
+
 void TestSignPreview::commandLineFontIsChosenAndCheckedAgainstTheRows()
 {
     form->Memo1->Lines->SetText("AA");
@@ -945,7 +987,11 @@ void TestSignPreview::commandLineFontIsChosenAndCheckedAgainstTheRows()
     QVERIFY(preview);
     QCOMPARE(fontName(preview), QStringLiteral("tall.font"));
     QCOMPARE(control<QComboBox>(preview, "codePage")->currentText(), QStringLiteral("ISO-8859-1"));
-    QCOMPARE(preview->checks(), QStringList{*sign::fontCheck(tall, 8)});
+    // The letters taller than the sign, and a font of one size: no size to offer.
+    QCOMPARE(preview->checks(),
+             (QStringList{"The letter A loses font rows 9 to 10: the sign shows rows 1 to 8. No size of this font "
+                          "fits it: a smaller font does.",
+                          *sign::fontCheck(tall, 8)}));
 
     control<QComboBox>(preview, "rows")->setCurrentText(QStringLiteral("16"));
     QCOMPARE(preview->checks(), QStringList());

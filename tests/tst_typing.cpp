@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
@@ -224,11 +225,19 @@ void TestTyping::pasteIsSoundButUnfiltered_data()
     QTest::addColumn<bool>("hasText");
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QByteArray>("after");
-    QTest::newRow("clipboard without any format") << false << QString() << QByteArray("AB");
+    QTest::addColumn<QString>("replaced");  // what the paste tells, "" for nothing
+    QTest::newRow("clipboard without any format") << false << QString() << QByteArray("AB") << QString();
     QTest::newRow("lower case and line breaks kept")
-        << true << QStringLiteral("x1\r\ny\rz\n") << QByteArray("Ax1\r\ny\r\nz\r\nB");
-    QTest::newRow("outside the set becomes ?") << true << QStringLiteral("\u20AC\u2713") << QByteArray("A\x80?B");
-    QTest::newRow("NUL ends the text") << true << QString::fromUtf16(u"CD\0EF", 5) << QByteArray("ACDB");
+        << true << QStringLiteral("x1\r\ny\rz\n") << QByteArray("Ax1\r\ny\r\nz\r\nB") << QString();
+    QTest::newRow("outside the set becomes ?") << true << QStringLiteral("\u20AC\u2713") << QByteArray("A\x80?B")
+                                               << QStringLiteral("Replaced: \"✓\" → \"?\" (1).");
+    QTest::newRow("NUL ends the text") << true << QString::fromUtf16(u"CD\0EF", 5) << QByteArray("ACDB") << QString();
+    QTest::newRow("close forms told") << true << QStringLiteral("Łódź") << QByteArray("AL\xF3" "dzB")
+                                      << QStringLiteral("Replaced: \"Ł\" → \"L\" (1), \"ź\" → \"z\" (1).");
+    QTest::newRow("decomposed letters composed") << true << QStringLiteral("CAFE\u0301") << QByteArray("ACAF\xC9" "B")
+                                                 << QString();
+    QTest::newRow("invisible characters dropped") << true << QStringLiteral("\u2764\uFE0F") << QByteArray("A?B")
+                                                  << QStringLiteral("Replaced: \"❤\" → \"?\" (1), U+FE0F dropped (1).");
 }
 
 void TestTyping::pasteIsSoundButUnfiltered()
@@ -236,6 +245,7 @@ void TestTyping::pasteIsSoundButUnfiltered()
     QFETCH(bool, hasText);
     QFETCH(QString, clipboard);
     QFETCH(QByteArray, after);
+    QFETCH(QString, replaced);
     memo->Lines->SetText("AB");
     setCaret(*memo, 1, 1);
     auto *data = new QMimeData;
@@ -244,9 +254,15 @@ void TestTyping::pasteIsSoundButUnfiltered()
     QGuiApplication::clipboard()->setMimeData(data);
 
     MessageLog log;
+    QSignalSpy told(memo, &TMemo::pasteReplaced);
     QTest::keyClick(memo, Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(log.texts(), QStringList());
     QCOMPARE(memo->Lines->Text(), after);
+    QCOMPARE(told.isEmpty() ? QString() : told.first().first().toString(), replaced);
+    // One step takes the paste back.
+    if (after != "AB")
+        memo->undo();
+    QCOMPARE(memo->Lines->Text(), QByteArray("AB"));
 }
 
 int main(int argc, char *argv[])

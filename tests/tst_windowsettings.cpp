@@ -177,8 +177,9 @@ private Q_SLOTS:
         QCOMPARE(form->signPreview->findChild<QComboBox *>("font")->currentText(), QString("Built-in 5×7"));
         const QStringList checks = form->signPreview->checks();
         QCOMPARE(checks.filter("cannot be read").size(), 1);
-        QVERIFY2(checks.last().startsWith("The font " + font + " cannot be read ("), qPrintable(checks.last()));
-        QVERIFY(checks.last().endsWith("): the sign is drawn in the built-in font."));
+        // One sentence that names the file once.
+        QCOMPARE(checks.last(), "The saved font cannot be read (Cannot open file " + font
+                                    + ": No such file or directory), so the sign is drawn in the built-in font.");
     }
 
     void brokenSettingsFileGivesDefaults()
