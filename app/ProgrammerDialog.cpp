@@ -127,6 +127,8 @@ void ProgrammerDialog::createCommandBox(const programmer::Settings &settings)
     commandEdit_->setPlaceholderText(QStringLiteral("my-flasher --write {file}"));
     commandEdit_->setToolTip(QStringLiteral("Split into words as a shell would, but run without one; "
                                             "{file} is the HEX file."));
+    // The choice above it is its label; a screen reader names it so.
+    commandEdit_->setAccessibleName(customChoice_->text().remove(QLatin1Char('&')));
     layout()->addWidget(commandEdit_);
 }
 
