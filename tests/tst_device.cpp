@@ -309,25 +309,24 @@ private Q_SLOTS:
         auto *command = dialog.findChild<QLineEdit *>("commandEdit");
         QCOMPARE(QAccessible::queryAccessibleInterface(command)->text(QAccessible::Name),
                  QStringLiteral("Another programmer's command"));
+        // Around the focus chain once, as Tab goes: each stop a control a
+        // screen reader names (not the buttons' panel).
         QWidget *first = QApplication::focusWidget();
         QVERIFY(first);
         QStringList stops, unnamed;
-        QWidget *stop = first;
-        for (int i = 0; i < 40; ++i) {
-            // An editable box's text field stands for the box.
-            QWidget *shown = qobject_cast<QComboBox *>(stop->parentWidget()) ? stop->parentWidget() : stop;
-            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(shown);
-            const QString name = a ? a->text(QAccessible::Name) : QString();
-            stops << name;
-            if (name.isEmpty())
-                unnamed << QString::fromLatin1(shown->metaObject()->className()) + "/" + shown->objectName();
-            QTest::keyClick(stop, Qt::Key_Tab);
-            stop = QApplication::focusWidget();
-            QVERIFY(stop);
-            if (stop == first)
-                break;
-        }
-        QCOMPARE(stop, first);  // round, not caught in a loop
+        QWidget *w = first;
+        do {
+            if (w->isVisibleTo(&dialog) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                // An editable box's text field stands for the box.
+                QWidget *stop = qobject_cast<QComboBox *>(w->parentWidget()) ? w->parentWidget() : w;
+                QAccessibleInterface *a = QAccessible::queryAccessibleInterface(stop);
+                const QString name = a ? a->text(QAccessible::Name) : QString();
+                stops << name;
+                if (name.isEmpty())
+                    unnamed << QString::fromLatin1(stop->metaObject()->className()) + "/" + stop->objectName();
+            }
+            w = w->nextInFocusChain();
+        } while (w != first);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
         QVERIFY2(stops.contains("OK") && stops.contains("Cancel"), qPrintable(stops.join(", ")));
         QCOMPARE(stops.contains("Another programmer's command"), custom);

@@ -31,6 +31,7 @@
 #include <QAccessible>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -173,6 +174,7 @@ private Q_SLOTS:
     void saveAsGifErrorsGoToTheBox();
     void exportSignHeaderWritesTheSignsChoices_data();
     void exportSignHeaderWritesTheSignsChoices();
+    void noWindowTitleEndsInAnEllipsis();
 
 private:
     SignPreview *openPreview();
@@ -1268,6 +1270,31 @@ void TestSignPreview::exportSignHeaderWritesTheSignsChoices()
     const QByteArray header = readAll(dir->filePath("sign.h"));
     QCOMPARE(header, sign::signHeader(setup, QStringLiteral("sign.h")));
     QVERIFY(header.contains(memory == "flash" ? "#define SIGN_MESSAGE_IN_FLASH 1" : "#define SIGN_MESSAGE_IN_FLASH 0"));
+}
+
+// A menu item or button ends in "..." as it opens a dialog; the dialog's title does not.
+void TestSignPreview::noWindowTitleEndsInAnEllipsis()
+{
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    const QList<std::function<void()>> opens{
+        [&] { form->OpentxtFile1->Action()->trigger(); },
+        [&] { form->openHexItem->Action()->trigger(); },
+        [&] { form->SavetoHEXfile1->Action()->trigger(); },
+        [&] { preview->loadFont(); },
+        [&] { control<QPushButton>(preview, "exportFont")->click(); },
+        [&] { signMenuItem(preview, "saveGif")->trigger(); },
+        [&] { signMenuItem(preview, "exportSign")->trigger(); },
+    };
+    QStringList titles{form->windowTitle(), preview->windowTitle()};
+    for (const auto &open : opens) {
+        DialogAnswer cancel{QString()};
+        open();
+        QCOMPARE(cancel.shown, 1);
+        titles << cancel.title;
+    }
+    for (const QString &title : titles)
+        QVERIFY2(!title.isEmpty() && !title.endsWith(QStringLiteral("...")), qPrintable(title));
 }
 
 int main(int argc, char *argv[])

@@ -17,6 +17,8 @@
 #   accessibility.py labelled PID ROLE
 #       a window of the program holds a ROLE named by a label beside it:
 #       its name is the text of a label of the same window
+#   accessibility.py focused PID ROLE NAME
+#       the object with the keyboard focus is a ROLE named NAME
 #   accessibility.py where PID ROLE NAME
 #       as named, and prints "X Y WIDTH HEIGHT" of it on the screen
 import os
@@ -126,6 +128,12 @@ def labelled(app, role):
     raise LookupError(f"no {role}")
 
 
+def focused(app, role, name):
+    found = [(n.getRoleName(), n.name) for frame in children(app)
+             for n in find_all(frame, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED))]
+    assert (role, name) in found, f'the focus is on {found}, not a {role} "{name}"'
+
+
 def where(app, role, name):
     extents = named(app, role, name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     assert extents.width > 0 and extents.height > 0, f'the {role} "{name}" has no size'
@@ -141,6 +149,7 @@ def main(argv):
         "named": lambda app: named(app, rest[0], rest[1]),
         "where": lambda app: where(app, rest[0], rest[1]),
         "labelled": lambda app: labelled(app, rest[0]),
+        "focused": lambda app: focused(app, rest[0], rest[1]),
     }[command]
     deadline = time.monotonic() + WAIT_SECONDS
     while True:

@@ -44,9 +44,19 @@ press_for_window "$MAIN" F6 "the programmer's settings" '^Programmer settings'
 settings=$WIN
 check named text "Another programmer's command"
 focus "$settings"
+# Tab goes from the last field to OK, then Cancel, not to a panel around them.
+keys alt+m
+check focused "combo box" "eeprom"
+keys Tab
+check focused "push button" "OK"
+keys Tab
+check focused "push button" "Cancel"
 # The choice, then Tab to its field; a command that runs a while.
-keys alt+c Tab
-type_text 'sh -c "sleep 60" {file}'
+keys alt+c
+check focused "radio button" "Another programmer's command"
+keys Tab
+check focused "text" "Another programmer's command"
+type_text 'tail -f {file}'
 keys Return
 wait_gone "$settings" "the programmer's settings"
 
