@@ -39,10 +39,10 @@ FontControls::FontControls(sign::SignModel *model, QWidget *window)
     size->setObjectName(QStringLiteral("fontSize"));
     firstRow->setObjectName(QStringLiteral("firstRow"));
     exportFont->setObjectName(QStringLiteral("exportFont"));
-    fontDialog_.Title = QStringLiteral("Load font...");
+    fontDialog_.Title = QStringLiteral("Load font");
     fontDialog_.Filter =
         QStringLiteral("Fonts|*.bdf;*.font;*.txt;*.ttf;*.otf;*.ttc;*.otb;*.pcf;*.pcf.gz|All files|*");
-    exportDialog_.Title = QStringLiteral("Export font...");
+    exportDialog_.Title = QStringLiteral("Export font");
     exportDialog_.Filter = QStringLiteral("C headers|*.h");
     exportDialog_.DefaultExt = QStringLiteral("h");
     showModel();

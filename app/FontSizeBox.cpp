@@ -42,6 +42,8 @@ void FontSizeBox::stepBy(int steps)
     const auto at = std::lower_bound(sizes_.begin(), sizes_.end(), value()) - sizes_.begin();
     const long index = std::clamp<long>(long(at) + steps, 0, long(sizes_.size()) - 1);
     setValue(sizes_[std::size_t(index)]);
+    // As QSpinBox's own step: the number selected, not the " px" after it.
+    selectAll();
 }
 
 QAbstractSpinBox::StepEnabled FontSizeBox::stepEnabled() const

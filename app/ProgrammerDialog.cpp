@@ -8,7 +8,8 @@
 #include "vcl/dialogs.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QFormLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -127,13 +128,25 @@ void ProgrammerDialog::createCommandBox(const programmer::Settings &settings)
     commandEdit_->setPlaceholderText(QStringLiteral("my-flasher --write {file}"));
     commandEdit_->setToolTip(QStringLiteral("Split into words as a shell would, but run without one; "
                                             "{file} is the HEX file."));
+    // The choice above it is its label; a screen reader names it so.
+    commandEdit_->setAccessibleName(customChoice_->text().remove(QLatin1Char('&')));
     layout()->addWidget(commandEdit_);
 }
 
 void ProgrammerDialog::createButtons()
 {
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+    // Buttons of its own rather than a QDialogButtonBox: under X that box is
+    // a Tab stop itself (an unnamed panel that shows no focus), and without
+    // it as one Tab skips OK, the box's focus proxy. Here Tab goes from the
+    // last field to OK, then Cancel.
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    connect(ok, &QPushButton::clicked, this, [this] {
         if (!programmer::parseNumber(flashAddressEdit_->text()))
             return ShowErrorMessage(QStringLiteral("The flash address is no address: give it in hex with 0x (0x7000) "
                                                    "or in decimal."));
@@ -146,8 +159,8 @@ void ProgrammerDialog::createButtons()
         }
         accept();
     });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout()->addWidget(buttons);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    static_cast<QBoxLayout *>(layout())->addLayout(buttons);
 }
 
 void ProgrammerDialog::kindChosen()

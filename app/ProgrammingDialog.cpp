@@ -24,6 +24,8 @@ ProgrammingDialog::ProgrammingDialog(const programmer::Request &request, const Q
     bar_->setObjectName(QStringLiteral("programmingBar"));
     bar_->setRange(0, 100);
     bar_->setMinimumWidth(360);
+    // Named by the label over it, which names the phase.
+    label_->setBuddy(bar_);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
     cancelButton_ = buttons->button(QDialogButtonBox::Cancel);
     cancelButton_->setText(QStringLiteral("&Cancel"));

@@ -5,7 +5,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWindow>
 
@@ -15,7 +15,35 @@ SideWindow::SideWindow(QWidget *owner)
 {
     // The user goes on typing in the main window.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+    handOver_.setInterval(50);
+    connect(&handOver_, &QTimer::timeout, this, [this] {
+        if (owner_->isActiveWindow() || --handOverTries_ <= 0) {
+            handOver_.stop();
+            returnActivation_ = false;
+            return;
+        }
+        owner_->activateWindow();
+    });
+}
+
+void SideWindow::giveKeyboardToOwner()
+{
+    returnActivation_ = true;
+    // 2 s of asking: a loaded machine's window manager answers within it.
+    handOverTries_ = 40;
+    owner_->activateWindow();
+    handOver_.start();
+}
+
+// Escape as a key that no control took, as QDialog has it: an open list
+// takes its own Escape and closes only itself (a shortcut would fire first).
+void SideWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel) && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SideWindow::open()
@@ -82,7 +110,7 @@ bool SideWindow::eventFilter(QObject *watched, QEvent *event)
         windowHandle()->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] {
             QGuiApplication::sync();  // the window system's events so far, delivered
-            returnActivation_ = false;
+            returnActivation_ = handOver_.isActive();
             // Where the window manager put it; a move from here on is the user's.
             placedAt_ = pos();
         });
@@ -95,7 +123,7 @@ void SideWindow::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !returnActivation_)
         return;
-    returnActivation_ = false;
+    returnActivation_ = handOver_.isActive();
     owner_->activateWindow();
     raise();  // above the owner, which its window manager may have raised with the activation
 }

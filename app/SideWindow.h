@@ -7,6 +7,7 @@
 // the keys go back to the owner.
 
 #include <QPoint>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -24,12 +25,18 @@ public:
     bool inView() const;
     // Being mapped: an activation now is the window manager's, and goes back to the owner.
     bool returningActivation() const { return returnActivation_; }
+    // The keyboard to the owner, from a click or key in this window: asked
+    // again until the owner is active (a window manager may activate this
+    // window for the very click after the request, or refuse a request that
+    // races its own), and an activation of this window meanwhile goes back.
+    void giveKeyboardToOwner();
 
 protected:
     QWidget *owner() const { return owner_; }
     // Hidden and shown again by open() to bring it back, not closed and opened.
     bool bringingBack() const { return bringingBack_; }
 
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -41,4 +48,6 @@ private:
     std::optional<QPoint> placedAt_;  // where it was put on the screen last
     bool bringingBack_ = false;
     bool returnActivation_ = false;  // an activation now is the window manager's: back to the owner
+    QTimer handOver_;  // asks for the owner's activation again until it comes
+    int handOverTries_ = 0;
 };

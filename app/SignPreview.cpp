@@ -6,17 +6,23 @@
 #include "LedMatrix.h"
 #include "SignControls.h"
 #include "editor/editedmessage.h"
+#include "files/outputfile.h"
 #include "message/conversion.h"
 #include "message/error.h"
 #include "message/message.h"
+#include "render/gif.h"
 #include "sign/position.h"
 #include "sign/signmodel.h"
 #include "vcl/forms.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -34,6 +40,7 @@ SignPreview::SignPreview(EditedMessage *message, sign::SignModel *model, QWidget
     createPlayControls();
     fontControls_ = new FontControls(model_, this);
     checksArea_ = new ChecksArea(this);
+    createMenu();
     layOutControls();
     createTimers();
     followModel();
@@ -68,6 +75,26 @@ void SignPreview::createPlayControls()
     connect(restartButton_, &QPushButton::clicked, this, &SignPreview::restart);
 }
 
+// The command line's outputs of the sign, for the sign as the preview shows it.
+void SignPreview::createMenu()
+{
+    menuBar_ = new QMenuBar(this);
+    // S&ign: the controls' mnemonics take S (Speed) and G (Code page).
+    QMenu *menu = menuBar_->addMenu(QStringLiteral("S&ign"));
+    QAction *gif = menu->addAction(QStringLiteral("Save as &GIF..."));
+    gif->setObjectName(QStringLiteral("saveGif"));
+    connect(gif, &QAction::triggered, this, [this] { CallHandler([this] { saveGif(); }); });
+    QAction *header = menu->addAction(QStringLiteral("Export sign &header..."));
+    header->setObjectName(QStringLiteral("exportSign"));
+    connect(header, &QAction::triggered, this, [this] { CallHandler([this] { exportSignHeader(); }); });
+    gifDialog_.Title = QStringLiteral("Save as GIF");
+    gifDialog_.Filter = QStringLiteral("GIF images|*.gif");
+    gifDialog_.DefaultExt = QStringLiteral("gif");
+    signHeaderDialog_.Title = QStringLiteral("Export sign header");
+    signHeaderDialog_.Filter = QStringLiteral("C headers|*.h");
+    signHeaderDialog_.DefaultExt = QStringLiteral("h");
+}
+
 // The matrix on top, the controls under it in rows of labelled fields, the
 // checks at the bottom; the matrix and the checks share what height is left.
 void SignPreview::layOutControls()
@@ -97,6 +124,7 @@ void SignPreview::layOutControls()
     addLabelled(3, 2, QStringLiteral("Si&ze"), fontControls_->size);
 
     auto *layout = new QVBoxLayout(this);
+    layout->setMenuBar(menuBar_);
     layout->addWidget(matrixView_, 1);
     layout->addLayout(controls);
     layout->addWidget(checksArea_, 1);
@@ -231,7 +259,7 @@ void SignPreview::activateCheck(int index)
     else
         message_->selectLineEnd(int(place.index));
     // Where the user mends it.
-    owner()->activateWindow();
+    giveKeyboardToOwner();
 }
 
 // Listed under the checks until the next edit, as a conversion's are.
@@ -375,6 +403,34 @@ void SignPreview::loadFont()
     fontControls_->loadFont();
 }
 
+void SignPreview::saveGif()
+{
+    if (!gifDialog_.Execute(this))
+        return;
+    takePendingEdit();  // the text as it is now
+    render::SignLook look;
+    look.rows = model_->rows();
+    look.columns = model_->columns();
+    look.speed = model_->speed();
+    look.lit = render::ledColourNamed(model_->colour()).value_or(render::kLedColours[0].lit);
+    look.scale = render::kDefaultScale;
+    render::writeSignGif(text_, look, files::OutputTarget(gifDialog_.FileName));
+}
+
+void SignPreview::exportSignHeader()
+{
+    const sign::SignSetup setup{model_->rows(), model_->columns(), model_->speed(), messageMemory_};
+    if (const QString problem = sign::signSetupProblem(setup); !problem.isEmpty()) {
+        ShowErrorMessage(problem);
+        return;
+    }
+    if (!signHeaderDialog_.Execute(this))
+        return;
+    files::OutputFile out{files::OutputTarget(signHeaderDialog_.FileName)};
+    out.write(sign::signHeader(setup, QFileInfo(signHeaderDialog_.FileName).fileName()));
+    out.commit();
+}
+
 void SignPreview::fontChanged()
 {
     const sign::ShownText after(text_.bytes(), model_->signFont());
@@ -389,9 +445,12 @@ void SignPreview::showEvent(QShowEvent *event)
     SideWindow::showEvent(event);
     if (stale_)
         refresh();
-    // Opened, not brought back (from minimised or covered): the sign starts afresh.
-    if (!event->spontaneous() && !bringingBack())
+    // Opened, not brought back (from minimised or covered): the sign starts
+    // afresh, and plays: paused at its dark start it would look broken.
+    if (!event->spontaneous() && !bringingBack()) {
+        setPlaying(true);
         restart();
+    }
     updateTimer();
     Q_EMIT shownChanged();
 }

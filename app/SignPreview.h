@@ -12,10 +12,13 @@
 // widgets carry object names for tests that drive the real window:
 // "matrix", "rows", "columns", "colour", "speed", "pause", "restart",
 // "stepBack", "stepForward", "font", "fontSize", "codePage", "firstRow",
-// "exportFont", "checks" (the area that lists them).
+// "exportFont", "checks" (the area that lists them); its menu's items
+// "saveGif" and "exportSign".
 
 #include "SideWindow.h"
 #include "sign/checks.h"
+#include "sign/signheader.h"
+#include "vcl/dialogs.h"
 #include "sign/layout.h"
 #include "sign/matrix.h"
 #include "sign/scrollclock.h"
@@ -32,6 +35,8 @@ class ChecksArea;
 class EditedMessage;
 class FontControls;
 class LedMatrix;
+class QAction;
+class QMenuBar;
 class QPushButton;
 class SignControls;
 namespace sign {
@@ -46,6 +51,9 @@ public:
     SignPreview(EditedMessage *message, sign::SignModel *model, QWidget *owner);
 
     void setMemorySize(qsizetype bytes);
+    // Where the sign's firmware reads the message (the programmer's memory),
+    // as the sign header says it.
+    void setMessageMemory(sign::MessageMemory memory) { messageMemory_ = memory; }
     // Takes the editor's text now: the data bytes and the checks, and a new
     // frame if what the sign reads changed. The first frame after an edit
     // calls it.
@@ -83,11 +91,18 @@ public:
     void stepBack();
     void stepForward();
     // The sign dark, the message about to enter at the right edge; playing
-    // or paused as it was. Opening the window does the same.
+    // or paused as it was. Opening the window does the same, and plays.
     void restart();
     // "Load font...": the open dialog, then the font it names; a font that
     // cannot be used goes to the error box and the font in use stays.
     void loadFont();
+    // Sign › Save as GIF...: the save dialog, then the sign's loop as the
+    // command line's --render writes it; an error goes to the error box.
+    void saveGif();
+    // Sign › Export sign header...: the sign's rows, columns, speed and the
+    // message memory as --export-sign writes them; a sign the firmware
+    // cannot drive is refused in the error box before anything is asked.
+    void exportSignHeader();
 
 Q_SIGNALS:
     // The window was shown or hidden, minimised or restored.
@@ -100,6 +115,7 @@ protected:
 private:
     void createMatrix();
     void createPlayControls();
+    void createMenu();
     void layOutControls();
     void createTimers();
     void followModel();
@@ -129,6 +145,10 @@ private:
     QPushButton *restartButton_;
     FontControls *fontControls_;
     ChecksArea *checksArea_;  // a label a check, none when all is well
+    QMenuBar *menuBar_;
+    TSaveDialog gifDialog_;
+    TSaveDialog signHeaderDialog_;
+    sign::MessageMemory messageMemory_ = sign::MessageMemory::Eeprom;
 
     qsizetype memoryBytes_ = 0x10000;
     sign::ShownText text_;  // the shown bytes in the model's font: made once per message and font

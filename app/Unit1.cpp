@@ -19,10 +19,12 @@
 #include "sign/signmodel.h"
 #include "windowrows.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 
@@ -161,6 +163,8 @@ void TForm1::createOptionsMenu()
     // The largest, the whole address space of a HEX file, is the model's default.
     memorySizeItems.back()->SetChecked(true);
     optionsMenu->Add(memorySizeMenu);
+    // Memory size tells why it is greyed while a part rules the memory.
+    optionsMenu->Action()->menu()->setToolTipsVisible(true);
 
     codePageMenu = new TMenuItem(QStringLiteral("&Code page"), {}, this);
     for (const message::CodePage page : message::kCodePages) {
@@ -252,10 +256,10 @@ void TForm1::updateMemoryGauge()
 
 void TForm1::createDialogs()
 {
-    OpenDialog1->Title = QStringLiteral("Open TXT file...");
+    OpenDialog1->Title = QStringLiteral("Open TXT file");
     OpenDialog1->Filter = QStringLiteral("Text Files|*.txt");
     OpenDialog1->DefaultExt = QStringLiteral("txt");
-    openHexDialog->Title = QStringLiteral("Open HEX file...");
+    openHexDialog->Title = QStringLiteral("Open HEX file");
     openHexDialog->Filter = QStringLiteral("HEX files|*.hex;*.ihx;*.ihex|All files|*");
     openHexDialog->DefaultExt = QStringLiteral("hex");
     SaveDialog1->Filter = QStringLiteral("HEX files|*.hex");
@@ -331,6 +335,12 @@ void TForm1::SavetoHEXfile1Click()
     exportHex(*Memo1->Lines, SaveDialog1->FileName, recordBytes());
 }
 
+sign::MessageMemory TForm1::messageMemory() const
+{
+    return programmerSettings_.memory == QLatin1String("flash") ? sign::MessageMemory::Flash
+                                                                : sign::MessageMemory::Eeprom;
+}
+
 int TForm1::recordBytes() const
 {
     for (std::size_t i = 0; i < fixedRecordItems.size(); ++i)
@@ -363,8 +373,12 @@ void TForm1::showSignPreview()
     if (!signPreview) {
         signPreview = new SignPreview(new EditedMessage(Memo1, this), signModel_, this);
         signPreview->setMemorySize(memoryBytes());
+        signPreview->setMessageMemory(messageMemory());
         connect(signPreview, &SignPreview::shownChanged, this,
                 [this] { signPreviewItem->SetChecked(signPreview->isVisible()); });
+        // The commands' keys work in the preview too, doing there what they do here.
+        for (TMenuItem *item : {OpentxtFile1, openHexItem, SavetoHEXfile1, signPreviewItem, programSignItem})
+            signPreview->addAction(item->Action());
     }
     signPreview->open();
 }
@@ -394,8 +408,22 @@ void TForm1::setProgrammerSettings(const programmer::Settings &settings,
     programmerSettings_ = settings;
     programmerChosen_ = true;
     partMemory_ = partMemory;
-    // While the part's memory rules the gauge, the menu's sizes do not.
-    memorySizeMenu->Action()->setEnabled(!partMemory_);
+    // While the part's memory rules the gauge, the menu's sizes do not; the
+    // greyed item says why.
+    QAction *memoryItem = memorySizeMenu->Action();
+    memoryItem->setEnabled(!partMemory_);
+    QString why;
+    if (partMemory_) {
+        const bool flash = settings.memory == QLatin1String("flash");
+        why = QStringLiteral("The part chosen in Device › Programmer settings gives the memory: %1, %2.")
+                  .arg(flash ? QStringLiteral("the message area in the %1's flash").arg(partMemory_->partName)
+                             : QStringLiteral("the %1's %2").arg(partMemory_->partName, settings.memory),
+                       programmer::bytesText(partMemory_->bytes));
+    }
+    memoryItem->setToolTip(why);
+    memoryItem->setStatusTip(why);
+    if (signPreview)
+        signPreview->setMessageMemory(messageMemory());
     memorySizeChosen();
 }
 

@@ -7,6 +7,7 @@
 #include "programmer/run.h"
 #include "programmer/settings.h"
 #include "message/codepage.h"
+#include "sign/signheader.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 #include "vcl/menus.h"
@@ -92,6 +93,8 @@ public:
     // The memory chosen in Options › Memory size, or the part's while a
     // part is chosen in Device › Programmer settings.
     qsizetype memoryBytes() const;
+    // Where the sign's firmware reads the message: the programmer's memory.
+    sign::MessageMemory messageMemory() const;
     // Options › Code page: the model's page; a font it cannot be read for goes to the error box.
     void setCodePage(message::CodePage page);
 

@@ -10,6 +10,7 @@
 #include "programmer/plan.h"
 #include "programmer/run.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +77,14 @@ private Q_SLOTS:
         QVERIFY(device.chip.ready());
         TForm1 &form = device.form;
         QCOMPARE(form.memoryBytes(), qsizetype(1024));
+        // Greyed, Options › Memory size says why.
+        QAction *memorySize = form.memorySizeMenu->Action();
+        QVERIFY(!memorySize->isEnabled());
+        const QString why = "The part chosen in Device › Programmer settings gives the memory: the ATmega328P's "
+                            "eeprom, 1024 bytes.";
+        QCOMPARE(memorySize->toolTip(), why);
+        QCOMPARE(memorySize->statusTip(), why);
+        QVERIFY(form.optionsMenu->Action()->menu()->toolTipsVisible());
         form.Memo1->Lines->Clear();
         form.Memo1->Lines->Add("HELLO ");
         form.Memo1->Lines->Add("WORLD");
@@ -155,6 +164,8 @@ private Q_SLOTS:
             return false;
         };
         QVERIFY(labelSays("Writing 901 bytes that changed..."));
+        // A screen reader names the bar by that label.
+        QVERIFY(QAccessible::queryAccessibleInterface(bar)->text(QAccessible::Name).startsWith("Writing 901 bytes"));
         static_cast<QDialog *>(bar->window())->reject();
         QVERIFY(waitForBox(log));
         QCOMPARE(log.texts(), QStringList{programmer::cancelledText(programmer::Operation::Write)});
@@ -295,6 +306,49 @@ private Q_SLOTS:
         chosen.custom = true;
         chosen.command = "flasher -w {file}";
         QCOMPARE(dialog.settings(), chosen);
+    }
+
+    // Tab goes round the dialog's controls, OK and Cancel included, and each
+    // stop is one a screen reader names; the command field too, by its choice.
+    void settingsDialogTabReachesEveryControlByName_data()
+    {
+        QTest::addColumn<bool>("custom");
+        QTest::newRow("avrdude") << false;
+        QTest::newRow("another programmer's command") << true;
+    }
+
+    void settingsDialogTabReachesEveryControlByName()
+    {
+        QFETCH(bool, custom);
+        programmer::Settings start;
+        start.custom = custom;
+        ProgrammerDialog dialog(start);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto *command = dialog.findChild<QLineEdit *>("commandEdit");
+        QCOMPARE(QAccessible::queryAccessibleInterface(command)->text(QAccessible::Name),
+                 QStringLiteral("Another programmer's command"));
+        // Around the focus chain once, as Tab goes: each stop a control a
+        // screen reader names (not the buttons' panel).
+        QWidget *first = QApplication::focusWidget();
+        QVERIFY(first);
+        QStringList stops, unnamed;
+        QWidget *w = first;
+        do {
+            if (w->isVisibleTo(&dialog) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                // An editable box's text field stands for the box.
+                QWidget *stop = qobject_cast<QComboBox *>(w->parentWidget()) ? w->parentWidget() : w;
+                QAccessibleInterface *a = QAccessible::queryAccessibleInterface(stop);
+                const QString name = a ? a->text(QAccessible::Name) : QString();
+                stops << name;
+                if (name.isEmpty())
+                    unnamed << QString::fromLatin1(stop->metaObject()->className()) + "/" + stop->objectName();
+            }
+            w = w->nextInFocusChain();
+        } while (w != first);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+        QVERIFY2(stops.contains("OK") && stops.contains("Cancel"), qPrintable(stops.join(", ")));
+        QCOMPARE(stops.contains("Another programmer's command"), custom);
     }
 };
 

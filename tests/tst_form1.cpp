@@ -170,7 +170,7 @@ void TestForm1::dialogsAreConfigured()
     DialogAnswer open(QString{});
     form->OpentxtFile1->Action()->trigger();
     QCOMPARE(open.shown, 1);
-    QCOMPARE(open.title, QStringLiteral("Open TXT file..."));
+    QCOMPARE(open.title, QStringLiteral("Open TXT file"));
     QCOMPARE(open.nameFilters, QStringList{"Text Files (*.txt)"});
     QCOMPARE(open.defaultSuffix, QStringLiteral("txt"));
     QVERIFY(!open.confirmsOverwrite);

@@ -102,7 +102,7 @@ void TestOpenHex::ctrlShiftOShowsItsOwnDialog()
     DialogAnswer cancel(QString{});
     QTest::keyClick(memo, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(cancel.shown, 1);
-    QCOMPARE(cancel.title, QStringLiteral("Open HEX file..."));
+    QCOMPARE(cancel.title, QStringLiteral("Open HEX file"));
     QCOMPARE(cancel.nameFilters, QStringList({"HEX files (*.hex *.ihx *.ihex)", "All files (*)"}));
     QCOMPARE(cancel.defaultSuffix, QStringLiteral("hex"));
     QVERIFY(!cancel.confirmsOverwrite);

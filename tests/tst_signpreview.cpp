@@ -7,6 +7,10 @@
 #include "font/fontheader.h"
 #include "sign/layout.h"
 #include "sign/signmodel.h"
+#include "sign/signheader.h"
+#include "files/outputfile.h"
+#include "render/gif.h"
+#include "programmer/settings.h"
 #include "litcolumns.h"
 #include "testsupport.h"
 
@@ -16,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QMenu>
@@ -28,6 +33,7 @@
 #include <QAccessible>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -166,6 +172,13 @@ private Q_SLOTS:
     void firstRowBringsATallFontsLettersOntoTheSign();
     void cutLettersCheckAppliesASizeThatFits();
     void pastedReplacementsAreListedUntilTheNextEdit();
+    void saveAsGifWritesTheSignAsShown_data();
+    void saveAsGifWritesTheSignAsShown();
+    void saveAsGifErrorsGoToTheBox_data();
+    void saveAsGifErrorsGoToTheBox();
+    void exportSignHeaderWritesTheSignsChoices_data();
+    void exportSignHeaderWritesTheSignsChoices();
+    void noWindowTitleEndsInAnEllipsis();
 
 private:
     SignPreview *openPreview();
@@ -662,12 +675,16 @@ void TestSignPreview::opensDarkAndRestartBringsTheMessageInFromTheRight()
     QVERIFY(preview->scrolling());
     QTRY_VERIFY(!litColumns().isEmpty());
 
-    // Closed and opened again, it starts afresh.
+    // Closed paused and opened again, it starts afresh, and plays.
     preview->setPaused(true);
     preview->stepForward();
     preview->close();
     form->signPreviewItem->Action()->trigger();
     QVERIFY(preview->isVisible());
+    QVERIFY(preview->playing());
+    QVERIFY(preview->scrolling());
+    QCOMPARE(control<QPushButton>(preview, "pause")->text(), QStringLiteral("&Pause"));
+    QVERIFY(!control<QPushButton>(preview, "stepForward")->isEnabled());
     QCOMPARE(preview->offset(), 12L);
     QCOMPARE(litColumns(), QList<int>());
 }
@@ -772,7 +789,7 @@ void TestSignPreview::loadedFontDrawsTheMatrix()
     DialogAnswer answer(path);
     chooseFont(preview, "Load font...");
     QCOMPARE(answer.shown, 1);
-    QCOMPARE(answer.title, QStringLiteral("Load font..."));
+    QCOMPARE(answer.title, QStringLiteral("Load font"));
     QCOMPARE(answer.nameFilters, (QStringList{"Fonts (*.bdf *.font *.txt *.ttf *.otf *.ttc *.otb *.pcf *.pcf.gz)", "All files (*)"}));
     QCOMPARE(items(box), (QStringList{"Built-in 5×7", "narrow.font", "Load font..."}));
     QCOMPARE(fontName(preview), QStringLiteral("narrow.font"));
@@ -873,7 +890,7 @@ void TestSignPreview::exportFontWritesTheHeader()
     {
         DialogAnswer answer(dir->filePath("sign"));
         control<QPushButton>(preview, "exportFont")->click();
-        QCOMPARE(answer.title, QStringLiteral("Export font..."));
+        QCOMPARE(answer.title, QStringLiteral("Export font"));
         QCOMPARE(answer.nameFilters, QStringList{"C headers (*.h)"});
         QCOMPARE(answer.defaultSuffix, QStringLiteral("h"));
     }
@@ -1108,7 +1125,12 @@ void TestSignPreview::trueTypeFontLoadsAtTheChosenSize()
     QCOMPARE(form->signModel()->fontSize(), 8);
     QCOMPARE(form->signModel()->signFont().height(), 10);
     QCOMPARE(form->signModel()->signFont().font().name(), QStringLiteral("DejaVuSans.ttf at 8 px (DejaVu Sans Book)"));
-    control<QSpinBox>(preview, "fontSize")->setValue(11);
+    control<QSpinBox>(preview, "fontSize")->setValue(10);
+    // A step selects the number, as a spin box does, not its " px": typing replaces the number.
+    size->setFocus();
+    QTest::keyClick(size, Qt::Key_Up);
+    QCOMPARE(size->text(), QStringLiteral("11 px"));
+    QCOMPARE(size->findChild<QLineEdit *>()->selectedText(), QStringLiteral("11"));
     QCOMPARE(form->signModel()->signFont().height(), 14);
     QVERIFY(font::fontHeader(form->signModel()->signFont()).contains("DejaVuSans.ttf at 11 px"));
     // Too tall at 16 px: refused, the font in use stays.
@@ -1165,6 +1187,160 @@ void TestSignPreview::everyTabStopShowsSomething()
         w = w->nextInFocusChain();
     } while (w != start);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
+
+// The preview's Sign menu, by object name.
+static QAction *signMenuItem(const SignPreview *preview, const char *name)
+{
+    return preview->findChild<QAction *>(QLatin1String(name));
+}
+
+void TestSignPreview::saveAsGifWritesTheSignAsShown_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<int>("speed");
+    QTest::newRow("the start sign") << QByteArray("HELLO") << 8 << 64 << "Red" << 30;
+    // Each choice reaches the GIF: another size, colour and pace give other bytes.
+    QTest::newRow("16 rows, green, fast") << QByteArray("HI\r\nTHERE1 NOT SHOWN") << 16 << 40 << "Green" << 120;
+}
+
+void TestSignPreview::saveAsGifWritesTheSignAsShown()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(QString, colour);
+    QFETCH(int, speed);
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    control<QComboBox>(preview, "rows")->setCurrentText(QString::number(rows));
+    control<QSpinBox>(preview, "columns")->setValue(columns);
+    control<QComboBox>(preview, "colour")->setCurrentText(colour);
+    control<QSpinBox>(preview, "speed")->setValue(speed);
+    // An edit of this very frame is in the GIF too.
+    form->Memo1->Lines->SetText(text);
+    QAction *item = signMenuItem(preview, "saveGif");
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("Save as &GIF..."));
+    MessageLog log;
+    {
+        DialogAnswer answer(dir->filePath("sign"));
+        item->trigger();
+        QCOMPARE(answer.shown, 1);
+        QCOMPARE(answer.title, QStringLiteral("Save as GIF"));
+        QCOMPARE(answer.nameFilters, QStringList{"GIF images (*.gif)"});
+        QCOMPARE(answer.defaultSuffix, QStringLiteral("gif"));
+    }
+    QCOMPARE(log.texts(), QStringList());
+    // The command line's GIF of the same sign: the library's bytes.
+    render::SignLook look{rows, columns, speed, *render::ledColourNamed(colour), render::kDefaultScale};
+    const sign::ShownText shown(message::shownBytes(message::dataBytes(text)), form->signModel()->signFont());
+    render::writeSignGif(shown, look, files::OutputTarget(dir->filePath("expected.gif")));
+    const QByteArray written = readAll(dir->filePath("sign.gif"));
+    QVERIFY(written.startsWith("GIF89a"));
+    QCOMPARE(written, readAll(dir->filePath("expected.gif")));
+}
+
+void TestSignPreview::saveAsGifErrorsGoToTheBox_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("nothing to show") << QByteArray("1 ONLY AFTER THE MARKER") << "sign.gif" << "shows nothing";
+    QTest::newRow("no such folder") << QByteArray("HELLO") << "no such folder/sign.gif" << "Invalid filename";
+}
+
+void TestSignPreview::saveAsGifErrorsGoToTheBox()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, file);
+    QFETCH(QString, error);
+    form->Memo1->Lines->SetText(text);
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    MessageLog log;
+    DialogAnswer answer(dir->filePath(file));
+    signMenuItem(preview, "saveGif")->trigger();
+    QCOMPARE(log.boxes.size(), 1);
+    QCOMPARE(log.boxes[0].icon, QMessageBox::Critical);
+    QVERIFY2(log.boxes[0].text.contains(error), qPrintable(log.boxes[0].text));
+    QVERIFY(log.boxes[0].text.endsWith(u'.'));
+    QVERIFY(QDir(dir->path()).isEmpty());  // nothing written, no folder made
+    QVERIFY(preview->isVisible());
+}
+
+void TestSignPreview::exportSignHeaderWritesTheSignsChoices_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("memory");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("eeprom") << 64 << "eeprom" << true;
+    QTest::newRow("flash") << 256 << "flash" << true;
+    QTest::newRow("not whole modules") << 60 << "eeprom" << false;
+}
+
+void TestSignPreview::exportSignHeaderWritesTheSignsChoices()
+{
+    QFETCH(int, columns);
+    QFETCH(QString, memory);
+    QFETCH(bool, written);
+    programmer::Settings settings;
+    settings.memory = memory;
+    form->setProgrammerSettings(settings, std::nullopt);
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    control<QComboBox>(preview, "rows")->setCurrentText(QStringLiteral("16"));
+    control<QSpinBox>(preview, "columns")->setValue(columns);
+    control<QSpinBox>(preview, "speed")->setValue(45);
+    QAction *item = signMenuItem(preview, "exportSign");
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("Export sign &header..."));
+    const sign::SignSetup setup{16, columns, 45,
+                                memory == "flash" ? sign::MessageMemory::Flash : sign::MessageMemory::Eeprom};
+    MessageLog log;
+    DialogAnswer answer(dir->filePath("sign"));
+    item->trigger();
+    if (!written) {
+        QCOMPARE(answer.shown, 0);  // refused before a file is asked for
+        QCOMPARE(log.texts(), QStringList{sign::signSetupProblem(setup)});
+        QCOMPARE(log.boxes[0].icon, QMessageBox::Critical);
+        QVERIFY(QDir(dir->path()).isEmpty());
+        return;
+    }
+    QCOMPARE(answer.title, QStringLiteral("Export sign header"));
+    QCOMPARE(answer.nameFilters, QStringList{"C headers (*.h)"});
+    QCOMPARE(log.texts(), QStringList());
+    const QByteArray header = readAll(dir->filePath("sign.h"));
+    QCOMPARE(header, sign::signHeader(setup, QStringLiteral("sign.h")));
+    QVERIFY(header.contains(memory == "flash" ? "#define SIGN_MESSAGE_IN_FLASH 1" : "#define SIGN_MESSAGE_IN_FLASH 0"));
+}
+
+// A menu item or button ends in "..." as it opens a dialog; the dialog's title does not.
+void TestSignPreview::noWindowTitleEndsInAnEllipsis()
+{
+    SignPreview *preview = openPreview();
+    QVERIFY(preview);
+    const QList<std::function<void()>> opens{
+        [&] { form->OpentxtFile1->Action()->trigger(); },
+        [&] { form->openHexItem->Action()->trigger(); },
+        [&] { form->SavetoHEXfile1->Action()->trigger(); },
+        [&] { preview->loadFont(); },
+        [&] { control<QPushButton>(preview, "exportFont")->click(); },
+        [&] { signMenuItem(preview, "saveGif")->trigger(); },
+        [&] { signMenuItem(preview, "exportSign")->trigger(); },
+    };
+    QStringList titles{form->windowTitle(), preview->windowTitle()};
+    for (const auto &open : opens) {
+        DialogAnswer cancel{QString()};
+        open();
+        QCOMPARE(cancel.shown, 1);
+        titles << cancel.title;
+    }
+    for (const QString &title : titles)
+        QVERIFY2(!title.isEmpty() && !title.endsWith(QStringLiteral("...")), qPrintable(title));
 }
 
 int main(int argc, char *argv[])

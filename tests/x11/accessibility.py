@@ -11,6 +11,16 @@
 #       check, in this order; View > Sign preview is checked
 #   accessibility.py closed PID
 #       View > Sign preview is not checked
+#   accessibility.py named PID ROLE NAME
+#       a window of the program holds a ROLE (an AT-SPI role name, such as
+#       "text" or "progress bar") named NAME
+#   accessibility.py labelled PID ROLE
+#       a window of the program holds a ROLE named by a label beside it:
+#       its name is the text of a label of the same window
+#   accessibility.py focused PID ROLE NAME
+#       the object with the keyboard focus is a ROLE named NAME
+#   accessibility.py where PID ROLE NAME
+#       as named, and prints "X Y WIDTH HEIGHT" of it on the screen
 import os
 import sys
 import time
@@ -102,12 +112,44 @@ def closed(app):
     assert not checked(menu_item(app, "Sign preview")), "View > Sign preview is checked with the preview closed"
 
 
+def named(app, role, name):
+    found = [n for frame in children(app) for n in find_all(frame, lambda n: n.getRoleName() == role)]
+    names = [n.name for n in found]
+    assert name in names, f'no {role} named "{name}": {names}'
+    return found[names.index(name)]
+
+
+def labelled(app, role):
+    for frame in children(app):
+        labels = role_names(frame, "label")
+        for name in role_names(frame, role):
+            assert name and name in labels, f'the {role} is named "{name}", no label of its window: {labels}'
+            return
+    raise LookupError(f"no {role}")
+
+
+def focused(app, role, name):
+    found = [(n.getRoleName(), n.name) for frame in children(app)
+             for n in find_all(frame, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED))]
+    assert (role, name) in found, f'the focus is on {found}, not a {role} "{name}"'
+
+
+def where(app, role, name):
+    extents = named(app, role, name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    assert extents.width > 0 and extents.height > 0, f'the {role} "{name}" has no size'
+    print(extents.x, extents.y, extents.width, extents.height)
+
+
 def main(argv):
     command, pid, rest = argv[1], int(argv[2]), argv[3:]
     check = {
         "gauge": lambda app: gauge(app, rest[0]),
         "preview": lambda app: preview(app, rest[0], rest[1:]),
         "closed": closed,
+        "named": lambda app: named(app, rest[0], rest[1]),
+        "where": lambda app: where(app, rest[0], rest[1]),
+        "labelled": lambda app: labelled(app, rest[0]),
+        "focused": lambda app: focused(app, rest[0], rest[1]),
     }[command]
     deadline = time.monotonic() + WAIT_SECONDS
     while True:

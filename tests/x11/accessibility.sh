@@ -4,8 +4,9 @@
 # label of the main window named by its text, and follows typing; the
 # preview's controls are named by their labels, its matrix tells the text it
 # shows, the checks are read one by one; View › Sign preview is checked
-# while the preview is open. Needs dbus-daemon, at-spi2-core and
-# python3-pyatspi.
+# while the preview is open; the programmer's command field and the
+# progress bar are named by their labels. Needs dbus-daemon, at-spi2-core
+# and python3-pyatspi.
 source "$(dirname "$0")/x11lib.sh"
 CHECK=$(dirname "$0")/accessibility.py
 
@@ -37,6 +38,36 @@ focus "$MAIN"
 keys F5
 wait_gone "$PREVIEW" "the preview"
 check closed
+
+log "Programmer settings: the other programmer's command is named by its choice"
+press_for_window "$MAIN" F6 "the programmer's settings" '^Programmer settings'
+settings=$WIN
+check named text "Another programmer's command"
+focus "$settings"
+# Tab goes from the last field to OK, then Cancel, not to a panel around them.
+keys alt+m
+check focused "combo box" "eeprom"
+keys Tab
+check focused "push button" "OK"
+keys Tab
+check focused "push button" "Cancel"
+# The choice, then Tab to its field; a command that runs a while.
+keys alt+c
+check focused "radio button" "Another programmer's command"
+keys Tab
+check focused "text" "Another programmer's command"
+type_text 'tail -f {file}'
+keys Return
+wait_gone "$settings" "the programmer's settings"
+
+log "the progress bar is named by the label over it"
+wait_window "the progress dialog" '^Programming the sign'
+progress=$WIN
+check labelled "progress bar"
+focus "$progress"
+keys Escape
+wait_gone "$progress" "the progress dialog"
+expect_box "the box that says the run was cancelled"
 
 exit_by_menu
 log "passed"

@@ -20,7 +20,7 @@ expect_box "the error box"
 save_and_check "$WORK/out/after-missing.hex" "$loaded_hex"
 
 log "cancel both dialogs"
-press_for_window "$MAIN" ctrl+o "the open dialog" '^Open TXT file\.\.\.'
+press_for_window "$MAIN" ctrl+o "the open dialog" '^Open TXT file( —|$)'
 focus "$WIN"
 keys Escape
 wait_gone "$WIN" "the open dialog"

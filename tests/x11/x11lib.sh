@@ -330,9 +330,9 @@ save_as() {
 # open_file PATH [hex]: Ctrl+O, or with "hex" Ctrl+Shift+O, the path (the
 # dialog may add ".txt" or ".hex"), Return.
 open_file() {
-    local shortcut=ctrl+o title='^Open TXT file\.\.\.'
+    local shortcut=ctrl+o title='^Open TXT file( —|$)'
     if [[ ${2:-} == hex ]]; then
-        shortcut=ctrl+shift+o title='^Open HEX file\.\.\.'
+        shortcut=ctrl+shift+o title='^Open HEX file( —|$)'
     fi
     press_for_window "$MAIN" "$shortcut" "the open dialog" "$title"
     local dialog=$WIN
