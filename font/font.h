@@ -136,6 +136,9 @@ struct FontRead {
     // and the text format, which have one size.
     std::vector<int> pixelSizes;
     int pixelSize = 0;
+    // Standard input's bytes for a font that FreeType reads from it ("-"):
+    // another size or page is rendered from them, as standard input is read once.
+    QByteArray standardInput;
     bool ok() const { return error.isEmpty(); }
 };
 

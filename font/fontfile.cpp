@@ -42,7 +42,10 @@ FontRead readFontFile(const QByteArray &localName, const QString &name, int pixe
     const QByteArray bytes = localName == "-" ? files::readStandardInputAtMost(kMaxFontFileBytes)
                                               : files::readFileAtMost(localName, kMaxFontFileBytes,
                                                                       files::FileKinds::RegularOnly);
-    return readFontBytes(bytes, name, pixelSize, page);
+    FontRead read = readFontBytes(bytes, name, pixelSize, page);
+    if (localName == "-" && !read.pixelSizes.empty())
+        read.standardInput = bytes;
+    return read;
 }
 
 FontRead readFontFile(const QString &fileName, int pixelSize, message::CodePage page)

@@ -122,6 +122,7 @@ private:
     font::SignFont signFont_;
     font::Font loadedFont_;
     QString loadedFile_;            // empty: no font loaded
+    QByteArray loadedInput_;        // standard input's bytes, for a FreeType font read from "-"
     std::vector<int> loadedSizes_;  // what FreeType offers for it; empty for BDF and the text format
     int loadedSize_ = 0;
     message::CodePage loadedPage_ = message::kDefaultCodePage;  // the page a FreeType font was rendered for
