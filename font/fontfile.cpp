@@ -43,7 +43,7 @@ FontRead readFontFile(const QByteArray &localName, const QString &name, int pixe
                                               : files::readFileAtMost(localName, kMaxFontFileBytes,
                                                                       files::FileKinds::RegularOnly);
     FontRead read = readFontBytes(bytes, name, pixelSize, page);
-    if (localName == "-" && !read.pixelSizes.empty())
+    if (localName == "-" && (!read.pixelSizes.empty() || read.pageMeasured))
         read.standardInput = bytes;
     return read;
 }
@@ -70,7 +70,7 @@ FontRead readFontBytes(QByteArrayView bytes, const QString &name, int pixelSize,
     if (isFreeTypeFont(bytes))
         return readFreeTypeFont(bytes, name, pixelSize, page);
     if (bytes.startsWith("STARTFONT"))
-        return asSentence(readBdf(bytes));
+        return asSentence(readBdf(bytes, page));
     // Text holds no NUL; nearly every binary file does. Its bytes quoted as a
     // line of a text font would say nothing.
     if (bytes.contains('\0'))

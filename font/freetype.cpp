@@ -126,12 +126,15 @@ public:
     FT_Face get() const { return face_.get(); }
 
     bool scalable() const { return FT_IS_SCALABLE(face_.get()); }
+    // A strike's pixel size: the font's own (PCF's PIXEL_SIZE, the em), not
+    // its cell's height, which may be more.
+    int strikeSize(int i) const { return int((face_->available_sizes[i].y_ppem + 32) >> 6); }
     // The bitmap strikes' pixel sizes, ascending.
     std::vector<int> strikes() const
     {
         std::vector<int> sizes;
         for (int i = 0; i < face_->num_fixed_sizes; ++i)
-            sizes.push_back(face_->available_sizes[i].height);
+            sizes.push_back(strikeSize(i));
         std::sort(sizes.begin(), sizes.end());
         sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
         return sizes;
@@ -141,7 +144,7 @@ public:
         if (scalable())
             return FT_Set_Pixel_Sizes(face_.get(), 0, FT_UInt(pixelSize));
         for (int i = 0; i < face_->num_fixed_sizes; ++i)
-            if (face_->available_sizes[i].height == pixelSize)
+            if (strikeSize(i) == pixelSize)
                 return FT_Select_Size(face_.get(), i);
         return FT_Err_Invalid_Pixel_Size;
     }
@@ -380,12 +383,22 @@ QString noSizeText(const Face &face, const QString &name)
 QString tooTallText(const Face &face, const std::vector<long> &codes, std::vector<unsigned char> &scratch,
                     const QString &name, int pixelSize, const Height &height)
 {
-    QString fits;
+    // The largest smaller size that fits: of a scalable font any, of a bitmap font its strikes.
+    std::vector<int> smaller;
     if (face.scalable()) {
-        for (int smaller = pixelSize - 1; smaller >= kMinPixelSize && fits.isEmpty(); --smaller)
-            if (face.setPixelSize(smaller) == 0 && heightAt(face, codes, scratch).rows() <= kMaxFontHeight)
-                fits = QStringLiteral(": %1 px fits").arg(smaller);
+        for (int size = pixelSize - 1; size >= kMinPixelSize; --size)
+            smaller.push_back(size);
+    } else {
+        for (const int size : face.strikes())
+            if (size < pixelSize)
+                smaller.insert(smaller.begin(), size);
     }
+    QString fits;
+    for (const int size : smaller)
+        if (face.setPixelSize(size) == 0 && heightAt(face, codes, scratch).rows() <= kMaxFontHeight) {
+            fits = QStringLiteral(": %1 px fits").arg(size);
+            break;
+        }
     // A scalable font's rows are its glyphs': name those at the top and the bottom.
     const QString glyphs = face.scalable()
         ? QStringLiteral(" (%1 to %2)").arg(quoted(height.top), quoted(height.bottom))

@@ -74,14 +74,16 @@ QString SignModel::readLoaded(int pixelSize, message::CodePage page)
     loadedSizes_ = read.pixelSizes;
     loadedSize_ = read.pixelSize;
     loadedPage_ = page;
+    loadedForPage_ = !read.pixelSizes.empty() || read.pageMeasured;
     return {};
 }
 
 QString SignModel::build(message::CodePage page, int firstRow)
 {
     QString error;
-    // A FreeType font has the glyphs of the page it was rendered for.
-    if (usingLoaded_ && !loadedSizes_.empty() && page != loadedPage_) {
+    // A FreeType font has the glyphs of the page it was rendered for, a tall
+    // BDF font the rows of the page it was measured for.
+    if (usingLoaded_ && loadedForPage_ && page != loadedPage_) {
         error = readLoaded(loadedSize_, page);
         if (!error.isEmpty())
             loadedPage_ = page;  // refused once: the font in use stays, without asking again
@@ -117,6 +119,7 @@ void SignModel::setFont(const font::FontRead &read, const QString &fileName, mes
         loadedSizes_ = read.pixelSizes;
         loadedSize_ = read.pixelSize;
         loadedPage_ = page;
+        loadedForPage_ = !read.pixelSizes.empty() || read.pageMeasured;
     }
     build(page, firstRow);
 }

@@ -308,7 +308,7 @@ void TestFreeTypeFont::terminusInBothFormsEqualsPcf2bdf()
     QFETCH(int, size);
     QFETCH(CodePage, page);
     const QString pcf = QStringLiteral("/usr/share/fonts/X11/misc/ter-u%1n_iso-8859-1.pcf.gz").arg(size);
-    const font::FontRead bdf = font::readBdf(toolOutput(QStringLiteral("pcf2bdf"), {pcf}));
+    const font::FontRead bdf = font::readBdf(toolOutput(QStringLiteral("pcf2bdf"), {pcf}), page);
     QVERIFY2(bdf.ok(), qPrintable(bdf.error));
     // The OTB's characters beyond ISO-8859-1 (Windows-1252's €, quotes, dashes)
     // are not in the ISO-8859-1 PCF: compared only where the BDF has a glyph.
@@ -339,13 +339,20 @@ void TestFreeTypeFont::pcfLoadedDirectlyEqualsPcf2bdf_data()
                                            << CodePage::Windows1252;
     QTest::newRow("timR10, proportional") << QStringLiteral("/usr/share/fonts/X11/75dpi/timR10-ISO8859-1.pcf.gz")
                                           << CodePage::Iso8859_1;
+    // Their boxes hold glyphs of every script, 17 dots tall: the page's glyphs fit.
+    QTest::newRow("timR10, ISO 10646") << QStringLiteral("/usr/share/fonts/X11/75dpi/timR10.pcf.gz")
+                                       << CodePage::Windows1252;
+    QTest::newRow("helvR10, ISO 10646, on the PC") << QStringLiteral("/usr/share/fonts/X11/75dpi/helvR10.pcf.gz")
+                                                   << CodePage::Cp437;
+    QTest::newRow("courR12, ISO 10646") << QStringLiteral("/usr/share/fonts/X11/75dpi/courR12.pcf.gz")
+                                        << CodePage::Iso8859_15;
 }
 
 void TestFreeTypeFont::pcfLoadedDirectlyEqualsPcf2bdf()
 {
     QFETCH(QString, pcf);
     QFETCH(CodePage, page);
-    const font::FontRead bdf = font::readBdf(toolOutput(QStringLiteral("pcf2bdf"), {pcf}));
+    const font::FontRead bdf = font::readBdf(toolOutput(QStringLiteral("pcf2bdf"), {pcf}), page);
     QVERIFY2(bdf.ok(), qPrintable(bdf.error));
     const Font direct = readOrFail(fileBytes(pcf), pcf, 0, page);
     QCOMPARE(differences(bdf.font, direct, page).join(u'\n'), QString());
@@ -482,7 +489,7 @@ void TestFreeTypeFont::unusableFontsAreRefused_data()
                                     << QStringLiteral("f has no 13 px size: its sizes are 12, 14, 16, 18, 20, 22, 24, 28 "
                                                       "and 32 px.");
     QTest::newRow("strike too tall") << terminus << 18
-                                     << QStringLiteral("f at 18 px is 18 dots tall, at most 16.");
+                                     << QStringLiteral("f at 18 px is 18 dots tall, at most 16: 16 px fits.");
 }
 
 void TestFreeTypeFont::unusableFontsAreRefused()
@@ -504,6 +511,15 @@ void TestFreeTypeFont::bitmapFontsOfferTheirStrikes()
     QVERIFY(dejaVu.strikes.empty());
     // Its smallest strike without a size.
     QCOMPARE(readOrFail(fileBytes(kTerminusOtb), QStringLiteral("t")).height(), 12);
+    // A PCF strike by its pixel size, not its cell's 16 rows.
+    const QByteArray helvR14 = fileBytes(QStringLiteral("/usr/share/fonts/X11/75dpi/helvR14-ISO8859-1.pcf.gz"));
+    QCOMPARE(font::freeTypeSizes(helvR14, QStringLiteral("h")).strikes, std::vector<int>{14});
+    // Its accented capitals light 17 rows: refused at its own size, by that size.
+    const font::FontRead at14 = font::readFontBytes(helvR14, QStringLiteral("h"), 14, CodePage::Windows1252);
+    QCOMPARE(at14.error, QStringLiteral("h at 14 px is 17 dots tall, at most 16."));
+    QCOMPARE(at14.pixelSizes, std::vector<int>{14});
+    QCOMPARE(readOrFail(fileBytes(QStringLiteral("/usr/share/fonts/X11/75dpi/helvR12-ISO8859-1.pcf.gz")),
+                        QStringLiteral("h"), 12).height(), 15);
 }
 
 // Small files made to keep a reader busy: each is read or refused at once
