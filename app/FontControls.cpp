@@ -52,6 +52,9 @@ FontControls::FontControls(sign::SignModel *model, QWidget *window)
     , window_(window)
 {
     font->setObjectName(QStringLiteral("font"));
+    // Wide enough for a shown name whole, whatever the box first held.
+    font->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    font->setMinimumContentsLength(kShownNameLength);
     codePage->setObjectName(QStringLiteral("codePage"));
     for (const message::CodePage page : message::kCodePages)
         codePage->addItem(message::codePageName(page));

@@ -793,6 +793,8 @@ void TestSignPreview::longFontNameLosesItsMiddle()
     chooseFont(preview, "Load font...");
     auto *box = control<QComboBox>(preview, "font");
     QCOMPARE(box->currentText(), QStringLiteral("terminus-…ld-16.font"));
+    // The box asks for room for it, whatever it held when first shown.
+    QVERIFY(box->minimumSizeHint().width() > box->fontMetrics().horizontalAdvance(box->currentText()));
     QCOMPARE(box->toolTip(), path);
     QCOMPARE(box->itemData(1, Qt::ToolTipRole).toString(), path);
 }
