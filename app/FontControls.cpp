@@ -20,6 +20,25 @@ namespace {
 const QString kBuiltInFont = QStringLiteral("Built-in 5×7");
 const QString kLoadFont = QStringLiteral("Load font...");
 
+// A file's name as the Font box shows it: a long one loses its middle, so
+// that both its start and its kind (the end) show; the tool tip has it whole.
+constexpr int kShownNameLength = 20;
+
+QString shownName(const QString &file)
+{
+    const QString name = QFileInfo(file).fileName();
+    if (name.size() <= kShownNameLength)
+        return name;
+    const int end = kShownNameLength / 2;
+    return name.left(kShownNameLength - 1 - end) + QChar(0x2026) + name.right(end);
+}
+
+void addFile(QComboBox *box, const QString &file)
+{
+    box->addItem(shownName(file), file);
+    box->setItemData(box->count() - 1, file, Qt::ToolTipRole);
+}
+
 } // namespace
 
 FontControls::FontControls(sign::SignModel *model, QWidget *window)
@@ -33,6 +52,9 @@ FontControls::FontControls(sign::SignModel *model, QWidget *window)
     , window_(window)
 {
     font->setObjectName(QStringLiteral("font"));
+    // Wide enough for a shown name whole, whatever the box first held.
+    font->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    font->setMinimumContentsLength(kShownNameLength);
     codePage->setObjectName(QStringLiteral("codePage"));
     for (const message::CodePage page : message::kCodePages)
         codePage->addItem(message::codePageName(page));
@@ -64,12 +86,13 @@ void FontControls::showModel()
     font->addItem(kBuiltInFont);
     const QString &loaded = model_->loadedFile();
     if (!loaded.isEmpty())
-        font->addItem(QFileInfo(loaded).fileName(), loaded);
+        addFile(font, loaded);
     for (const QString &file : model_->recentFonts())
         if (file != loaded)
-            font->addItem(QFileInfo(file).fileName(), file);
+            addFile(font, file);
     font->addItem(kLoadFont);
     font->setCurrentIndex(model_->fontFile().isEmpty() ? 0 : 1);
+    font->setToolTip(model_->fontFile());
 
     const QSignalBlocker sizeBlocker(size);
     size->setSizes(model_->fontSizes(), model_->fontSize());

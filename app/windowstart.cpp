@@ -86,16 +86,33 @@ void restoreSettings(TForm1 &form, const cli::CommandLine &command)
         }
     }
     model.applyChoices(choices);
+    if (fontNote) {
+        // Kept as the saved choice (SignModel::choices), no more offered in the Font box.
+        QStringList recent = choices.recentFonts;
+        recent.removeAll(choices.fontFile);
+        model.setRecentFonts(recent);
+    }
     model.setFontNote(fontNote);
+}
+
+bool samePart(const std::optional<programmer::PartMemory> &a, const std::optional<programmer::PartMemory> &b)
+{
+    return a.has_value() == b.has_value() && (!a || (a->partName == b->partName && a->bytes == b->bytes));
 }
 
 } // namespace
 
 void saveSettings(const TForm1 &form)
 {
+    // Only a choice that differs from the file's is written: a run that
+    // changed none leaves the file, or its absence, as it was.
     const std::unique_ptr<QSettings> file = programmer::openUserSettings();
-    sign::saveSignChoices(*file, form.signModel()->choices());
-    if (form.programmerChosen()) {
+    const sign::SignChoices choices = form.signModel()->choices();
+    if (!sign::sameChoices(sign::loadSignChoices(*file), choices))
+        sign::saveSignChoices(*file, choices);
+    if (form.programmerChosen()
+        && (!programmer::hasSettings(*file) || !(programmer::loadSettings(*file) == form.programmerSettings())
+            || !samePart(programmer::loadPartMemory(*file), form.partMemory()))) {
         programmer::saveSettings(*file, form.programmerSettings());
         programmer::savePartMemory(*file, form.partMemory());
     }

@@ -208,13 +208,17 @@ CommandLine helpFor(const QCommandLineParser &parser, const QString &program)
     // The parser's own usage line names none of the command's forms, and its
     // description would run past 79 columns.
     const QString text = parser.helpText();
-    command.text = QStringLiteral("Usage: %1 [--font FONT] [--code-page NAME] [FILE]\n"
-                                  "       %1 --export OUT [--width PIXELS | --record-bytes N] FILE\n"
-                                  "       %1 --export-font OUT [--font FONT] [--code-page NAME]\n"
-                                  "                 [--prefix NAME]\n"
+    command.text = QStringLiteral("Usage: %1 [--font FONT [--font-size N]] [--code-page NAME] [FILE]\n"
+                                  "       %1 --export OUT [--width PIXELS | --record-bytes N]\n"
+                                  "                 [--from-utf8 [--strict] [--code-page NAME]] FILE\n"
+                                  "       %1 --export-font OUT [--font FONT [--font-size N]]\n"
+                                  "                 [--code-page NAME] [--first-row N] [--prefix NAME]\n"
                                   "       %1 --render OUT [--rows N] [--columns N] [--speed N]\n"
-                                  "                 [--colour NAME] [--scale N] [--font FONT] FILE\n"
-                                  "       %1 --check [--font FONT] [--code-page NAME] [--from-utf8] FILE\n"
+                                  "                 [--colour NAME] [--scale N] [--font FONT [--font-size N]]\n"
+                                  "                 [--code-page NAME] [--first-row N]\n"
+                                  "                 [--from-utf8 [--strict]] FILE\n"
+                                  "       %1 --check [--font FONT [--font-size N]] [--code-page NAME]\n"
+                                  "                 [--first-row N] [--from-utf8 [--strict]] FILE\n"
                                   "       %1 --export-sign OUT [--rows N] [--columns N] [--speed N]\n"
                                   "                 [--memory eeprom|flash]\n"
                                   "       %1 --program FILE | --read-sign OUT [--programmer ID] [--part ID]\n"

@@ -1,5 +1,6 @@
 #include "bdf.h"
 
+#include "message/codepage.h"
 #include "message/message.h"
 
 #include <QByteArrayList>
@@ -30,14 +31,16 @@ struct Number {
 
 class BdfReader {
 public:
-    explicit BdfReader(QByteArrayView bdf)
+    BdfReader(QByteArrayView bdf, message::CodePage page)
         : next_(bdf.data())
         , end_(bdf.data() + bdf.size())
+        , page_(page)
     {
     }
 
     std::optional<Font> read();
     QString error;
+    bool measured() const { return bool(tallBox_); }
 
 private:
     // The glyph being read: STARTCHAR to ENDCHAR.
@@ -118,6 +121,8 @@ private:
     bool glyphLine(GlyphLines &glyph);
     bool bitmap(GlyphLines &glyph);
     bool addGlyph(const GlyphLines &glyph);
+    bool keepGlyph(GlyphLines &&glyph);
+    bool measureTallBox();
     std::optional<Font> endFont();
 
     const char *next_;
@@ -132,11 +137,17 @@ private:
     QByteArray registry_;
     QByteArray encoding_;
     bool haveCharset_ = false;
+    message::CodePage page_;
     // FONTBOUNDINGBOX: its line, the height, and the rows above the baseline.
     int boxLine_ = 0;
     int height_ = 0;
     qint64 ascent_ = 0;
     std::optional<FontBuilder> builder_;
+    // A box taller than a sign: its height as written, and the glyphs kept
+    // until the page's glyphs are measured at the end.
+    std::optional<Number> tallBox_;
+    std::vector<GlyphLines> kept_;
+    qint64 fontAscent_ = 0, fontDescent_ = 0;  // FONT_ASCENT, FONT_DESCENT: the cell
 };
 
 std::optional<Font> BdfReader::read()
@@ -172,12 +183,16 @@ bool BdfReader::fontBoundingBox()
     Number box[4];
     if (!numbers(box, 4, 4))
         return false;
-    if (box[1].value > kMaxFontHeight)
-        return fail(lineNumber_,
-                    QStringLiteral("the font is %1 dots tall, at most %2").arg(box[1].quotedText()).arg(kMaxFontHeight));
     if (box[1].value < 1)
         return fail(lineNumber_, QStringLiteral("the font's box is %1 dots tall, at least 1").arg(box[1].quotedText()));
     boxLine_ = lineNumber_;
+    // The box holds every glyph, also those the page never draws: a taller
+    // one is measured by the page's glyphs at the end, as FreeType's fonts are.
+    if (box[1].value > kMaxFontHeight) {
+        tallBox_ = box[1];
+        height_ = kMaxFontHeight;
+        return true;
+    }
     height_ = int(box[1].value);
     ascent_ = box[1].value + box[3].value;
     return true;
@@ -189,9 +204,6 @@ std::optional<Font> BdfReader::endFont()
         fail(lineNumber_, QStringLiteral("the font has no FONTBOUNDINGBOX"));
         return std::nullopt;
     }
-    if (!builder_)
-        builder_.emplace(height_);
-    builder_->setName(name_);
     if (!haveCharset_) {
         // The FONT name ends in -REGISTRY-ENCODING.
         const QList<QByteArray> fields = name_.toLatin1().split('-');
@@ -200,8 +212,57 @@ std::optional<Font> BdfReader::endFont()
             encoding_ = fields.last();
         }
     }
+    if (tallBox_ && !measureTallBox())
+        return std::nullopt;
+    if (!builder_)
+        builder_.emplace(height_);
+    builder_->setName(name_);
     builder_->setCodePage(registryCodePage(registry_, encoding_));
     return builder_->build();
+}
+
+// The rows the page's glyphs light, with the cell FONT_ASCENT and
+// FONT_DESCENT give, as FreeType measures a bitmap font; the kept glyphs on
+// that baseline. Refused when they are taller than a sign, or light none.
+bool BdfReader::measureTallBox()
+{
+    const std::optional<message::CodePage> codes = registryCodePage(registry_, encoding_);
+    std::vector<long> pageCodes;
+    for (int byte = 0; byte < 256; ++byte)
+        pageCodes.push_back(message::fontCode(page_, codes, static_cast<unsigned char>(byte)));
+    std::sort(pageCodes.begin(), pageCodes.end());
+    bool lit = false;
+    qint64 above = 0, below = 0;
+    for (const GlyphLines &glyph : kept_) {
+        if (!std::binary_search(pageCodes.begin(), pageCodes.end(), long(glyph.code.value)) || glyph.bits.empty())
+            continue;
+        const qint64 width = glyph.bbx[0].value, pitch = (width + 7) / 8;
+        const qint64 top = glyph.bbx[3].value + glyph.bbx[1].value;  // its first row's top above the baseline
+        for (qint64 row = 0; row < glyph.bbx[1].value; ++row) {
+            bool rowLit = false;
+            for (qint64 x = 0; x < width && !rowLit; ++x)
+                rowLit = (glyph.bits[std::size_t(row * pitch + x / 8)] >> (7 - x % 8)) & 1;
+            if (!rowLit)
+                continue;
+            above = lit ? std::max(above, top - row) : top - row;
+            below = lit ? std::max(below, row + 1 - top) : row + 1 - top;
+            lit = true;
+        }
+    }
+    above = std::max(above, fontAscent_);
+    below = std::max(below, fontDescent_);
+    if (!lit || above + below > kMaxFontHeight || above + below < 1)
+        return fail(boxLine_, QStringLiteral("the font is %1 dots tall, at most %2")
+                                  .arg(lit && above + below > kMaxFontHeight ? QString::number(above + below)
+                                                                             : tallBox_->quotedText())
+                                  .arg(kMaxFontHeight));
+    height_ = int(above + below);
+    ascent_ = above;
+    builder_.emplace(height_);
+    for (const GlyphLines &glyph : kept_)
+        if (!addGlyph(glyph))
+            return false;
+    return true;
 }
 
 bool BdfReader::properties()
@@ -210,6 +271,12 @@ bool BdfReader::properties()
     while (nextLine()) {
         if (keyword_ == "ENDPROPERTIES")
             return true;
+        if (keyword_ == "FONT_ASCENT" || keyword_ == "FONT_DESCENT") {
+            Number value;
+            if (numbers(&value, 1, 1))
+                (keyword_ == "FONT_ASCENT" ? fontAscent_ : fontDescent_) = std::clamp<qint64>(value.value, 0, kHeld);
+            error.clear();  // a property that is no number is passed over
+        }
         if (keyword_ == "CHARSET_REGISTRY" || keyword_ == "CHARSET_ENCODING") {
             QByteArrayView value = rest();
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
@@ -227,15 +294,15 @@ bool BdfReader::glyph()
     glyph.start = lineNumber_;
     if (height_ == 0)
         return fail(glyph.start, QStringLiteral("a glyph before the font's FONTBOUNDINGBOX"));
-    if (!builder_)
+    if (!builder_ && !tallBox_)
         builder_.emplace(height_);
     while (nextLine()) {
         if (keyword_ == "ENDCHAR")
-            return addGlyph(glyph);
+            return keepGlyph(std::move(glyph));
         if (!glyphLine(glyph))
             return false;
         if (keyword_ == "BITMAP")
-            return bitmap(glyph) && addGlyph(glyph);
+            return bitmap(glyph) && keepGlyph(std::move(glyph));
     }
     return fail(glyph.start, QStringLiteral("STARTCHAR without ENDCHAR"));
 }
@@ -296,6 +363,17 @@ bool BdfReader::bitmap(GlyphLines &glyph)
     return true;
 }
 
+// The glyph added now, or under a tall box kept for the end.
+bool BdfReader::keepGlyph(GlyphLines &&glyph)
+{
+    if (!tallBox_)
+        return addGlyph(glyph);
+    if (glyph.code.value == -2)
+        return fail(glyph.start, QStringLiteral("the glyph has no ENCODING"));
+    kept_.push_back(std::move(glyph));
+    return true;
+}
+
 // The glyph by the one column rule (glyphColumns), unless it is left out.
 bool BdfReader::addGlyph(const GlyphLines &glyph)
 {
@@ -328,15 +406,17 @@ bool BdfReader::addGlyph(const GlyphLines &glyph)
 
 } // namespace
 
-FontRead readBdf(QByteArrayView bdf)
+FontRead readBdf(QByteArrayView bdf, message::CodePage page)
 {
     FontRead read;
-    BdfReader reader(bdf);
+    BdfReader reader(bdf, page);
     std::optional<Font> font = reader.read();
-    if (font)
+    if (font) {
         read.font = *font;
-    else
+        read.pageMeasured = reader.measured();
+    } else {
         read.error = reader.error;
+    }
     return read;
 }
 

@@ -7,7 +7,8 @@
 //
 // What is read: STARTFONT, FONT (the name), FONTBOUNDINGBOX (the font's box:
 // its height is the font's, 1 to 16 dots, and its bottom is the baseline's
-// place), the properties CHARSET_REGISTRY and CHARSET_ENCODING, and per glyph
+// place; a taller one is measured, see readBdf), the properties
+// CHARSET_REGISTRY, CHARSET_ENCODING, FONT_ASCENT and FONT_DESCENT, and per glyph
 // STARTCHAR, ENCODING, DWIDTH, BBX, BITMAP and ENDCHAR; ENDFONT ends it. Other
 // lines (COMMENT, SIZE, SWIDTH, other properties) are passed over.
 //
@@ -38,7 +39,11 @@ namespace font {
 // a piece of the file they quote is at most 60 characters (quoted() in
 // font.h) and a number is quoted as written. A second FONTBOUNDINGBOX is
 // refused: the glyphs read before it stand on the first one's baseline.
-FontRead readBdf(QByteArrayView bdf);
+// A box taller than 16 dots (it holds glyphs of every script) is measured
+// as FreeType measures a bitmap font: the rows that `page`'s glyphs light,
+// and the cell that FONT_ASCENT and FONT_DESCENT give; the font has those
+// rows, and FontRead::pageMeasured says so (another page reads it anew).
+FontRead readBdf(QByteArrayView bdf, message::CodePage page = message::kDefaultCodePage);
 
 // What a font's CHARSET_REGISTRY and CHARSET_ENCODING say its codes are
 // (Font::codePage()); a PCF font read by FreeType says it the same way.

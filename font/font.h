@@ -136,6 +136,12 @@ struct FontRead {
     // and the text format, which have one size.
     std::vector<int> pixelSizes;
     int pixelSize = 0;
+    // A font whose rows were measured by the page's glyphs (a BDF font of a
+    // tall box): another page reads it anew.
+    bool pageMeasured = false;
+    // Standard input's bytes for a font that FreeType reads from it ("-"):
+    // another size or page is rendered from them, as standard input is read once.
+    QByteArray standardInput;
     bool ok() const { return error.isEmpty(); }
 };
 

@@ -42,7 +42,10 @@ FontRead readFontFile(const QByteArray &localName, const QString &name, int pixe
     const QByteArray bytes = localName == "-" ? files::readStandardInputAtMost(kMaxFontFileBytes)
                                               : files::readFileAtMost(localName, kMaxFontFileBytes,
                                                                       files::FileKinds::RegularOnly);
-    return readFontBytes(bytes, name, pixelSize, page);
+    FontRead read = readFontBytes(bytes, name, pixelSize, page);
+    if (localName == "-" && (!read.pixelSizes.empty() || read.pageMeasured))
+        read.standardInput = bytes;
+    return read;
 }
 
 FontRead readFontFile(const QString &fileName, int pixelSize, message::CodePage page)
@@ -67,7 +70,7 @@ FontRead readFontBytes(QByteArrayView bytes, const QString &name, int pixelSize,
     if (isFreeTypeFont(bytes))
         return readFreeTypeFont(bytes, name, pixelSize, page);
     if (bytes.startsWith("STARTFONT"))
-        return asSentence(readBdf(bytes));
+        return asSentence(readBdf(bytes, page));
     // Text holds no NUL; nearly every binary file does. Its bytes quoted as a
     // line of a text font would say nothing.
     if (bytes.contains('\0'))

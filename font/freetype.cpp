@@ -1,12 +1,16 @@
 #include "freetype.h"
 
 #include "bdf.h"
+#include "fontfile.h"
 
 #include <QFileInfo>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BDF_H
+#include FT_OUTLINE_H
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -40,6 +44,9 @@ QString notReadable(const QString &name, FT_Error error)
 
 QString quoted(char32_t ch)
 {
+    // A control character would not show, or would end the line.
+    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0))
+        return QStringLiteral("U+%1").arg(uint(ch), 4, 16, QLatin1Char('0')).toUpper();
     return u'"' + QString::fromUcs4(&ch, 1) + u'"';
 }
 
@@ -50,7 +57,36 @@ struct FaceDone {
     void operator()(FT_Face face) const { FT_Done_Face(face); }
 };
 
-// A face of the font's bytes (the first of a collection); the bytes must outlive it.
+// A gzip file's contents, at most kMaxFontFileBytes of them; empty when it
+// cannot be read or holds more. FreeType would read the stream itself, but
+// decompress it from its start again for every seek backwards: a file whose
+// tables point backwards would keep it busy for minutes.
+QByteArray gunzipped(QByteArrayView bytes)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return {};
+    QByteArray out;
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
+    stream.avail_in = uInt(bytes.size());
+    int status = Z_OK;
+    while (status == Z_OK) {
+        const qsizetype done = out.size();
+        const qsizetype more = std::min<qsizetype>(std::max<qsizetype>(done, 1 << 16), kMaxFontFileBytes + 1 - done);
+        if (more <= 0)
+            break;
+        out.resize(done + more);
+        stream.next_out = reinterpret_cast<Bytef *>(out.data() + done);
+        stream.avail_out = uInt(more);
+        status = inflate(&stream, Z_NO_FLUSH);
+        out.resize(done + more - qsizetype(stream.avail_out));
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END && out.size() <= kMaxFontFileBytes ? out : QByteArray();
+}
+
+// A face of the font's bytes (the first of a collection); the bytes must
+// outlive it. A gzip file is read through its contents in memory.
 class Face {
 public:
     Face(QByteArrayView bytes)
@@ -60,6 +96,15 @@ public:
         library_.reset(library);
         if (error_)
             return;
+        if (bytes.startsWith("\x1f\x8b")) {
+            unpacked_ = gunzipped(bytes);
+            if (unpacked_.isEmpty()) {
+                error_ = FT_Err_Invalid_File_Format;
+                notUnpacked_ = true;
+                return;
+            }
+            bytes = unpacked_;
+        }
         FT_Face face = nullptr;
         error_ = FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte *>(bytes.data()), FT_Long(bytes.size()), 0,
                                     &face);
@@ -68,16 +113,28 @@ public:
             FT_Set_Charmap(face, face->charmaps[0]);
     }
     FT_Error error() const { return error_; }
+    // Why the face could not be made, a sentence naming the font `name`.
+    QString errorText(const QString &name) const
+    {
+        if (notUnpacked_)
+            return QStringLiteral("%1 cannot be unpacked: a broken gzip file, or one holding more than %2 bytes.")
+                .arg(name)
+                .arg(kMaxFontFileBytes);
+        return notReadable(name, error_);
+    }
     FT_Face operator->() const { return face_.get(); }
     FT_Face get() const { return face_.get(); }
 
     bool scalable() const { return FT_IS_SCALABLE(face_.get()); }
+    // A strike's pixel size: the font's own (PCF's PIXEL_SIZE, the em), not
+    // its cell's height, which may be more.
+    int strikeSize(int i) const { return int((face_->available_sizes[i].y_ppem + 32) >> 6); }
     // The bitmap strikes' pixel sizes, ascending.
     std::vector<int> strikes() const
     {
         std::vector<int> sizes;
         for (int i = 0; i < face_->num_fixed_sizes; ++i)
-            sizes.push_back(face_->available_sizes[i].height);
+            sizes.push_back(strikeSize(i));
         std::sort(sizes.begin(), sizes.end());
         sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
         return sizes;
@@ -87,7 +144,7 @@ public:
         if (scalable())
             return FT_Set_Pixel_Sizes(face_.get(), 0, FT_UInt(pixelSize));
         for (int i = 0; i < face_->num_fixed_sizes; ++i)
-            if (face_->available_sizes[i].height == pixelSize)
+            if (strikeSize(i) == pixelSize)
                 return FT_Select_Size(face_.get(), i);
         return FT_Err_Invalid_Pixel_Size;
     }
@@ -104,20 +161,32 @@ public:
     }
 
 private:
+    QByteArray unpacked_;  // a gzip file's contents, before the face that reads them
     std::unique_ptr<FT_LibraryRec_, LibraryDone> library_;
     std::unique_ptr<FT_FaceRec_, FaceDone> face_;
     FT_Error error_ = 0;
+    bool notUnpacked_ = false;
 };
 
 // A glyph rendered in one bit a dot: the bitmap as FreeType leaves it in
-// the face's slot, valid until the next glyph is loaded.
+// the face's slot, valid until the next glyph is loaded. An outline whose
+// box lies far outside any sign's glyph is not rendered (its bitmap could
+// be thousands of dots each way): it is `oversized`, with no bits and its
+// box's place and size.
 struct Rendered {
     const unsigned char *bits = nullptr;
     int width = 0, rows = 0, pitch = 0;
     int left = 0, top = 0;  // bitmap_left, bitmap_top
     int advance = 0;
+    bool oversized = false;
     bool lit(int row, int x) const { return (bits[row * pitch + x / 8] >> (7 - x % 8)) & 1; }
 };
+
+// An oversized glyph's numbers, held within int.
+constexpr FT_Pos kHeldDots = 1 << 24;
+
+// Rows or columns past which an outline is not rendered: four times a sign's glyph.
+constexpr FT_Pos kOversized = 4 * kMaxGlyphWidth;
 
 // Monochrome, as FreeType's own rasteriser decides each dot; false when the
 // font has no glyph for `code`.
@@ -130,6 +199,23 @@ bool render(const Face &face, char32_t code, Rendered &out, std::vector<unsigned
     if (FT_Load_Glyph(face.get(), index, hinting == Hinting::Monochrome ? FT_LOAD_TARGET_MONO : FT_LOAD_DEFAULT) != 0)
         return false;
     FT_GlyphSlot slot = face->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        // In whole dots, rounded outwards.
+        const FT_Pos left = box.xMin >> 6, right = (box.xMax + 63) >> 6;
+        const FT_Pos bottom = box.yMin >> 6, top = (box.yMax + 63) >> 6;
+        if (right - left > kOversized || top - bottom > kOversized) {
+            out = {};
+            out.oversized = true;
+            out.width = int(std::min<FT_Pos>(right - left, kHeldDots));
+            out.rows = int(std::min<FT_Pos>(top - bottom, kHeldDots));
+            out.left = int(std::clamp<FT_Pos>(left, -kHeldDots, kHeldDots));
+            out.top = int(std::clamp<FT_Pos>(top, -kHeldDots, kHeldDots));
+            out.advance = int(std::clamp<FT_Pos>((slot->advance.x + 32) >> 6, -kHeldDots, kHeldDots));
+            return true;
+        }
+    }
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
         return false;
     const FT_Bitmap &bitmap = slot->bitmap;
@@ -168,6 +254,8 @@ struct Extent {
 Extent extentOf(const Rendered &g)
 {
     Extent e;
+    if (g.oversized)
+        return {g.top, g.rows - g.top, true};
     for (int r = 0; r < g.rows; ++r)
         for (int x = 0; x < g.width; ++x)
             if (g.lit(r, x)) {
@@ -229,18 +317,25 @@ Height heightAt(const Face &face, const std::vector<long> &codes, std::vector<un
 {
     Height h;
     int litAbove = -kMaxFontHeight * 64, litBelow = litAbove;
+    bool lit = false;
     Rendered g;
+    std::vector<FT_UInt> measured;  // a glyph of many codes is measured once
     for (const long code : codes) {
+        const FT_UInt index = FT_Get_Char_Index(face.get(), FT_ULong(code));
+        if (index != 0 && std::find(measured.begin(), measured.end(), index) != measured.end())
+            continue;
+        measured.push_back(index);
         if (!render(face, char32_t(code), g, scratch))
             continue;
         h.found = true;
         const Extent e = extentOf(g);
+        lit = lit || e.any;
         if (e.any && e.above > litAbove)
             litAbove = e.above, h.top = char32_t(code);
         if (e.any && e.below > litBelow)
             litBelow = e.below, h.bottom = char32_t(code);
     }
-    if (h.top) {
+    if (lit) {
         h.above = litAbove;
         h.below = litBelow;
     }
@@ -288,12 +383,22 @@ QString noSizeText(const Face &face, const QString &name)
 QString tooTallText(const Face &face, const std::vector<long> &codes, std::vector<unsigned char> &scratch,
                     const QString &name, int pixelSize, const Height &height)
 {
-    QString fits;
+    // The largest smaller size that fits: of a scalable font any, of a bitmap font its strikes.
+    std::vector<int> smaller;
     if (face.scalable()) {
-        for (int smaller = pixelSize - 1; smaller >= kMinPixelSize && fits.isEmpty(); --smaller)
-            if (face.setPixelSize(smaller) == 0 && heightAt(face, codes, scratch).rows() <= kMaxFontHeight)
-                fits = QStringLiteral(": %1 px fits").arg(smaller);
+        for (int size = pixelSize - 1; size >= kMinPixelSize; --size)
+            smaller.push_back(size);
+    } else {
+        for (const int size : face.strikes())
+            if (size < pixelSize)
+                smaller.insert(smaller.begin(), size);
     }
+    QString fits;
+    for (const int size : smaller)
+        if (face.setPixelSize(size) == 0 && heightAt(face, codes, scratch).rows() <= kMaxFontHeight) {
+            fits = QStringLiteral(": %1 px fits").arg(size);
+            break;
+        }
     // A scalable font's rows are its glyphs': name those at the top and the bottom.
     const QString glyphs = face.scalable()
         ? QStringLiteral(" (%1 to %2)").arg(quoted(height.top), quoted(height.bottom))
@@ -323,10 +428,23 @@ void buildFont(const Face &face, std::optional<message::CodePage> fontCodes, con
                         .replace(QStringLiteral(" ( )"), QString()));
     builder.setCodePage(fontCodes);
     Rendered g;
+    // A glyph of many codes is rendered once.
+    std::vector<std::pair<FT_UInt, GlyphColumns>> built;
     for (const long code : codes) {
-        if (!render(face, char32_t(code), g, scratch))
-            continue;
-        const GlyphColumns glyph = glyphColumns(bitmapOf(g, height.above), height.rows());
+        const FT_UInt index = FT_Get_Char_Index(face.get(), FT_ULong(code));
+        const auto same = std::find_if(built.begin(), built.end(), [&](const auto &b) { return b.first == index; });
+        GlyphColumns glyph;
+        if (index != 0 && same != built.end()) {
+            glyph = same->second;
+        } else {
+            if (!render(face, char32_t(code), g, scratch))
+                continue;
+            if (g.oversized)
+                glyph.width = g.width;  // wider than any sign's glyph: refused below
+            else
+                glyph = glyphColumns(bitmapOf(g, height.above), height.rows());
+            built.emplace_back(index, glyph);
+        }
         const std::int64_t width = glyph.width;
         if (width > kMaxGlyphWidth) {
             read.error = QStringLiteral("%1 at %2 px has a glyph %3 dots wide (%4), at most %5.")
@@ -357,7 +475,7 @@ FontSizes freeTypeSizes(QByteArrayView bytes, const QString &name)
     FontSizes sizes;
     const Face face(bytes);
     if (face.error()) {
-        sizes.error = notReadable(name, face.error());
+        sizes.error = face.errorText(name);
         return sizes;
     }
     sizes.scalable = face.scalable();
@@ -371,7 +489,7 @@ FontRead readFreeTypeFont(QByteArrayView bytes, const QString &name, int pixelSi
     FontRead read;
     const Face face(bytes);
     if (face.error()) {
-        read.error = notReadable(name, face.error());
+        read.error = face.errorText(name);
         return read;
     }
     read.pixelSizes = offeredSizes(face);
@@ -419,7 +537,7 @@ std::vector<RenderedGlyph> renderFreeTypeGlyphs(QByteArrayView bytes, int pixelS
         if (render(face, code, g, scratch, hinting)) {
             out.found = true;
             out.advance = g.advance;
-            for (int r = 0; r < g.rows; ++r)
+            for (int r = 0; r < g.rows && !g.oversized; ++r)
                 for (int x = 0; x < g.width; ++x)
                     if (g.lit(r, x))
                         out.dots.emplace_back(g.left + x, g.top - r - 1);

@@ -2,6 +2,9 @@
 
 #include "avrdudeoutput.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace programmer {
 namespace {
 
@@ -11,8 +14,13 @@ const QString kGroup = QStringLiteral("programmer");
 
 std::unique_ptr<QSettings> openUserSettings()
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("scrollhex"),
-                                       QStringLiteral("scrollhex"));
+    const QString name = QStringLiteral("scrollhex");
+    auto file = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, name, name);
+    // Earlier versions wrote scrollhex.ini beside it: its choices carry over once.
+    const QString earlier = QSettings(QSettings::IniFormat, QSettings::UserScope, name, name).fileName();
+    if (!QFileInfo::exists(file->fileName()) && QFileInfo::exists(earlier) && QFile::copy(earlier, file->fileName()))
+        file = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, name, name);
+    return file;
 }
 
 bool isUsable(const QSettings &file)

@@ -15,6 +15,7 @@
 namespace programmer {
 
 // The configuration file; nullptr-free, but check isUsable() before reading.
+// A scrollhex.ini that earlier versions wrote is copied to it when it is missing.
 std::unique_ptr<QSettings> openUserSettings();
 // Whether `file` was read without a fault: a broken file is read as empty.
 bool isUsable(const QSettings &file);

@@ -44,7 +44,9 @@ SignChoices loadSignChoices(QSettings &file)
     });
     choices.columns = number(file, "columns", choices.columns, [](int v) { return v >= kMinColumns && v <= kMaxColumns; });
     choices.speed = number(file, "speed", choices.speed, [](int v) { return v >= kMinSpeed && v <= kMaxSpeed; });
-    choices.colour = file.value(QStringLiteral("colour"), choices.colour).toString();
+    const QString colour = file.value(QStringLiteral("colour")).toString();
+    if (std::any_of(std::begin(kColours), std::end(kColours), [&](const char *name) { return colour == QLatin1String(name); }))
+        choices.colour = colour;
     choices.fontFile = file.value(QStringLiteral("font")).toString();
     choices.fontSize = number(file, "fontSize", 0, [](int v) { return v >= font::kMinPixelSize && v <= font::kMaxPixelSize; });
     const QStringList recent = file.value(QStringLiteral("recentFonts")).toStringList();
@@ -61,6 +63,13 @@ SignChoices loadSignChoices(QSettings &file)
     return choices;
 }
 
+bool sameChoices(SignChoices saved, const SignChoices &now)
+{
+    if (!saved.codePage)
+        saved.codePage = message::kDefaultCodePage;
+    return saved == now;
+}
+
 void saveSignChoices(QSettings &file, const SignChoices &choices)
 {
     file.beginGroup(kGroup);
@@ -70,7 +79,11 @@ void saveSignChoices(QSettings &file, const SignChoices &choices)
     file.setValue(QStringLiteral("speed"), choices.speed);
     file.setValue(QStringLiteral("font"), choices.fontFile);
     file.setValue(QStringLiteral("fontSize"), choices.fontSize);
-    file.setValue(QStringLiteral("recentFonts"), choices.recentFonts);
+    // An empty list would be written as "@Invalid()".
+    if (choices.recentFonts.isEmpty())
+        file.remove(QStringLiteral("recentFonts"));
+    else
+        file.setValue(QStringLiteral("recentFonts"), choices.recentFonts);
     file.setValue(QStringLiteral("codePage"), choices.codePage ? message::codePageName(*choices.codePage) : QString());
     file.setValue(QStringLiteral("firstRow"), choices.firstRow);
     file.setValue(QStringLiteral("memoryBytes"), choices.memoryBytes);

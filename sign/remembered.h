@@ -35,6 +35,9 @@ struct SignChoices {
 constexpr int kRecentFonts = 5;
 
 SignChoices loadSignChoices(QSettings &file);
+// Whether saving `now` over `saved` (as loaded) would change no choice: no
+// code page saved is the default page.
+bool sameChoices(SignChoices saved, const SignChoices &now);
 void saveSignChoices(QSettings &file, const SignChoices &choices);
 
 // `recent` with `file` first, once, and at most kRecentFonts.

@@ -65,21 +65,25 @@ void SignModel::setMemoryBytes(qsizetype bytes)
 // rendered for both); the error when it cannot be, and the font stays.
 QString SignModel::readLoaded(int pixelSize, message::CodePage page)
 {
-    const font::FontRead read = font::readFontFile(loadedFile_, pixelSize, page);
+    const font::FontRead read = loadedFile_ == QLatin1String("-")
+        ? font::readFontBytes(loadedInput_, loadedFile_, pixelSize, page)
+        : font::readFontFile(loadedFile_, pixelSize, page);
     if (!read.ok())
         return message::withFullStop(read.error);
     loadedFont_ = read.font;
     loadedSizes_ = read.pixelSizes;
     loadedSize_ = read.pixelSize;
     loadedPage_ = page;
+    loadedForPage_ = !read.pixelSizes.empty() || read.pageMeasured;
     return {};
 }
 
 QString SignModel::build(message::CodePage page, int firstRow)
 {
     QString error;
-    // A FreeType font has the glyphs of the page it was rendered for.
-    if (usingLoaded_ && !loadedSizes_.empty() && page != loadedPage_) {
+    // A FreeType font has the glyphs of the page it was rendered for, a tall
+    // BDF font the rows of the page it was measured for.
+    if (usingLoaded_ && loadedForPage_ && page != loadedPage_) {
         error = readLoaded(loadedSize_, page);
         if (!error.isEmpty())
             loadedPage_ = page;  // refused once: the font in use stays, without asking again
@@ -111,9 +115,11 @@ void SignModel::setFont(const font::FontRead &read, const QString &fileName, mes
     if (usingLoaded_) {
         loadedFont_ = read.font;
         loadedFile_ = fileName;
+        loadedInput_ = read.standardInput;
         loadedSizes_ = read.pixelSizes;
         loadedSize_ = read.pixelSize;
         loadedPage_ = page;
+        loadedForPage_ = !read.pixelSizes.empty() || read.pageMeasured;
     }
     build(page, firstRow);
 }
@@ -139,8 +145,13 @@ QString SignModel::loadFont(const QString &fileName, int pixelSize)
     if (!read.ok() && !read.pixelSizes.empty()
         && std::find(read.pixelSizes.begin(), read.pixelSizes.end(), pixelSize) == read.pixelSizes.end())
         read = font::readFontFile(fileName, read.pixelSizes.front(), page);
-    if (!read.ok())
+    if (!read.ok()) {
+        // A font that cannot be read is no choice to offer again.
+        QStringList recent = recentFonts_;
+        recent.removeAll(fileName);
+        setRecentFonts(recent);
         return read.error;  // a sentence already
+    }
     recentFonts_ = withRecentFont(recentFonts_, fileName);
     setFontNote(std::nullopt);
     setFont(read, fileName, page, 1);
@@ -212,6 +223,13 @@ SignChoices SignModel::choices() const
     choices.codePage = codePage();
     choices.firstRow = firstRow();
     choices.memoryBytes = memoryBytes_;
+    // The built-in font stands in for a saved font that could not be read:
+    // the saved one stays chosen until the user chooses another.
+    if (fontNote_ && !usingLoaded_) {
+        choices.fontFile = saved_.fontFile;
+        choices.fontSize = saved_.fontSize;
+        choices.firstRow = saved_.firstRow;
+    }
     return runFont_ ? keptOverRun(choices, saved_, *runFont_) : choices;
 }
 

@@ -129,9 +129,11 @@ private:
     font::SignFont signFont_;
     font::Font loadedFont_;
     QString loadedFile_;            // empty: no font loaded
+    QByteArray loadedInput_;        // standard input's bytes, for a FreeType font read from "-"
     std::vector<int> loadedSizes_;  // what FreeType offers for it; empty for BDF and the text format
     int loadedSize_ = 0;
     message::CodePage loadedPage_ = message::kDefaultCodePage;  // the page a FreeType font was rendered for
+    bool loadedForPage_ = false;  // read for loadedPage_: another page reads it anew
     bool usingLoaded_ = false;
     QStringList recentFonts_;
     std::optional<QString> fontNote_;

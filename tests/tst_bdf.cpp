@@ -30,6 +30,8 @@ private Q_SLOTS:
 
     void bdfErrorsNameTheLine_data();
     void bdfErrorsNameTheLine();
+    void tallBoxIsMeasuredByThePagesGlyphs_data();
+    void tallBoxIsMeasuredByThePagesGlyphs();
     void realFontLoadsEveryGlyph();
     void realFontMatchesItsBitmapLines_data();
     void realFontMatchesItsBitmapLines();
@@ -109,6 +111,37 @@ void TestBdf::bdfErrorsNameTheLine()
     QFETCH(QByteArray, bdf);
     QFETCH(QString, error);
     QCOMPARE(font::readBdf(bdf).error, error);
+}
+
+// A box taller than 16 dots: the rows the page's glyphs light (and the
+// cell of FONT_ASCENT) decide, as they do for a font FreeType reads.
+void TestBdf::tallBoxIsMeasuredByThePagesGlyphs_data()
+{
+    QTest::addColumn<message::CodePage>("page");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("height");
+    QTest::newRow("Windows-1252: \"A\" 10 rows") << message::CodePage::Windows1252 << QString() << 10;
+    QTest::newRow("CP437: \"─\" 18 rows") << message::CodePage::Cp437
+                                          << "Line 5: the font is 18 dots tall, at most 16" << 0;
+    QTest::newRow("ISO-8859-1: \"A\" 10 rows") << message::CodePage::Iso8859_1 << QString() << 10;
+}
+
+void TestBdf::tallBoxIsMeasuredByThePagesGlyphs()
+{
+    QFETCH(message::CodePage, page);
+    QFETCH(QString, error);
+    QFETCH(int, height);
+    const QByteArray tall = bdfFont("8 18 0 -4", "ISO10646", "1",
+                                    bdfGlyph("65", "2", "1 10 0 0", "80 80 80 80 80 80 80 80 80 80")
+                                        + bdfGlyph("9472", "2", "1 18 0 -4", QByteArray("80 ").repeated(18).trimmed()));
+    const font::FontRead read = font::readBdf(tall, page);
+    QCOMPARE(read.error, error);
+    if (error.isEmpty()) {
+        QCOMPARE(read.font.height(), height);
+        QVERIFY(read.pageMeasured);
+        // "A" stands on the baseline, from the top row down.
+        QCOMPARE(picture(read.font.glyph(U'A'), height), QString("#.|#.|#.|#.|#.|#.|#.|#.|#.|#."));
+    }
 }
 
 void TestBdf::realFontLoadsEveryGlyph()

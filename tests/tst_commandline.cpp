@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -181,7 +182,7 @@ void TestCommandLine::runsWithoutADisplay_data()
     const QByteArray none;
     const QByteArray tooLong = "Message too long for a HEX file: 65537 bytes, at most 65536";
     QTest::newRow("--help") << QStringList{"--help"} << none << 0 << none
-                            << QByteArray("Usage: scrollhex [--font FONT] [--code-page NAME] [FILE]") << kOld;
+                            << QByteArray("Usage: scrollhex [--font FONT [--font-size N]] [--code-page NAME] [FILE]") << kOld;
     QTest::newRow("--version") << QStringList{"--version"} << none << 0 << none
                                << QByteArray("scrollhex " SCROLLHEX_VERSION "\n") << kOld;
     QTest::newRow("unknown option") << QStringList{"--frobnicate", "msg.txt"} << none << 2
@@ -648,7 +649,17 @@ void TestCommandLine::helpFitsA79ColumnTerminal()
             forms << words[words[0] == "Usage:" ? 2 : 1];
     }
     QCOMPARE(forms, QByteArrayList({"[--font", "--export", "--export-font", "--render", "--check", "--export-sign", "--program"}));
-    QVERIFY(run.out.left(run.out.indexOf("\n\n")).contains("| --read-sign OUT"));
+    const QByteArray usage = run.out.left(run.out.indexOf("\n\n"));
+    QVERIFY(usage.contains("| --read-sign OUT"));
+    // Every option the list below explains is in a usage line.
+    const QRegularExpression option(QStringLiteral("^  (?:-\\w, )?(--[\\w-]+)"), QRegularExpression::MultilineOption);
+    QStringList options;
+    for (auto match = option.globalMatch(QString::fromUtf8(run.out)); match.hasNext();)
+        options << match.next().captured(1);
+    QVERIFY(options.contains("--first-row"));
+    for (const QString &name : std::as_const(options))
+        if (name != "--help" && name != "--version")
+            QVERIFY2(usage.contains(name.toUtf8() + ' ') || usage.contains(name.toUtf8() + ']'), qPrintable(name));
 }
 
 void TestCommandLine::namesAreTakenAsTheirBytes()

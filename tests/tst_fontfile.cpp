@@ -200,7 +200,7 @@ void TestFontFile::fontFilesOfEitherKind_data()
     }()
                            << QString() << 7;
     QTest::newRow("gzip, no font") << "c.pcf.gz" << QByteArray("\x1f\x8b\x08\0", 4)
-                                   << "c.pcf.gz is not a font that can be read (FreeType: invalid stream operation)." << 0;
+                                   << "c.pcf.gz cannot be unpacked: a broken gzip file, or one holding more than 67108864 bytes." << 0;
     QTest::newRow("a binary file") << "logo.png" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
                                    << "logo.png is not a font (neither BDF nor the program's own format)." << 0;
 }

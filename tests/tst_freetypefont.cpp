@@ -11,7 +11,11 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <QtEndian>
+
 #include <map>
+
+#include <zlib.h>
 
 using message::CodePage;
 using font::Font;
@@ -33,6 +37,8 @@ private Q_SLOTS:
     void unusableFontsAreRefused_data();
     void unusableFontsAreRefused();
     void bitmapFontsOfferTheirStrikes();
+    void craftedFontsAreReadOrRefusedAtOnce_data();
+    void craftedFontsAreReadOrRefusedAtOnce();
 };
 
 namespace {
@@ -142,6 +148,150 @@ QString dotsText(const font::RenderedGlyph &g)
     return QStringLiteral("advance %1: %2").arg(g.advance).arg(dots.join(u' '));
 }
 
+
+// Big-endian fields, as TrueType writes them.
+void put16(QByteArray &out, int value)
+{
+    out.append(char(value >> 8 & 0xFF)).append(char(value & 0xFF));
+}
+void put32(QByteArray &out, quint32 value)
+{
+    put16(out, int(value >> 16));
+    put16(out, int(value & 0xFFFF));
+}
+
+// A TrueType font of 16 units an em whose one glyph, for every code, is
+// two squares of 4 units `dx` and `dy` units apart.
+QByteArray farApartSquares(int dx, int dy)
+{
+    QByteArray glyph;  // glyph 1; glyph 0 is empty
+    put16(glyph, 2);  // contours
+    put16(glyph, 0), put16(glyph, 0), put16(glyph, dx + 4), put16(glyph, dy + 4);  // box
+    put16(glyph, 3), put16(glyph, 7);  // last point of each contour
+    put16(glyph, 0);  // no instructions
+    glyph.append(8, char(0x01));  // each point on the curve, x and y as 16-bit deltas
+    for (const int x : {0, 4, 0, -4, dx, 4, 0, -4})
+        put16(glyph, x);
+    for (const int y : {0, 0, 4, 0, dy - 4, 0, 4, 0})
+        put16(glyph, y);
+    const QByteArray &glyf = glyph;
+    QByteArray head;
+    put32(head, 0x10000), put32(head, 0x10000), put32(head, 0), put32(head, 0x5F0F3CF5);
+    put16(head, 0), put16(head, 16);  // flags, units an em
+    head.append(16, '\0');  // created, modified
+    put16(head, 0), put16(head, 0), put16(head, dx + 4), put16(head, dy + 4);
+    put16(head, 0), put16(head, 8), put16(head, 2), put16(head, 0), put16(head, 0);  // short loca
+    QByteArray hhea;
+    put32(hhea, 0x10000), put16(hhea, 12), put16(hhea, -4), put16(hhea, 0), put16(hhea, 8);
+    put16(hhea, 0), put16(hhea, 0), put16(hhea, dx + 4), put16(hhea, 1), put16(hhea, 0), put16(hhea, 0);
+    hhea.append(8, '\0');
+    put16(hhea, 0), put16(hhea, 2);  // metric format, metrics
+    QByteArray maxp;
+    put32(maxp, 0x10000), put16(maxp, 2), put16(maxp, 8), put16(maxp, 2);
+    for (int i = 0; i < 3; ++i)
+        put16(maxp, 0);
+    put16(maxp, 2);
+    for (int i = 0; i < 8; ++i)
+        put16(maxp, 0);
+    QByteArray hmtx;
+    put16(hmtx, 8), put16(hmtx, 0), put16(hmtx, 8), put16(hmtx, 0);
+    QByteArray loca;
+    put16(loca, 0), put16(loca, 0), put16(loca, int(glyf.size() / 2));
+    QByteArray cmap;  // Unicode's whole plane to glyph 1 (format 13: many codes, one glyph)
+    put16(cmap, 0), put16(cmap, 1), put16(cmap, 3), put16(cmap, 10), put32(cmap, 12);
+    put16(cmap, 13), put16(cmap, 0), put32(cmap, 28), put32(cmap, 0), put32(cmap, 1);
+    put32(cmap, 0), put32(cmap, 0xFFFF), put32(cmap, 1);
+    const std::vector<std::pair<const char *, QByteArray>> tables{
+        {"cmap", cmap}, {"glyf", glyf}, {"head", head}, {"hhea", hhea}, {"hmtx", hmtx}, {"loca", loca}, {"maxp", maxp}};
+    QByteArray font;
+    put32(font, 0x10000), put16(font, int(tables.size())), put16(font, 64), put16(font, 2), put16(font, 48);
+    qsizetype offset = 12 + 16 * qsizetype(tables.size());
+    QByteArray data;
+    for (const auto &[tag, table] : tables) {
+        font.append(tag, 4);
+        put32(font, 0), put32(font, quint32(offset + data.size())), put32(font, quint32(table.size()));
+        data += table;
+        data.append((4 - data.size() % 4) % 4, '\0');
+    }
+    return font + data;
+}
+
+QByteArray gunzip(const QByteArray &bytes)
+{
+    QByteArray out(64 << 20, '\0');
+    z_stream z{};
+    inflateInit2(&z, 16 + MAX_WBITS);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    if (inflate(&z, Z_FINISH) != Z_STREAM_END)
+        qFatal("not gzip");
+    out.resize(qsizetype(z.total_out));
+    inflateEnd(&z);
+    return out;
+}
+
+QByteArray gzip(const QByteArray &bytes)
+{
+    QByteArray out(qsizetype(compressBound(uLong(bytes.size()))) + 64, '\0');
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END)
+        qFatal("gzip failed");
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+// A PCF font's gzip file whose bitmap table is `padding`
+// bytes of blank dots with each glyph's bitmap before the one before it:
+// read as a stream, every glyph seeks backwards.
+QByteArray backwardsBitmaps(const QString &pcfGz, qsizetype padding)
+{
+    QByteArray pcf = gunzip(fileBytes(pcfGz));
+    const auto le32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(pcf.constData() + at); };
+    const quint32 tables = le32(4);
+    for (quint32 t = 0; t < tables; ++t) {
+        const qsizetype entry = 8 + 16 * t;
+        if (le32(entry) != 1 << 3)  // PCF_BITMAPS
+            continue;
+        const quint32 format = le32(entry + 4);
+        const bool bigEndian = format & 4;
+        const qsizetype at = le32(entry + 12);
+        const quint32 glyphs = bigEndian ? qFromBigEndian<quint32>(pcf.constData() + at + 4)
+                                         : qFromLittleEndian<quint32>(pcf.constData() + at + 4);
+        QByteArray table(8 + 4 * qsizetype(glyphs) + 16 + padding, '\0');
+        const auto put = [&](qsizetype offset, quint32 value) {
+            if (bigEndian)
+                qToBigEndian(value, table.data() + offset);
+            else
+                qToLittleEndian(value, table.data() + offset);
+        };
+        qToLittleEndian(format, table.data());
+        put(4, glyphs);
+        for (quint32 g = 0; g < glyphs; ++g)
+            put(8 + 4 * g, quint32(padding - 64 - (qsizetype(g) * (padding - 64)) / glyphs));
+        for (int i = 0; i < 4; ++i)
+            put(8 + 4 * glyphs + 4 * i, quint32(padding));
+        // In its place: FreeType reads the tables in the order of the file.
+        const qsizetype oldSize = le32(entry + 8);
+        table.append((4 - (table.size() - oldSize) % 4) % 4, '\0');
+        const quint32 grown = quint32(table.size() - oldSize);
+        for (quint32 other = 0; other < tables; ++other)
+            if (le32(8 + 16 * other + 12) > quint32(at))
+                qToLittleEndian(le32(8 + 16 * other + 12) + grown, pcf.data() + 8 + 16 * other + 12);
+        qToLittleEndian(quint32(table.size()), pcf.data() + entry + 8);
+        return gzip(pcf.left(at) + table + pcf.mid(at + oldSize));
+    }
+    qFatal("%s has no bitmaps", qPrintable(pcfGz));
+    return {};
+}
+
 } // namespace
 
 void TestFreeTypeFont::terminusInBothFormsEqualsPcf2bdf_data()
@@ -158,7 +308,7 @@ void TestFreeTypeFont::terminusInBothFormsEqualsPcf2bdf()
     QFETCH(int, size);
     QFETCH(CodePage, page);
     const QString pcf = QStringLiteral("/usr/share/fonts/X11/misc/ter-u%1n_iso-8859-1.pcf.gz").arg(size);
-    const font::FontRead bdf = font::readBdf(toolOutput(QStringLiteral("pcf2bdf"), {pcf}));
+    const font::FontRead bdf = font::readBdf(toolOutput(QStringLiteral("pcf2bdf"), {pcf}), page);
     QVERIFY2(bdf.ok(), qPrintable(bdf.error));
     // The OTB's characters beyond ISO-8859-1 (Windows-1252's €, quotes, dashes)
     // are not in the ISO-8859-1 PCF: compared only where the BDF has a glyph.
@@ -189,13 +339,20 @@ void TestFreeTypeFont::pcfLoadedDirectlyEqualsPcf2bdf_data()
                                            << CodePage::Windows1252;
     QTest::newRow("timR10, proportional") << QStringLiteral("/usr/share/fonts/X11/75dpi/timR10-ISO8859-1.pcf.gz")
                                           << CodePage::Iso8859_1;
+    // Their boxes hold glyphs of every script, 17 dots tall: the page's glyphs fit.
+    QTest::newRow("timR10, ISO 10646") << QStringLiteral("/usr/share/fonts/X11/75dpi/timR10.pcf.gz")
+                                       << CodePage::Windows1252;
+    QTest::newRow("helvR10, ISO 10646, on the PC") << QStringLiteral("/usr/share/fonts/X11/75dpi/helvR10.pcf.gz")
+                                                   << CodePage::Cp437;
+    QTest::newRow("courR12, ISO 10646") << QStringLiteral("/usr/share/fonts/X11/75dpi/courR12.pcf.gz")
+                                        << CodePage::Iso8859_15;
 }
 
 void TestFreeTypeFont::pcfLoadedDirectlyEqualsPcf2bdf()
 {
     QFETCH(QString, pcf);
     QFETCH(CodePage, page);
-    const font::FontRead bdf = font::readBdf(toolOutput(QStringLiteral("pcf2bdf"), {pcf}));
+    const font::FontRead bdf = font::readBdf(toolOutput(QStringLiteral("pcf2bdf"), {pcf}), page);
     QVERIFY2(bdf.ok(), qPrintable(bdf.error));
     const Font direct = readOrFail(fileBytes(pcf), pcf, 0, page);
     QCOMPARE(differences(bdf.font, direct, page).join(u'\n'), QString());
@@ -332,7 +489,7 @@ void TestFreeTypeFont::unusableFontsAreRefused_data()
                                     << QStringLiteral("f has no 13 px size: its sizes are 12, 14, 16, 18, 20, 22, 24, 28 "
                                                       "and 32 px.");
     QTest::newRow("strike too tall") << terminus << 18
-                                     << QStringLiteral("f at 18 px is 18 dots tall, at most 16.");
+                                     << QStringLiteral("f at 18 px is 18 dots tall, at most 16: 16 px fits.");
 }
 
 void TestFreeTypeFont::unusableFontsAreRefused()
@@ -354,6 +511,50 @@ void TestFreeTypeFont::bitmapFontsOfferTheirStrikes()
     QVERIFY(dejaVu.strikes.empty());
     // Its smallest strike without a size.
     QCOMPARE(readOrFail(fileBytes(kTerminusOtb), QStringLiteral("t")).height(), 12);
+    // A PCF strike by its pixel size, not its cell's 16 rows.
+    const QByteArray helvR14 = fileBytes(QStringLiteral("/usr/share/fonts/X11/75dpi/helvR14-ISO8859-1.pcf.gz"));
+    QCOMPARE(font::freeTypeSizes(helvR14, QStringLiteral("h")).strikes, std::vector<int>{14});
+    // Its accented capitals light 17 rows: refused at its own size, by that size.
+    const font::FontRead at14 = font::readFontBytes(helvR14, QStringLiteral("h"), 14, CodePage::Windows1252);
+    QCOMPARE(at14.error, QStringLiteral("h at 14 px is 17 dots tall, at most 16."));
+    QCOMPARE(at14.pixelSizes, std::vector<int>{14});
+    QCOMPARE(readOrFail(fileBytes(QStringLiteral("/usr/share/fonts/X11/75dpi/helvR12-ISO8859-1.pcf.gz")),
+                        QStringLiteral("h"), 12).height(), 15);
+}
+
+// Small files made to keep a reader busy: each is read or refused at once
+// (the outcome is checked here; the time in bench/).
+void TestFreeTypeFont::craftedFontsAreReadOrRefusedAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("error");  // the start of the error; empty: read
+    QTest::newRow("two squares 30000 units apart, up, at 5 px")
+        << farApartSquares(0, 30000) << 5 << QStringLiteral("f at 5 px is 9376 dots tall (U+0000 to U+0000), at most 16.");
+    QTest::newRow("two squares 30000 units apart, up, at 16 px")
+        << farApartSquares(0, 30000) << 16 << QStringLiteral("f at 16 px is 30004 dots tall");
+    QTest::newRow("two squares 30000 units apart, across")
+        << farApartSquares(30000, 0) << 16 << QStringLiteral("f at 16 px has a glyph 30004 dots wide");
+    QTest::newRow("two squares 30000 units apart, both ways")
+        << farApartSquares(30000, 30000) << 16 << QStringLiteral("f at 16 px is 30004 dots tall");
+    QTest::newRow("squares 8 units apart: a glyph") << farApartSquares(8, 0) << 16 << QString();
+    QTest::newRow("PCF bitmaps backwards in 8 MiB, gzip")
+        << backwardsBitmaps(QStringLiteral("/usr/share/fonts/X11/misc/6x13.pcf.gz"), 8 << 20) << 0 << QString();
+    QTest::newRow("gzip of more than a font file may hold")
+        << gzip(QByteArray(font::kMaxFontFileBytes + 1, '\1')) << 0
+        << QStringLiteral("f cannot be unpacked: a broken gzip file, or one holding more than 67108864 bytes.");
+}
+
+void TestFreeTypeFont::craftedFontsAreReadOrRefusedAtOnce()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, size);
+    QFETCH(QString, error);
+    const font::FontRead read = font::readFontBytes(bytes, QStringLiteral("f"), size, CodePage::Windows1252);
+    if (error.isEmpty())
+        QVERIFY2(read.ok(), qPrintable(read.error));
+    else
+        QVERIFY2(read.error.startsWith(error), qPrintable(read.error));
 }
 
 QTEST_GUILESS_MAIN(TestFreeTypeFont)

@@ -1,3 +1,4 @@
+#include "fontfixtures.h"
 #include "sign/checks.h"
 #include "font/fontfile.h"
 #include "sign/signmodel.h"
@@ -6,6 +7,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -142,6 +146,50 @@ private Q_SLOTS:
         QVERIFY(!sign::rowsCheck(shown, model.signFont(), model.rows()));
         const std::optional<sign::FontRows> lit = sign::litRows(shown, model.signFont());
         QVERIFY(lit && lit->first >= model.firstRow() && lit->last < model.firstRow() + model.rows());
+    }
+
+    // A font of the list that can no more be read leaves it, not offered again.
+    void aRecentFontThatCannotBeReadLeavesTheList()
+    {
+        sign::SignModel model;
+        const QString good = file("good.font", kSmallFont);
+        const QString spoilt = file("spoilt.font", kSmallFont);
+        QVERIFY(model.loadFont(spoilt, 8).isEmpty());
+        QVERIFY(model.loadFont(good, 8).isEmpty());
+        QCOMPARE(model.recentFonts(), (QStringList{good, spoilt}));
+        file("spoilt.font", "height 99\n");
+        QSignalSpy changed(&model, &sign::SignModel::fontChanged);
+        QVERIFY(!model.loadFont(spoilt, 8).isEmpty());
+        QCOMPARE(model.recentFonts(), QStringList{good});
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(model.fontFile(), good);
+    }
+
+    // Standard input is read once: a FreeType font from "-" is rendered at
+    // another size and for another page from the bytes read at the start.
+    void aFontFromStandardInputIsReadOnce()
+    {
+        const int standardInput = ::dup(STDIN_FILENO);
+        const int font = ::open(QFile::encodeName(kDejaVu).constData(), O_RDONLY);
+        QVERIFY(standardInput >= 0 && font >= 0);
+        QVERIFY(::dup2(font, STDIN_FILENO) == STDIN_FILENO);
+        ::close(font);
+        const font::FontRead read = font::readFontFile("-", "-", 8, message::CodePage::Windows1252);
+        ::dup2(standardInput, STDIN_FILENO);  // a second read would find no font
+        ::close(standardInput);
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        sign::SignModel model;
+        model.setFont(read, "-", message::CodePage::Windows1252);
+        QCOMPARE(model.setCodePage(message::CodePage::Cp437), QString());
+        QCOMPARE(model.setFontSize(12), QString());
+        const font::FontRead fromFile = font::readFontFile(kDejaVu, 12, message::CodePage::Cp437);
+        QCOMPARE(model.fontSize(), 12);
+        QVERIFY2(fromFile.ok(), qPrintable(fromFile.error));
+        QStringList fromInput = fontfixtures::describe(model.signFont().font());
+        QStringList expected = fontfixtures::describe(fromFile.font);
+        QVERIFY(fromInput.takeAt(1).startsWith("name - at 12 px"));
+        QVERIFY(expected.takeAt(1).startsWith("name DejaVuSans.ttf at 12 px"));
+        QCOMPARE(fromInput, expected);
     }
 
     // A first row past the font's rows takes its last; another font starts at its top.

@@ -156,6 +156,7 @@ private Q_SLOTS:
     void noTimerRunsWhileHiddenOrPaused();
     void closingTheMainWindowEndsTheProgramWithThePreviewOpen();
     void loadedFontDrawsTheMatrix();
+    void longFontNameLosesItsMiddle();
     void unusableFontIsRefusedAndTheFontStays_data();
     void unusableFontIsRefusedAndTheFontStays();
     void codePageChangesWhichGlyphAByteShows();
@@ -801,6 +802,22 @@ void TestSignPreview::loadedFontDrawsTheMatrix()
     chooseFont(preview, "Built-in 5×7");
     showMessage(preview);
     QVERIFY(preview->matrix().dots == sign::render(sign::ShownText("AA"), 8, 64, preview->offset()).dots);
+}
+
+// The start and the kind of a long name show; the tool tip has the path.
+void TestSignPreview::longFontNameLosesItsMiddle()
+{
+    SignPreview *preview = openPausedPreview();
+    QVERIFY(preview);
+    const QString path = fontFile("terminus-normal-bold-16.font", kNarrowFont);
+    DialogAnswer answer(path);
+    chooseFont(preview, "Load font...");
+    auto *box = control<QComboBox>(preview, "font");
+    QCOMPARE(box->currentText(), QStringLiteral("terminus-…ld-16.font"));
+    // The box asks for room for it, whatever it held when first shown.
+    QVERIFY(box->minimumSizeHint().width() > box->fontMetrics().horizontalAdvance(box->currentText()));
+    QCOMPARE(box->toolTip(), path);
+    QCOMPARE(box->itemData(1, Qt::ToolTipRole).toString(), path);
 }
 
 void TestSignPreview::unusableFontIsRefusedAndTheFontStays_data()

@@ -16,7 +16,9 @@
 #include <QComboBox>
 #include <QSpinBox>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -182,19 +184,127 @@ private Q_SLOTS:
                                     + ": No such file or directory), so the sign is drawn in the built-in font.");
     }
 
-    void brokenSettingsFileGivesDefaults()
+    // Read where the manual says: scrollhex.conf in the configuration folder
+    // (and once from the scrollhex.ini that earlier versions wrote); a
+    // broken file gives the defaults.
+    void settingsFileIsRead_data()
     {
-        QDir().mkpath(dir_.filePath("config/scrollhex"));
-        writeAll(dir_.filePath("config/scrollhex/scrollhex.conf"),
-                 "[sign\nrows=16\nmemoryBytes=1024\n[programmer]\nkind=avrdude\nport=/dev/ttyUSB9\n");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("read");
+        const QByteArray valid = "[sign]\nrows=16\ncolour=Green\n[programmer]\nkind=avrdude\nport=/dev/ttyUSB9\n";
+        QTest::newRow("missing") << QString() << QByteArray() << false;
+        QTest::newRow("broken") << "scrollhex.conf"
+                                << QByteArray("[sign\nrows=16\ncolour=Green\n[programmer]\nkind=avrdude\nport=/dev/ttyUSB9\n")
+                                << false;
+        QTest::newRow("valid") << "scrollhex.conf" << valid << true;
+        QTest::newRow("valid, written by an earlier version") << "scrollhex.ini" << valid << true;
+        QTest::newRow("colour no colour") << "scrollhex.conf" << QByteArray("[sign]\ncolour=Purple\n") << false;
+    }
+    void settingsFileIsRead()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, text);
+        QFETCH(bool, read);
+        if (!name.isEmpty()) {
+            QDir().mkpath(dir_.filePath("config/scrollhex"));
+            writeAll(dir_.filePath("config/scrollhex/" + name), text);
+        }
         auto form = startWindow();
-        QVERIFY(!form->programmerChosen());
-        QCOMPARE(form->memoryBytes(), qsizetype(65536));
+        QCOMPARE(form->programmerChosen(), read);
+        if (read)
+            QCOMPARE(form->programmerSettings().port, QString("/dev/ttyUSB9"));
         form->showSignPreview();
-        QCOMPARE(form->signPreview->findChild<QComboBox *>("rows")->currentText(), QString("8"));
-        sign::SignChoices defaults;
-        defaults.codePage = message::CodePage::Windows1252;
-        QCOMPARE(form->signModel()->choices(), defaults);
+        QCOMPARE(form->signPreview->findChild<QComboBox *>("rows")->currentText(), QString(read ? "16" : "8"));
+        QCOMPARE(form->signModel()->colour(), QString(read ? "Green" : "Red"));
+        if (!read) {
+            sign::SignChoices defaults;
+            defaults.codePage = message::CodePage::Windows1252;
+            QCOMPARE(form->signModel()->choices(), defaults);
+        }
+    }
+
+    // A run that changes no choice leaves the settings file as it was: none
+    // after the original menus alone (type, open, save, exit), the same
+    // bytes after one that chose nothing new.
+    void runChangingNoChoiceWritesNoFile()
+    {
+        const QString conf = dir_.filePath("config/scrollhex/scrollhex.conf");
+        const QString text = dir_.filePath("message.txt");
+        writeAll(text, "HELLO\n");
+        {
+            auto form = startWindow();
+            {
+                DialogAnswer answer(text);
+                form->OpentxtFile1->Action()->trigger();
+            }
+            QTest::keyClicks(form->Memo1, "WORLD");
+            DialogAnswer answer(dir_.filePath("message.hex"));
+            form->SavetoHEXfile1->Action()->trigger();
+            QVERIFY(QFileInfo::exists(dir_.filePath("message.hex")));
+            saveSettings(*form);
+        }
+        QVERIFY(!QFileInfo::exists(conf));
+        QVERIFY(!QFileInfo::exists(dir_.filePath("config/scrollhex/scrollhex.ini")));
+
+        {
+            auto form = startWindow();
+            form->signModel()->setRows(16);
+            saveSettings(*form);
+        }
+        const QByteArray written = readAll(conf);
+        QVERIFY(written.contains("rows=16"));
+        QVERIFY2(!written.contains("@Invalid"), written.constData());  // no font loaded: no list
+        {
+            QFile file(conf);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
+        }
+        {
+            auto form = startWindow();
+            form->showSignPreview();
+            saveSettings(*form);
+        }
+        QCOMPARE(QFileInfo(conf).lastModified(), QDateTime(QDate(2001, 1, 1), QTime(0, 0)));
+        QCOMPARE(readAll(conf), written);
+    }
+
+    // A saved font that cannot be read at one start is still the choice at
+    // the next, unless the user chose another meanwhile; it leaves the list
+    // of fonts loaded before.
+    void unreadableSavedFontStaysChosen_data()
+    {
+        QTest::addColumn<bool>("chooseAnother");
+        QTest::newRow("nothing chosen") << false;
+        QTest::newRow("built-in font chosen") << true;
+    }
+    void unreadableSavedFontStaysChosen()
+    {
+        QFETCH(bool, chooseAnother);
+        const QString font = dir_.filePath("away.font");
+        const QString other = dir_.filePath("other.font");
+        writeAll(font, kFont);
+        writeAll(other, kFont);
+        {
+            auto form = startWindow();
+            QVERIFY(form->signModel()->loadFont(other, 0).isEmpty());
+            QVERIFY(form->signModel()->loadFont(font, 0).isEmpty());
+            saveSettings(*form);
+        }
+        QVERIFY(QFile::rename(font, font + ".away"));
+        {
+            auto form = startWindow();
+            QCOMPARE(form->signModel()->fontFile(), QString());
+            QCOMPARE(form->signModel()->recentFonts(), QStringList{other});
+            form->signModel()->setRows(16);  // a choice, so the file is written
+            if (chooseAnother)
+                form->signModel()->useBuiltInFont();
+            saveSettings(*form);
+        }
+        QVERIFY(QFile::rename(font + ".away", font));
+        auto form = startWindow();
+        QCOMPARE(form->signModel()->fontFile(), chooseAnother ? QString() : font);
+        QCOMPARE(form->signModel()->rows(), 16);
     }
 };
 

@@ -81,6 +81,8 @@ expected=$({ (cd "$tree" && find . ! -type d | sed 's|^\./||'); printf '%s\n' "$
     die "the package does not hold the install tree:"$'\n'"$(diff <(echo "$expected") <(echo "$packaged"))"
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libqt6widgets6* && $depends == *libc6* ]] || die "Depends not from dpkg-shlibdeps: $depends"
+[[ $(dpkg-deb -f "$deb" Suggests) == avrdude ]] || die "Suggests is not avrdude: $(dpkg-deb -f "$deb" Suggests)"
+dpkg-deb -f "$deb" Description | grep -q avrdude || die "the Description does not name avrdude"
 dpkg-deb -x "$deb" "$WORK/extracted"
 doc=$WORK/extracted/usr/share/doc/scrollhex
 gzip -dc "$doc/changelog.Debian.gz" >"$WORK/changelog"
