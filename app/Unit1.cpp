@@ -1,8 +1,8 @@
 #include "Unit1.h"
 
-#include "ProgrammerDialog.h"
-#include "ProgrammingDialog.h"
-#include "SignPreview.h"
+#include "programmerdialog.h"
+#include "programmingdialog.h"
+#include "signpreview.h"
 #include "accessibility.h"
 #include "editor/editedmessage.h"
 #include "editor/memoexport.h"

@@ -1,7 +1,7 @@
 #include "accessibility.h"
 
-#include "LedMatrix.h"
-#include "SignPreview.h"
+#include "ledmatrix.h"
+#include "signpreview.h"
 #include "Unit1.h"
 
 #include <QAbstractItemView>

@@ -3,7 +3,7 @@
 // costs; and the memory the open preview takes.
 #include "bench/benchlib.h"
 
-#include "app/SignPreview.h"
+#include "app/signpreview.h"
 #include "app/Unit1.h"
 #include "editor/memo.h"
 #include "editor/textload.h"

@@ -5,7 +5,7 @@
 #include "stk500/emulator.h"
 #include "testsupport.h"
 
-#include "app/ProgrammerDialog.h"
+#include "app/programmerdialog.h"
 #include "app/Unit1.h"
 #include "programmer/plan.h"
 #include "programmer/run.h"

@@ -1,4 +1,4 @@
-#include "app/SignPreview.h"
+#include "app/signpreview.h"
 #include "app/Unit1.h"
 #include "message/error.h"
 #include "message/message.h"

@@ -4,7 +4,7 @@
 // file is passed over with the defaults.
 #include "testsupport.h"
 
-#include "app/SignPreview.h"
+#include "app/signpreview.h"
 #include "app/Unit1.h"
 #include "app/windowstart.h"
 #include "cli/commandline.h"

@@ -1,4 +1,4 @@
-#include "ProgrammerDialog.h"
+#include "programmerdialog.h"
 
 #include "message/error.h"
 #include "programmer/command.h"

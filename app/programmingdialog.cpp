@@ -1,4 +1,4 @@
-#include "ProgrammingDialog.h"
+#include "programmingdialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -79,4 +79,4 @@ void ProgrammingDialog::ended()
     deleteLater();
 }
 
-#include "moc_ProgrammingDialog.cpp"
+#include "moc_programmingdialog.cpp"

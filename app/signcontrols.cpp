@@ -1,4 +1,4 @@
-#include "SignControls.h"
+#include "signcontrols.h"
 
 #include "sign/matrix.h"
 #include "sign/position.h"

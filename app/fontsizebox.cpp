@@ -1,4 +1,4 @@
-#include "FontSizeBox.h"
+#include "fontsizebox.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -15,7 +15,7 @@
 // "exportFont", "checks" (the area that lists them); its menu's items
 // "saveGif" and "exportSign".
 
-#include "SideWindow.h"
+#include "sidewindow.h"
 #include "sign/checks.h"
 #include "sign/signheader.h"
 #include "vcl/dialogs.h"

@@ -1,4 +1,4 @@
-#include "SideWindow.h"
+#include "sidewindow.h"
 
 #include "windowstack.h"
 #include "placement/placement.h"

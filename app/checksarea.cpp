@@ -1,6 +1,6 @@
-#include "ChecksArea.h"
+#include "checksarea.h"
 
-#include "CheckLabel.h"
+#include "checklabel.h"
 
 #include <QVBoxLayout>
 
@@ -48,4 +48,4 @@ QSize ChecksArea::sizeHint() const
     return {QScrollArea::sizeHint().width(), fontMetrics().lineSpacing() * 4 + 2 * frameWidth() + 4};
 }
 
-#include "moc_ChecksArea.cpp"
+#include "moc_checksarea.cpp"

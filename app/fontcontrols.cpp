@@ -1,6 +1,6 @@
-#include "FontControls.h"
+#include "fontcontrols.h"
 
-#include "FontSizeBox.h"
+#include "fontsizebox.h"
 #include "files/outputfile.h"
 #include "font/fontheader.h"
 #include "sign/signmodel.h"

@@ -1,4 +1,4 @@
-#include "LedMatrix.h"
+#include "ledmatrix.h"
 
 #include "message/charset.h"
 

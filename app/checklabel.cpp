@@ -1,4 +1,4 @@
-#include "CheckLabel.h"
+#include "checklabel.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -52,4 +52,4 @@ void CheckLabel::focusOutEvent(QFocusEvent *event)
     setForegroundRole(QPalette::Text);
 }
 
-#include "moc_CheckLabel.cpp"
+#include "moc_checklabel.cpp"

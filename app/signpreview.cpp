@@ -1,10 +1,10 @@
-#include "SignPreview.h"
+#include "signpreview.h"
 
-#include "ChecksArea.h"
-#include "FontControls.h"
-#include "FontSizeBox.h"
-#include "LedMatrix.h"
-#include "SignControls.h"
+#include "checksarea.h"
+#include "fontcontrols.h"
+#include "fontsizebox.h"
+#include "ledmatrix.h"
+#include "signcontrols.h"
 #include "editor/editedmessage.h"
 #include "files/outputfile.h"
 #include "message/conversion.h"
@@ -463,4 +463,4 @@ void SignPreview::hideEvent(QHideEvent *event)
     Q_EMIT shownChanged();
 }
 
-#include "moc_SignPreview.cpp"
+#include "moc_signpreview.cpp"
