@@ -25,7 +25,7 @@ using namespace bench;
 
 namespace {
 
-constexpr qsizetype kMessageBytes = 1024;
+constexpr qsizetype kRenderedBytes = 1024;
 
 int toBuffer(GifFileType *gif, const GifByteType *bytes, int size)
 {
@@ -74,7 +74,7 @@ qsizetype plainGif(const sign::ShownText &text, const render::SignLook &look, co
 
 void benchRenderGif(Env &env)
 {
-    const QByteArray text = rowsText(kMessageBytes, 7);
+    const QByteArray text = rowsText(kRenderedBytes, 7);
     const QString message = env.dir + QStringLiteral("/render.txt");
     writeFile(message, text);
     const QString gifFile = env.dir + QStringLiteral("/render.gif");
