@@ -40,6 +40,19 @@ qsizetype warnOfChecks(const CommandLine &command, const QByteArray &text, const
     return warnings.size();
 }
 
+int runOnCheckedText(const CommandLine &command, const font::SignFont &font, qsizetype memoryBytes,
+                     const std::function<void(const QByteArray &text, qsizetype warnings)> &work)
+{
+    bool refused = false;
+    const int status = runReportingErrors(command, command.file, [&] {
+        const std::optional<QByteArray> text = readEditorText(command);
+        refused = !text;
+        if (text)
+            work(*text, warnOfChecks(command, *text, font, memoryBytes));
+    });
+    return refused ? 1 : status;
+}
+
 int runCheck(const CommandLine &command)
 {
     font::FontRead read;
@@ -47,14 +60,9 @@ int runCheck(const CommandLine &command)
         return status;
     const font::SignFont font(read.font, command.codePage, command.firstRow);
     qsizetype warnings = 0;
-    bool refused = false;
-    const int status = runReportingErrors(command, command.file, [&] {
-        const std::optional<QByteArray> text = readEditorText(command);
-        refused = !text;
-        if (text)
-            warnings = warnOfChecks(command, *text, font);
-    });
-    return refused || warnings > 0 ? 1 : status;
+    const int status = runOnCheckedText(command, font, message::kAddressSpace,
+                                        [&](const QByteArray &, qsizetype found) { warnings = found; });
+    return warnings > 0 ? 1 : status;
 }
 
 } // namespace cli

@@ -18,6 +18,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <functional>
+
 namespace cli {
 
 // The checks of `text` (the editor's text, line breaks as CR LF) in the
@@ -29,6 +31,13 @@ QStringList checkWarnings(const QByteArray &text, qsizetype memoryBytes, const f
 // Each of checkWarnings on standard error, naming FILE; how many.
 qsizetype warnOfChecks(const CommandLine &command, const QByteArray &text, const font::SignFont &font,
                        qsizetype memoryBytes = message::kAddressSpace);
+
+// FILE read as --export reads it, its checks in `font` warned of (up to
+// `memoryBytes`), then `work` with the text and how many warnings there
+// were; errors name FILE. 1 when FILE is refused, else runReportingErrors'
+// status.
+int runOnCheckedText(const CommandLine &command, const font::SignFont &font, qsizetype memoryBytes,
+                     const std::function<void(const QByteArray &text, qsizetype warnings)> &work);
 
 // --check FILE: the font (--font, --code-page, --first-row) and FILE read as
 // --render reads them, the warnings printed; 1 when there is any, or after an

@@ -82,17 +82,9 @@ int runExport(const CommandLine &command, const RowLayout &layOutRows)
     // Inherited as ignored or not, a broken pipe ends the run as it ends cat.
     std::signal(SIGPIPE, SIG_DFL);
     // The message's own faults (too long, a broken HEX file) name FILE.
-    bool refused = false;
-    const int status = runReportingErrors(command, command.file, [&] {
-        const std::optional<QByteArray> text = readEditorText(command);
-        refused = !text;
-        if (!text)
-            return;
-        // The HEX file does not depend on the font: the glyphs are the built-in font's.
-        warnOfChecks(command, *text, font::SignFont(), std::numeric_limits<qsizetype>::max());
-        writeHex(command, *text, layOutRows);
-    });
-    return refused ? 1 : status;
+    // The HEX file does not depend on the font: the glyphs are the built-in font's.
+    return runOnCheckedText(command, font::SignFont(), std::numeric_limits<qsizetype>::max(),
+                            [&](const QByteArray &text, qsizetype) { writeHex(command, text, layOutRows); });
 }
 
 std::optional<QByteArray> readEditorText(const CommandLine &command)

@@ -21,17 +21,10 @@ int runRender(const CommandLine &command)
     if (const int status = readChosenFont(command, read))
         return status;
     const font::SignFont font(read.font, command.codePage, command.firstRow);
-    bool refused = false;
-    const int status = runReportingErrors(command, command.file, [&] {
-        const std::optional<QByteArray> text = readEditorText(command);
-        refused = !text;
-        if (!text)
-            return;
-        warnOfChecks(command, *text, font, std::numeric_limits<qsizetype>::max());
-        const sign::ShownText shown(message::shownBytes(message::dataBytes(*text)), font);
+    return runOnCheckedText(command, font, std::numeric_limits<qsizetype>::max(), [&](const QByteArray &text, qsizetype) {
+        const sign::ShownText shown(message::shownBytes(message::dataBytes(text)), font);
         render::writeSignGif(shown, command.look, files::OutputTarget::argument(command.output));
     });
-    return refused ? 1 : status;
 }
 
 } // namespace cli

@@ -82,7 +82,7 @@ expected=$({ (cd "$tree" && find . ! -type d | sed 's|^\./||'); printf '%s\n' "$
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libqt6widgets6* && $depends == *libc6* ]] || die "Depends not from dpkg-shlibdeps: $depends"
 [[ $(dpkg-deb -f "$deb" Suggests) == avrdude ]] || die "Suggests is not avrdude: $(dpkg-deb -f "$deb" Suggests)"
-dpkg-deb -f "$deb" Description | grep -q avrdude || die "the Description does not name avrdude"
+[[ $(dpkg-deb -f "$deb" Description) == *avrdude* ]] || die "the Description does not name avrdude"
 dpkg-deb -x "$deb" "$WORK/extracted"
 doc=$WORK/extracted/usr/share/doc/scrollhex
 gzip -dc "$doc/changelog.Debian.gz" >"$WORK/changelog"
