@@ -63,11 +63,16 @@ void SignModel::setMemoryBytes(qsizetype bytes)
 
 // The loaded file read anew at `pixelSize` for `page` (a FreeType font is
 // rendered for both); the error when it cannot be, and the font stays.
+font::FontRead SignModel::readLoadedAt(int pixelSize, message::CodePage page) const
+{
+    return loadedFile_ == QLatin1String("-") ? font::readFontBytes(loadedInput_, loadedFile_, pixelSize, page)
+                                             : font::readFontFile(loadedFile_, pixelSize, page);
+}
+
 QString SignModel::readLoaded(int pixelSize, message::CodePage page)
 {
-    const font::FontRead read = loadedFile_ == QLatin1String("-")
-        ? font::readFontBytes(loadedInput_, loadedFile_, pixelSize, page)
-        : font::readFontFile(loadedFile_, pixelSize, page);
+    const font::FontRead read = readLoadedAt(pixelSize, page);
+    smallerSizes_.clear();
     if (!read.ok())
         return message::withFullStop(read.error);
     loadedFont_ = read.font;
@@ -116,6 +121,7 @@ void SignModel::setFont(const font::FontRead &read, const QString &fileName, mes
         loadedFont_ = read.font;
         loadedFile_ = fileName;
         loadedInput_ = read.standardInput;
+        smallerSizes_.clear();
         loadedSizes_ = read.pixelSizes;
         loadedSize_ = read.pixelSize;
         loadedPage_ = page;
@@ -174,8 +180,15 @@ std::optional<SizeFit> SignModel::sizeFit(const QByteArray &shown) const
         if (size < loadedSize_)
             smaller.push_back(size);
     std::sort(smaller.rbegin(), smaller.rend());
+    if (smallerSizesPage_ != codePage()) {
+        smallerSizes_.clear();
+        smallerSizesPage_ = codePage();
+    }
     for (const int size : smaller) {
-        const font::FontRead read = font::readFontFile(loadedFile_, size, codePage());
+        auto known = smallerSizes_.find(size);
+        if (known == smallerSizes_.end())
+            known = smallerSizes_.emplace(size, readLoadedAt(size, codePage())).first;
+        const font::FontRead &read = known->second;
         if (!read.ok())
             continue;
         const std::optional<FontRows> lit = litRows(shown, font::SignFont(read.font, codePage()));

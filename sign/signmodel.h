@@ -24,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -118,6 +119,9 @@ Q_SIGNALS:
     void fontNoteChanged();
 
 private:
+    // The loaded font read again at `pixelSize` for `page`: from the file, or
+    // from standard input's bytes kept at the start.
+    font::FontRead readLoadedAt(int pixelSize, message::CodePage page) const;
     QString readLoaded(int pixelSize, message::CodePage page);
     QString build(message::CodePage page, int firstRow);
 
@@ -135,6 +139,10 @@ private:
     message::CodePage loadedPage_ = message::kDefaultCodePage;  // the page a FreeType font was rendered for
     bool loadedForPage_ = false;  // read for loadedPage_: another page reads it anew
     bool usingLoaded_ = false;
+    // The loaded font at its smaller sizes for loadedPage_, read once for
+    // sizeFit, which the preview asks at every edit while letters are cut.
+    mutable std::map<int, font::FontRead> smallerSizes_;
+    mutable message::CodePage smallerSizesPage_ = message::kDefaultCodePage;
     QStringList recentFonts_;
     std::optional<QString> fontNote_;
     SignChoices saved_;                 // as applyChoices put them back

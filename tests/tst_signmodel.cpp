@@ -190,6 +190,11 @@ private Q_SLOTS:
         QVERIFY(fromInput.takeAt(1).startsWith("name - at 12 px"));
         QVERIFY(expected.takeAt(1).startsWith("name DejaVuSans.ttf at 12 px"));
         QCOMPARE(fromInput, expected);
+        // Letters cut at 13 px: the smaller size that fits comes from those bytes too.
+        QCOMPARE(model.setFontSize(13), QString());
+        const std::optional<sign::SizeFit> fit = model.sizeFit("EXIT");
+        QVERIFY(fit);
+        QVERIFY(fit->pixelSize < 13);
     }
 
     // A first row past the font's rows takes its last; another font starts at its top.
